@@ -1,0 +1,8 @@
+#include <cstdio>
+
+#include "engine/scene/App.h"
+
+int main(int, char**) {
+    engine::App app;
+    return app.Run(1);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The primary pointer: the left mouse button or the first finger. Screen positions are in
+// window pixels with the origin at the bottom-left corner (y grows upwards), like the
+// camera's screen space. Events are queued by the backend (or a test) and applied at the
+// start of the next frame, so a press and release inside one frame are both seen.
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+class Input {
+public:
+    /// Pressed during this frame.
+    static bool PointerDown() { return down_; }
+    /// Held (pressed now, whether or not it went down this frame).
+    static bool PointerHeld() { return held_; }
+    /// Released during this frame.
+    static bool PointerUp() { return up_; }
+    static glm::vec2 PointerPosition() { return position_; }
+
+    enum class EventKind { Down, Move, Up };
+    /// Queues a pointer event for the next frame.
+    static void Queue(EventKind kind, glm::vec2 position);
+    /// Applies the queued events; called once per frame by the App loop.
+    static void BeginFrame();
+    /// Forgets everything (between tests).
+    static void Reset();
+
+private:
+    struct Event {
+        EventKind kind;
+        glm::vec2 position;
+    };
+    static inline std::vector<Event> queue_;
+    static inline bool down_ = false;
+    static inline bool held_ = false;
+    static inline bool up_ = false;
+    static inline glm::vec2 position_{0.0f};
+};
+
+/// The drawable size the game lays itself out for (pixels).
+class Screen {
+public:
+    static int Width() { return width_; }
+    static int Height() { return height_; }
+    static void SetSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+
+private:
+    static inline int width_ = 720;
+    static inline int height_ = 1280;
+};
+
+}  // namespace engine

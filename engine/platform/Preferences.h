@@ -1,0 +1,51 @@
+#pragma once
+// The persistent key-value store of strings (one SQLite database). Every Set/Delete is
+// committed before it returns, so a crash or kill loses nothing a call has returned from.
+// If the database cannot be opened or written, one error naming the path is logged and the
+// store keeps working from memory with saving off.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Preferences {
+public:
+    /// The process-wide store; opens itself on first use at DefaultPath().
+    static Preferences& Instance();
+
+    /// $ORVANTA_DATA_DIR, else $XDG_DATA_HOME/orvanta, else ~/.local/share/orvanta,
+    /// followed by "/preferences.db".
+    static std::string DefaultPath();
+
+    /// Closes the current database and opens the one at `path` (tests, tools).
+    /// Returns false (and keeps an in-memory store) when it cannot be opened.
+    static bool Reopen(const std::string& path);
+
+    std::optional<std::string> GetString(const std::string& key) const;
+    /// Value under `key`, or `fallback` when absent.
+    std::string GetString(const std::string& key, const std::string& fallback) const;
+    void SetString(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    /// Every write is already committed; kept for callers that ask for an explicit save.
+    void Save();
+
+    /// False when writes only reach memory (the database could not be opened or written).
+    bool SavingEnabled() const;
+    const std::string& Path() const;
+
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+private:
+    Preferences();
+    /// The process-wide object, without opening anything (Instance() and Reopen() open it).
+    static Preferences& Storage();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+// The frame loop. One Tick reads top to bottom:
+//   1. advance time, apply queued input        5. routines and delayed calls that are due
+//   2. apply a finished scene load             6. LateUpdate, draw, end-of-frame routines
+//   3. fixed 0.02 s steps: FixedUpdate,        7. destroy what was marked for destruction
+//      physics, routines waiting for physics
+//   4. Start of new components, then Update
+// The backend supplies the frame time and events (headless: exactly 1/60 s, no window).
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/System.h"
+
+namespace engine {
+
+class App;
+
+/// What the loop needs from the platform: events, frame time and drawing.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    /// Pumps platform events into Input and the App (quit, pause). Returns the real seconds
+    /// since the previous call.
+    virtual double PollEvents(App& app) = 0;
+    /// The game time the frame advances, from the real time it took.
+    virtual float FrameTime(double realSeconds) = 0;
+    /// Draws the scene (nothing when headless).
+    virtual void Draw(Scene& /*scene*/) {}
+    /// Shows the drawn frame.
+    virtual void Present() {}
+    virtual bool Headless() const = 0;
+};
+
+/// Runs without window, GL or audio at a fixed 1/60 s per frame.
+class HeadlessBackend : public Backend {
+public:
+    double PollEvents(App& app) override;
+    float FrameTime(double) override { return 1.0f / 60.0f; }
+    bool Headless() const override { return true; }
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> last_;
+};
+
+/// Milliseconds spent in each part of the last frame, for the --stats overlay and benchmarks.
+struct FrameStats {
+    double updateMs = 0;
+    double physicsMs = 0;
+    double drawMs = 0;
+    double frameMs = 0;
+};
+
+class App {
+public:
+    explicit App(std::unique_ptr<Backend> backend = std::make_unique<HeadlessBackend>());
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    /// The running App, or nullptr.
+    static App* Current();
+
+    /// One frame.
+    void Tick();
+    /// Ticks until Quit() or `maxFrames` frames (0 = no limit). Returns the exit code.
+    int Run(int64_t maxFrames = 0);
+    void Quit(int exitCode = 0);
+    bool QuitRequested() const { return quit_; }
+
+    /// The game went to the background (true) or came back (false).
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return paused_; }
+
+    Scene& GetScene() { return *scene_; }
+    Backend& GetBackend() { return *backend_; }
+    bool Headless() const { return backend_->Headless(); }
+    const FrameStats& Stats() const { return stats_; }
+
+    /// Adds a service stepped with the loop; the App owns it.
+    template <typename T>
+    T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <typename T>
+    T* GetSystem() const {
+        for (const auto& s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    /// Quit on SIGINT/SIGTERM: the loop ends after the current frame.
+    static void InstallSignalHandlers();
+
+private:
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<System>> systems_;
+    FrameStats stats_;
+    double accumulator_ = 0.0;
+    int exitCode_ = 0;
+    bool quit_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace engine

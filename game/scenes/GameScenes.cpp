@@ -1,0 +1,8 @@
+#include "game/scenes/GameScenes.h"
+
+namespace Orvanta {
+
+void RegisterGameScenes() {
+}
+
+}  // namespace Orvanta
