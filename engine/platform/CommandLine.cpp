@@ -1,0 +1,107 @@
+#include "engine/platform/CommandLine.h"
+
+#include <charconv>
+
+namespace engine {
+
+namespace {
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 &&
+           h >= 64 && w <= 16384 && h <= 16384;
+}
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
+                             std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value (see --help)";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            return ParseResult::Help;
+        } else if (a == "--headless") {
+            options.headless = true;
+        } else if (a == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (a == "--stats") {
+            options.stats = true;
+        } else if (a == "--frames") {
+            if (!value(v)) {
+                return ParseResult::Error;
+            }
+            if (!ParseNumber(v, options.frames) || options.frames < 1) {
+                error = "--frames wants a whole number of frames above 0, not '" + v + "'";
+                return ParseResult::Error;
+            }
+        } else if (a == "--size") {
+            if (!value(v)) {
+                return ParseResult::Error;
+            }
+            if (!ParseSize(v, options.width, options.height)) {
+                error = "--size wants WIDTHxHEIGHT in pixels (64-16384), e.g. 720x1280, not '" + v +
+                        "'";
+                return ParseResult::Error;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(options.screenshot)) {
+                return ParseResult::Error;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) {
+                return ParseResult::Error;
+            }
+            uint64_t seed = 0;
+            if (!ParseNumber(v, seed)) {
+                error = "--seed wants a non-negative whole number, not '" + v + "'";
+                return ParseResult::Error;
+            }
+            options.seed = seed;
+        } else if (a == "--scene") {
+            if (!value(options.scene)) {
+                return ParseResult::Error;
+            }
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return ParseResult::Error;
+        }
+    }
+    if (!options.screenshot.empty() && options.headless) {
+        error = "--screenshot needs a window; it cannot be combined with --headless";
+        return ParseResult::Error;
+    }
+    return ParseResult::Run;
+}
+
+std::string CommandLineHelp(const std::string& program) {
+    return "usage: " + program +
+           " [options]\n"
+           "  --headless         run without window, GL or sound at a fixed 1/60 s per frame\n"
+           "  --frames N         stop after N frames\n"
+           "  --size WxH         window size in pixels (default 720x1280)\n"
+           "  --fullscreen       fill the screen\n"
+           "  --stats            show frame times (update, physics, draw)\n"
+           "  --screenshot FILE  write the last drawn frame to FILE as PNG (use with --frames)\n"
+           "  --seed N           fix the random seed so a run can be replayed\n"
+           "  --scene NAME       start in the named scene\n"
+           "  --help             show this text\n";
+}
+
+}  // namespace engine

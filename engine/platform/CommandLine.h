@@ -1,0 +1,33 @@
+#pragma once
+// The game's command line: parsed into one plain record so main() stays a few lines and
+// tests can check every option and error.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AppOptions {
+    bool headless = false;
+    int64_t frames = 0;  // 0 = run until quit
+    int width = 720;
+    int height = 1280;
+    bool fullscreen = false;
+    bool stats = false;
+    std::string screenshot;  // write the last drawn frame here
+    std::optional<uint64_t> seed;
+    std::string scene;  // first scene; empty = the game's default
+};
+
+enum class ParseResult { Run, Help, Error };
+
+/// Parses argv[1..]; on Error, `error` holds one line naming the bad argument.
+ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
+                             std::string& error);
+
+/// The --help text.
+std::string CommandLineHelp(const std::string& program);
+
+}  // namespace engine

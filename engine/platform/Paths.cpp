@@ -1,0 +1,78 @@
+#include "engine/platform/Paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// An unset and an empty variable mean the same thing, as the XDG base-directory rules say.
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string HomeDir() {
+    std::string home = Env("HOME");
+    if (!home.empty()) {
+        return home;
+    }
+    // Services started without a login environment still have a passwd entry.
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir) {
+        return entry->pw_dir;
+    }
+    return ".";
+}
+
+// Best effort: whoever writes into the folder reports a failure with the full path, so a
+// second message here would only repeat it.
+std::string Created(std::string dir) {
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    return dir;
+}
+
+}  // namespace
+
+std::string Paths::Resolve(const char* xdgVariable, const char* homeSuffix) {
+    // The XDG base-directory rules call relative paths invalid: ignore them.
+    std::string xdg = Env(xdgVariable);
+    if (!xdg.empty() && xdg.front() == '/') {
+        return (std::filesystem::path(xdg) / "orvanta").string();
+    }
+    return (std::filesystem::path(HomeDir()) / homeSuffix).string();
+}
+
+std::string Paths::DataDir() {
+    std::string dir = Env("ORVANTA_DATA_DIR");
+    if (dir.empty()) {
+        dir = Resolve("XDG_DATA_HOME", ".local/share/orvanta");
+    }
+    return Created(dir);
+}
+
+std::string Paths::CacheDir() {
+    // Under ORVANTA_DATA_DIR everything a run leaves behind stays inside that one folder, so a
+    // test that points it at a temporary folder never touches the user's cache.
+    std::string dataDir = Env("ORVANTA_DATA_DIR");
+    if (!dataDir.empty()) {
+        return Created((std::filesystem::path(dataDir) / "cache").string());
+    }
+    return Created(Resolve("XDG_CACHE_HOME", ".cache/orvanta"));
+}
+
+std::string Paths::AssetsDir() {
+    std::string dir = Env("ORVANTA_ASSETS_DIR");
+    return dir.empty() ? std::string(ORVANTA_DATA_SOURCE_DIR) : dir;
+}
+
+std::string Paths::Asset(std::string_view relative) {
+    return (std::filesystem::path(AssetsDir()) / relative).string();
+}
+
+}  // namespace engine

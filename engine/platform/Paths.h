@@ -1,0 +1,34 @@
+#pragma once
+// Where the game keeps things on disk: saved state, throw-away cache files and the designer
+// data it ships with. Environment variables move each one, so tests and tools stay isolated.
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Paths {
+public:
+    /// Folder of the preference store and other saved state: $ORVANTA_DATA_DIR, else
+    /// $XDG_DATA_HOME/orvanta, else ~/.local/share/orvanta. Created (with its parents) when
+    /// missing; if that fails the path is still returned and the first write there reports it.
+    static std::string DataDir();
+
+    /// Folder for files that may be thrown away (screenshots to share): <ORVANTA_DATA_DIR>/cache
+    /// when ORVANTA_DATA_DIR is set, else $XDG_CACHE_HOME/orvanta, else ~/.cache/orvanta.
+    /// Created on demand like DataDir().
+    static std::string CacheDir();
+
+    /// The designer-data folder (`data/` of the repository): $ORVANTA_ASSETS_DIR, else the
+    /// folder compiled in as ORVANTA_DATA_SOURCE_DIR. Never created.
+    static std::string AssetsDir();
+
+    /// AssetsDir() joined with a relative path such as "config/settings.json".
+    static std::string Asset(std::string_view relative);
+
+private:
+    /// $<xdgVariable>/orvanta when that variable holds an absolute path, else $HOME/<homeSuffix>.
+    static std::string Resolve(const char* xdgVariable, const char* homeSuffix);
+};
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+// The preference store as the game meets it: values that stay put across runs, odd text that
+// round-trips, a folder that cannot hold the file, and a process killed in the middle of its
+// writes.
+
+#include "engine/platform/Preferences.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "orvanta-preferences-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        Log::SetSink([this](LogLevel level, std::string_view line) {
+            if (level == LogLevel::Error) {
+                errors_.emplace_back(line);
+            }
+        });
+    }
+    void TearDown() override {
+        Log::SetSink(nullptr);
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string DbPath() const { return (dir_ / "preferences.db").string(); }
+
+    fs::path dir_;
+    std::vector<std::string> errors_;
+};
+
+TEST_F(PreferencesTest, SetGetHasDelete) {
+    ASSERT_TRUE(Preferences::Reopen(DbPath()));
+    Preferences& store = Preferences::Instance();
+    EXPECT_TRUE(store.SavingEnabled());
+    EXPECT_EQ(store.Path(), DbPath());
+
+    EXPECT_FALSE(store.HasKey("ORVANTA_PLAYER_DATA"));
+    EXPECT_EQ(store.GetString("ORVANTA_PLAYER_DATA"), std::nullopt);
+    EXPECT_EQ(store.GetString("ORVANTA_PLAYER_DATA", "none"), "none");
+
+    store.SetString("ORVANTA_PLAYER_DATA", "first");
+    store.SetString("ORVANTA_PLAYER_DATA", "second");
+    EXPECT_TRUE(store.HasKey("ORVANTA_PLAYER_DATA"));
+    EXPECT_EQ(store.GetString("ORVANTA_PLAYER_DATA", "none"), "second");
+
+    store.DeleteKey("ORVANTA_PLAYER_DATA");
+    store.DeleteKey("never set");
+    store.Save();
+    EXPECT_FALSE(store.HasKey("ORVANTA_PLAYER_DATA"));
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(PreferencesTest, ValuesRoundTripThroughReopen) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"ORVANTA_PLAYER_DATA", R"({"SoundState":1,"UserName":"Zoë","ListUnlockedCharacter":[]})"},
+        {"SelectedLanguage", "de"},
+        {"it's \"quoted\"", "O'Brien said \"hi\""},
+        {"'; DROP TABLE preferences; --", "'); DELETE FROM preferences; --"},
+        {"Ünïcödé ÷ 猫 🐸", "naïve café ÷2 🎮"},
+        {"empty", ""},
+        {"lines", "one\ntwo\r\nthree\t"},
+        {std::string("nul\0inside", 10), std::string("a\0b", 3)},
+    };
+    ASSERT_TRUE(Preferences::Reopen(DbPath()));
+    for (const auto& [key, value] : pairs) {
+        Preferences::Instance().SetString(key, value);
+    }
+    Preferences::Instance().SetString("deleted", "soon gone");
+    Preferences::Instance().DeleteKey("deleted");
+    // WAL journal: the log file sits beside the database while it is open.
+    EXPECT_TRUE(fs::exists(DbPath() + "-wal"));
+
+    ASSERT_TRUE(Preferences::Reopen(DbPath()));
+    Preferences& store = Preferences::Instance();
+    for (const auto& [key, value] : pairs) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(store.GetString(key), value);
+    }
+    EXPECT_FALSE(store.HasKey("deleted"));
+    EXPECT_TRUE(errors_.empty());
+}
+
+// Root ignores file permissions, so the unusable places are ones no user can write to.
+TEST_F(PreferencesTest, UnusableFileLogsOneErrorAndKeepsValuesInMemory) {
+    {
+        std::ofstream(dir_ / "afile") << "a regular file, not a folder";
+        std::ofstream(dir_ / "garbage.db") << std::string(4096, 'x');
+    }
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"folder under a regular file", (dir_ / "afile" / "sub" / "preferences.db").string()},
+        {"file that is not a database", (dir_ / "garbage.db").string()},
+    };
+    for (const auto& [what, path] : cases) {
+        SCOPED_TRACE(what);
+        errors_.clear();
+        EXPECT_FALSE(Preferences::Reopen(path));
+        Preferences& store = Preferences::Instance();
+        EXPECT_FALSE(store.SavingEnabled());
+
+        store.SetString("SelectedLanguage", "fr");
+        store.SetString("ORVANTA_PLAYER_DATA", "{}");
+        store.DeleteKey("ORVANTA_PLAYER_DATA");
+        EXPECT_EQ(store.GetString("SelectedLanguage", "none"), "fr");
+        EXPECT_FALSE(store.HasKey("ORVANTA_PLAYER_DATA"));
+
+        ASSERT_EQ(errors_.size(), 1u) << "one error, not one per write";
+        EXPECT_THAT(errors_[0], HasSubstr(path));
+        EXPECT_THAT(errors_[0], HasSubstr("saving is off"));
+    }
+}
+
+std::string KeyOf(std::int32_t i) {
+    return "write." + std::to_string(i);
+}
+std::string ValueOf(std::int32_t i) {
+    return "value " + std::to_string(i) + " ✓ 'quoted'";
+}
+
+// A child process writes numbered values and reports each one whose SetString returned; it
+// is killed in the middle of the run. Every reported value must be in the reopened store.
+TEST_F(PreferencesTest, KilledWriterLosesNothingThatReturned) {
+    constexpr std::int32_t kMaxWrites = 20000;
+    constexpr size_t kKillAfterReports = 300;
+    const std::string path = DbPath();
+    int reports[2];
+    ASSERT_EQ(pipe(reports), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only the child opens the store, so no SQLite handle is shared across the fork.
+        close(reports[0]);
+        if (!Preferences::Reopen(path)) {
+            _exit(2);
+        }
+        Preferences& store = Preferences::Instance();
+        // Bounded in count and time, so a parent that fails to kill it leaves no stray process.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (std::int32_t i = 0; i < kMaxWrites && std::chrono::steady_clock::now() < deadline;
+             ++i) {
+            store.SetString(KeyOf(i), ValueOf(i));
+            store.SetString("last", std::to_string(i));
+            if (write(reports[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) {
+                _exit(3);
+            }
+        }
+        _exit(0);
+    }
+
+    close(reports[1]);
+    std::vector<std::int32_t> returned;
+    // Reads one report; waits at most `timeoutMs` (-1: until the child's end closes the pipe).
+    auto readReport = [&](int timeoutMs) {
+        pollfd wait{reports[0], POLLIN, 0};
+        std::int32_t index = 0;
+        if (poll(&wait, 1, timeoutMs) <= 0 ||
+            read(reports[0], &index, sizeof index) != static_cast<ssize_t>(sizeof index)) {
+            return false;
+        }
+        returned.push_back(index);
+        return true;
+    };
+    // Let the child get well into its run (a slow disk gets 1.5 s instead), then kill it in
+    // the middle of whatever write it is doing.
+    const auto start = std::chrono::steady_clock::now();
+    while (returned.size() < kKillAfterReports &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+        readReport(100);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // Reports already in the pipe were written after their SetString returned: they count.
+    while (readReport(-1)) {
+    }
+    close(reports[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself with status "
+                                     << WEXITSTATUS(status) << " before it could be killed";
+    ASSERT_FALSE(returned.empty());
+
+    ASSERT_TRUE(Preferences::Reopen(path));
+    Preferences& store = Preferences::Instance();
+    for (const std::int32_t i : returned) {
+        ASSERT_EQ(store.GetString(KeyOf(i), "<missing>"), ValueOf(i)) << "write " << i;
+    }
+    // The write after the last report may have committed just before the kill.
+    const int last = std::stoi(store.GetString("last", "-1"));
+    EXPECT_GE(last, returned.back());
+    EXPECT_LE(last, returned.back() + 1);
+}
+
+}  // namespace
+}  // namespace engine
