@@ -1,0 +1,60 @@
+#pragma once
+// The saved player record and its stored JSON text, plus the reward-time text
+// form of TimeOfLastReward ("2024:3:7:9:5:30").
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Orvanta {
+
+/// Everything the game remembers between runs. The field order is the stored member order.
+struct PlayerData {
+    int32_t SoundState = 1;              // 1 = sound effects on, 0 = off (other values: on)
+    int32_t MusicState = 1;              // 1 = music on, 0 = off (other values: on)
+    int32_t CurrentLevel = 1;            // the level played next, from 1
+    int32_t TotalCoins = 500;            // coins owned
+    int32_t WatchedTutorial = 0;         // only exactly 1 counts as watched
+    int32_t CurrentRewardIndex = 0;      // daily rewards claimed in this cycle
+    int32_t SelectedCharacterIndex = 0;  // roster index of the played character
+    std::string UserName;                // leaderboard name; empty = none chosen
+    std::string TimeOfLastReward;        // reward-time text; empty = never claimed
+    std::vector<std::string> ListUnlockedCharacter;  // CharacterName, in unlock order
+
+    bool operator==(const PlayerData&) const = default;
+};
+
+/// The stored text: one compact JSON object with the ten fields in declaration order and
+/// nothing else. Invalid UTF-8 in a text is written as U+FFFD instead of failing.
+std::string PlayerDataToJson(const PlayerData& playerData);
+
+/// Parses stored text. A missing member keeps the new-record default and unknown members are
+/// ignored; text that is not a JSON object, or a member of the wrong type (including integers
+/// outside 32 bits), gives nothing, with the reason in `error` when it is given.
+std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string* error = nullptr);
+
+/// A local date and time as the six integers of the reward-time text form.
+struct RewardTime {
+    int32_t year = 1;
+    int32_t month = 1;   // 1–12
+    int32_t day = 1;     // 1–31
+    int32_t hour = 0;    // 0–23
+    int32_t minute = 0;  // 0–59
+    int32_t second = 0;  // 0–59
+
+    bool operator==(const RewardTime&) const = default;
+};
+
+/// "year:month:day:hour:minute:second" in plain decimal without leading zeros:
+/// 2025, 1, 1, 0, 0, 5 → "2025:1:1:0:0:5".
+std::string FormatRewardTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                             int32_t second);
+std::string FormatRewardTime(const RewardTime& time);
+
+/// Reads the text back: exactly six ":"-separated decimal integers forming a real date
+/// (year 1–9999) and time of day. Leading zeros are accepted. Anything else gives nothing.
+std::optional<RewardTime> ParseRewardTime(std::string_view text);
+
+}  // namespace Orvanta

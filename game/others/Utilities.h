@@ -1,0 +1,33 @@
+#pragma once
+// Point arithmetic that the tile contents apply to the character's points, and the time texts
+// of the screens. Stateless.
+//
+// Each operation takes the character's current points and returns the new value; the caller
+// stores it.
+
+#include <cstdint>
+#include <string>
+
+namespace Orvanta {
+
+class Utilities {
+public:
+    Utilities() = delete;
+
+    /// currentPoint × factor in 32-bit two's complement: a product beyond the range wraps.
+    static int32_t MultiplyPoint(int32_t currentPoint, int32_t factor);
+    /// currentPoint ÷ factor in single precision, rounded to nearest with ties to even
+    /// (5 ÷ 2 → 2, 7 ÷ 2 → 4, −5 ÷ 2 → −2). Factor 0, which no tile uses, gives 0.
+    static int32_t DevidePoint(int32_t currentPoint, int32_t factor);
+    /// The decimal digits in reverse order, in wrapping 32-bit arithmetic (120 → 21);
+    /// 0 when currentPoint is 0 or negative.
+    static int32_t ReversePoint(int32_t currentPoint);
+
+    /// "h:m:s" without leading zeros; the seconds are the remainder of `seconds` by 60,
+    /// rounded half to even after the minutes were taken: 3725 → "1:2:5", 59.5 → "0:0:60".
+    static std::string SecondsToTimeFormat(double seconds);
+    /// "m:s" as above with the hours dropped: 3725 → "2:5".
+    static std::string SecondsToMinutesFormat(double seconds);
+};
+
+}  // namespace Orvanta
