@@ -1,0 +1,55 @@
+#pragma once
+// Ready-made sounds for a casual game, all made by Synth: short effects and two music loops.
+// Effects are mono, loops are stereo; every sound peaks at -3 dBFS. Each call renders the
+// sound anew (a few milliseconds for an effect), so keep the clip you get.
+
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+class SoundBank {
+public:
+    SoundBank() = delete;
+
+    /// A soft, short click for buttons.
+    static AudioClipRef ButtonClick();
+    /// A bright two-note chime for picking up a coin.
+    static AudioClipRef CoinChime();
+    /// A rising, wobbling sweep for a power-up switching on.
+    static AudioClipRef PowerUpSweep();
+    /// A short thud with a crack, for a hit on something solid.
+    static AudioClipRef ImpactThud();
+    /// A burst of noise over a low boom.
+    static AudioClipRef Explosion();
+    /// A springy boing.
+    static AudioClipRef Jump();
+    /// A descending whistle.
+    static AudioClipRef FallWhistle();
+    /// A pop followed by a puff of noise.
+    static AudioClipRef PopBurst();
+    /// Crackling, like something catching fire.
+    static AudioClipRef Crackle();
+    /// A glassy shimmer, like ice forming.
+    static AudioClipRef FrostShimmer();
+    /// A major arpeggio fanfare for a win.
+    static AudioClipRef VictoryFanfare();
+    /// A descending minor phrase for a loss.
+    static AudioClipRef DefeatCadence();
+    /// A shower of small sparkling chimes.
+    static AudioClipRef CoinShower();
+    /// A tiny click.
+    static AudioClipRef Tick();
+    /// A magic, rising bell chime.
+    static AudioClipRef UnlockChime();
+    /// A calm loop for menus: 100 bpm, four bars (9.6 s).
+    static AudioClipRef MenuLoop();
+    /// An upbeat loop for play: 120 bpm, eight bars (16 s).
+    static AudioClipRef LevelLoop();
+
+    /// Every sound above, in the order declared.
+    static std::vector<AudioClipRef> All();
+};
+
+}  // namespace engine
