@@ -1,11 +1,15 @@
 // Orvanta: parses the command line, picks the backend and starts the first scene.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/render/StatsOverlay.h"
 #include "engine/scene/App.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
@@ -30,7 +34,25 @@ int main(int argc, char** argv) {
         engine::Random::Seed(*options.seed);
     }
     engine::App::InstallSignalHandlers();
-    engine::App app;
+    std::unique_ptr<engine::Backend> backend;
+    if (options.headless) {
+        backend = std::make_unique<engine::HeadlessBackend>();
+    } else {
+        engine::WindowOptions window;
+        window.width = options.width;
+        window.height = options.height;
+        window.fullscreen = options.fullscreen;
+        auto sdl = engine::SdlBackend::Create(window, error);
+        if (!sdl) {
+            std::fprintf(stderr, "orvanta: %s\n", error.c_str());
+            return 1;
+        }
+        backend = std::move(sdl);
+    }
+    engine::App app(std::move(backend));
+    if (options.stats) {
+        app.AddSystem(std::make_unique<engine::StatsOverlay>(app));
+    }
     Orvanta::RegisterGameScenes();
     if (!options.scene.empty()) {
         if (!engine::SceneManager::IsRegistered(options.scene)) {
@@ -39,5 +61,17 @@ int main(int argc, char** argv) {
         }
         engine::SceneManager::LoadScene(options.scene);
     }
-    return app.Run(options.frames);
+    if (options.screenshot.empty()) {
+        return app.Run(options.frames);
+    }
+    // The shot is of a last extra frame, read after drawing and before it is shown (once
+    // swapped, the back buffer's pixels are undefined). Run(0) would mean "no limit".
+    int code = 0;
+    if (options.frames != 1) {
+        code = app.Run(options.frames > 0 ? options.frames - 1 : 0);
+    }
+    bool written = false;
+    engine::ScreenCapture::RequestPng(options.screenshot, [&written](bool ok) { written = ok; });
+    app.Tick();
+    return written ? code : 1;
 }

@@ -11,15 +11,26 @@ std::vector<UiProducer*>& Producers() {
 }
 }  // namespace
 
-void UiRegistry::Add(UiProducer* p) { Producers().push_back(p); }
+void UiRegistry::Add(UiProducer* p) {
+    Producers().push_back(p);
+}
 
-void UiRegistry::Remove(UiProducer* p) { std::erase(Producers(), p); }
+void UiRegistry::Remove(UiProducer* p) {
+    std::erase(Producers(), p);
+}
 
 void UiRegistry::Build(UiBatch& batch) {
     batch.Clear();
     auto& list = Producers();
-    std::stable_sort(list.begin(), list.end(),
-                     [](UiProducer* a, UiProducer* b) { return a->UiOrder() < b->UiOrder(); });
+    // Insertion sort: stable, in place and allocation-free; the list is a handful of entries.
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        UiProducer* p = list[i];
+        std::size_t j = i;
+        for (; j > 0 && list[j - 1]->UiOrder() > p->UiOrder(); --j) {
+            list[j] = list[j - 1];
+        }
+        list[j] = p;
+    }
     for (UiProducer* p : list) {
         p->AppendUi(batch);
     }

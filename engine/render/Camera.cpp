@@ -1,0 +1,90 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/platform/Input.h"
+#include "engine/render/Frustum.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+std::vector<Camera*>& Camera::Enabled() {
+    static std::vector<Camera*> list;
+    return list;
+}
+
+Camera* Camera::Main() {
+    auto& list = Enabled();
+    return list.empty() ? nullptr : list.front();
+}
+
+void Camera::OnEnable() {
+    Enabled().push_back(this);
+}
+
+void Camera::OnDisable() {
+    std::erase(Enabled(), this);
+}
+
+Camera::~Camera() {
+    std::erase(Enabled(), this);
+}
+
+float Camera::Aspect() const {
+    return Screen::Height() > 0 ? static_cast<float>(Screen::Width()) / Screen::Height() : 1.0f;
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    // The inverse of the camera's placement without its scale.
+    const Transform& t = GetTransform();
+    return glm::mat4_cast(glm::conjugate(t.Rotation())) *
+           glm::translate(glm::mat4(1.0f), -t.Position());
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), Aspect(), nearClip, farClip);
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+    const float w = static_cast<float>(std::max(1, Screen::Width()));
+    const float h = static_cast<float>(std::max(1, Screen::Height()));
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float d = screen.z;
+    const glm::vec3 view((2.0f * screen.x / w - 1.0f) * tanHalf * Aspect() * d,
+                         (2.0f * screen.y / h - 1.0f) * tanHalf * d, d);
+    const Transform& t = GetTransform();
+    return t.Position() + t.Rotation() * view;
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    const Transform& t = GetTransform();
+    const glm::vec3 v = glm::conjugate(t.Rotation()) * (world - t.Position());
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    // A point exactly in the camera's plane has no screen position; keep the numbers finite.
+    const float d = std::abs(v.z) < 1e-6f ? 1e-6f : v.z;
+    const float ndcX = v.x / (d * tanHalf * Aspect());
+    const float ndcY = v.y / (d * tanHalf);
+    return {(ndcX + 1.0f) * 0.5f * Screen::Width(), (ndcY + 1.0f) * 0.5f * Screen::Height(), v.z};
+}
+
+Ray Camera::ViewportPointToRay(const glm::vec2& viewport) const {
+    return ScreenPointToRay(
+        {viewport.x * Screen::Width(), viewport.y * static_cast<float>(Screen::Height())});
+}
+
+Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
+    const glm::vec3 origin = GetTransform().Position();
+    const glm::vec3 through = ScreenToWorldPoint(glm::vec3(screen, 1.0f));
+    return Ray{origin, glm::normalize(through - origin)};
+}
+
+bool Camera::InFrustum(const Bounds& worldBox) const {
+    return Frustum(ProjectionMatrix() * ViewMatrix()).Intersects(worldBox);
+}
+
+}  // namespace engine

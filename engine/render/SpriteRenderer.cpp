@@ -1,0 +1,30 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::vector<SpriteRenderer*>& SpriteRenderer::Registry() {
+    static std::vector<SpriteRenderer*> list;
+    return list;
+}
+
+SpriteRenderer::SpriteRenderer()
+    : material_(MakeMaterial("Sprite", glm::vec4(1.0f), Shading::Unlit)) {
+    material_->transparent = true;
+    material_->castShadows = false;
+}
+
+SpriteRenderer::~SpriteRenderer() {
+    std::erase(Registry(), this);
+}
+
+void SpriteRenderer::OnEnable() {
+    Registry().push_back(this);
+}
+
+void SpriteRenderer::OnDisable() {
+    std::erase(Registry(), this);
+}
+
+}  // namespace engine

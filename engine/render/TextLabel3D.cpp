@@ -1,0 +1,121 @@
+#include "engine/render/TextLabel3D.h"
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+
+// World labels are seen at many sizes on screen; the 64-pixel glyphs stay sharp for the sizes
+// a tile label reaches and keep the atlas small.
+constexpr float kGlyphPixels = 64.0f;
+
+}  // namespace
+
+void TextLabel3D::SetText(std::string text) {
+    if (text == text_) {
+        return;
+    }
+    text_ = std::move(text);
+    Rebuild();
+}
+
+void TextLabel3D::SetColor(glm::vec4 color) {
+    color_ = color;
+    if (material_) {
+        material_->color = color;
+    }
+}
+
+void TextLabel3D::SetSize(float size) {
+    if (size != size_) {
+        size_ = size;
+        Rebuild();
+    }
+}
+
+void TextLabel3D::SetAlignment(TextAnchor alignment) {
+    if (alignment != alignment_) {
+        alignment_ = alignment;
+        Rebuild();
+    }
+}
+
+void TextLabel3D::SetFont(FontRef font) {
+    font_ = std::move(font);
+    Rebuild();
+}
+
+void TextLabel3D::Awake() {
+    if (!mesh_) {
+        mesh_ = std::make_shared<Mesh>("TextLabel3D");
+    }
+    if (!font_) {
+        font_ = Font::DefaultBold();
+    }
+    material_ = MakeMaterial("TextLabel3D", color_, Shading::Text);
+    material_->transparent = true;
+    material_->castShadows = false;
+    material_->mainTexture = font_->Atlas();
+    renderer_ = Object().GetComponent<MeshRenderer>();
+    if (!renderer_) {
+        renderer_ = &Object().AddComponent<MeshRenderer>();
+    }
+    renderer_->castShadows = false;
+    renderer_->receiveShadows = false;
+    renderer_->SetMesh(mesh_);
+    renderer_->SetSharedMaterial(material_);
+    Rebuild();
+}
+
+void TextLabel3D::LateUpdate() {
+    // Atlas texture coordinates move when the atlas grows; rebuild with the new ones.
+    if (font_ && font_->AtlasGeneration() != builtGeneration_) {
+        Rebuild();
+    }
+}
+
+void TextLabel3D::Rebuild() {
+    if (!mesh_ || !font_) {
+        return;  // before Awake: built then
+    }
+    if (material_) {
+        material_->mainTexture = font_->Atlas();
+    }
+    mesh_->positions.clear();
+    mesh_->normals.clear();
+    mesh_->uvs.clear();
+    mesh_->colors.clear();
+    mesh_->indices.clear();
+    const std::u32string cps = DecodeUtf8(text_);
+    const TextLayout layout = font_->Layout(cps, size_, glm::vec2(0.0f), alignment_, false);
+    // Rasterise first: a glyph added now may grow the atlas and move the ones before it.
+    for (const PlacedGlyph& placed : layout.glyphs) {
+        font_->Glyph(placed.codepoint, kGlyphPixels);
+    }
+    for (const PlacedGlyph& placed : layout.glyphs) {
+        const Font::AtlasGlyph& g = font_->Glyph(placed.codepoint, kGlyphPixels);
+        if (g.empty) {
+            continue;
+        }
+        const glm::vec2 lo = placed.pen + g.quadMin * size_;
+        const glm::vec2 hi = placed.pen + g.quadMax * size_;
+        const auto base = static_cast<uint32_t>(mesh_->positions.size());
+        mesh_->positions.insert(
+            mesh_->positions.end(),
+            {{lo.x, lo.y, 0.0f}, {lo.x, hi.y, 0.0f}, {hi.x, hi.y, 0.0f}, {hi.x, lo.y, 0.0f}});
+        mesh_->uvs.insert(mesh_->uvs.end(), {{g.uvTopLeft.x, g.uvBottomRight.y},
+                                             g.uvTopLeft,
+                                             {g.uvBottomRight.x, g.uvTopLeft.y},
+                                             g.uvBottomRight});
+        // Facing -z: seen from there, lower-left, upper-left, upper-right runs clockwise.
+        mesh_->normals.insert(mesh_->normals.end(), 4, glm::vec3(0.0f, 0.0f, -1.0f));
+        mesh_->indices.insert(mesh_->indices.end(),
+                              {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    mesh_->MarkChanged();
+    builtGeneration_ = font_->AtlasGeneration();
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Text standing in the 3D world (tile labels such as "+5", "X3", "÷2"). It builds a mesh of
+// glyph quads in its object's local x-y plane, read from the local -z side (+x to the right,
+// +y up), and draws it through a MeshRenderer on the same object with a transparent text
+// material. Turn the object 90 degrees about x to lay the text on a floor so that a camera
+// above and behind it reads it. Headless it keeps its state and still builds the mesh.
+
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "engine/assets/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+class TextLabel3D : public Component {
+public:
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string text);
+    glm::vec4 Color() const { return color_; }
+    void SetColor(glm::vec4 color);
+    /// World units per em.
+    float Size() const { return size_; }
+    void SetSize(float size);
+    /// Where the text sits around the object's origin.
+    TextAnchor Alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor alignment);
+    /// nullptr means Font::DefaultBold().
+    const FontRef& GetFont() const { return font_; }
+    void SetFont(FontRef font);
+
+    /// The glyph mesh as built for the current text.
+    const MeshRef& GetMesh() const { return mesh_; }
+    const MaterialRef& GetMaterial() const { return material_; }
+
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    void Rebuild();
+
+    std::string text_;
+    glm::vec4 color_{1.0f};
+    float size_ = 1.0f;
+    TextAnchor alignment_ = TextAnchor::MiddleCenter;
+    FontRef font_;
+    MeshRef mesh_;
+    MaterialRef material_;
+    MeshRenderer* renderer_ = nullptr;
+    uint64_t builtGeneration_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Font.h"
+#include "engine/platform/Input.h"
+#include "engine/scene/App.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+
+void ApplyGroup(const SceneObject& object, UiNode& node) {
+    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {
+        node.alpha *= group->Alpha();
+        node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
+        node.interactable = node.interactable && group->interactable;
+    }
+}
+
+bool Hits(const UiFrame& frame, glm::vec2 screen) {
+    if (std::abs(glm::determinant(frame.toScreen)) < 1e-12f) {
+        return false;
+    }
+    const glm::vec3 local = glm::inverse(frame.toScreen) * glm::vec3(screen, 1.0f);
+    return frame.rect.Contains({local.x, local.y});
+}
+
+}  // namespace
+
+float Canvas::ScaleFor(glm::vec2 screenPixels) {
+    if (screenPixels.x <= 0.0f || screenPixels.y <= 0.0f) {
+        return 1.0f;
+    }
+    return std::min(screenPixels.x / kReferenceWidth, screenPixels.y / kReferenceHeight);
+}
+
+float Canvas::ScaleFactor() const {
+    return ScaleFor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+}
+
+glm::vec2 Canvas::Size() const {
+    const glm::vec2 screen{static_cast<float>(Screen::Width()),
+                           static_cast<float>(Screen::Height())};
+    return glm::max(screen, glm::vec2(0.0f)) / ScaleFactor();
+}
+
+UiFrame Canvas::RootFrame() const {
+    const float s = ScaleFactor();
+    UiFrame frame;
+    frame.rect = {glm::vec2(0.0f), Size()};
+    frame.toScreen = glm::mat3(s, 0.0f, 0.0f, 0.0f, s, 0.0f, 0.0f, 0.0f, 1.0f);
+    return frame;
+}
+
+void Canvas::Walk(const std::function<bool(const UiNode&)>& visit) const {
+    if (!Object().ActiveInHierarchy()) {
+        return;
+    }
+    UiNode root;
+    root.object = &Object();
+    root.frame = RootFrame();
+    ApplyGroup(Object(), root);
+    if (visit(root)) {
+        WalkChildren(Object(), root, visit);
+    }
+}
+
+void Canvas::WalkChildren(const SceneObject& object, const UiNode& parent,
+                          const std::function<bool(const UiNode&)>& visit) const {
+    const auto& children = object.GetTransform().Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        SceneObject& child = children[i]->Object();
+        // A nested canvas draws its own subtree with its own order.
+        if (!child.ActiveSelf() || child.IsDestroyed() || child.GetComponent<Canvas>()) {
+            continue;
+        }
+        UiNode node = parent;
+        node.object = &child;
+        if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
+            node.frame = rt->Resolve(parent.frame);
+        }
+        ApplyGroup(child, node);
+        if (visit(node)) {
+            WalkChildren(child, node, visit);
+        }
+    }
+}
+
+Graphic* Canvas::Raycast(glm::vec2 screen) const {
+    Graphic* hit = nullptr;
+    Walk([&](const UiNode& node) {
+        if (!node.blocksRaycasts) {
+            return false;
+        }
+        for (const auto& c : node.object->Components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && g->raycastTarget && g->Enabled() && Hits(node.frame, screen)) {
+                hit = g;  // later in draw order is on top
+            }
+        }
+        return true;
+    });
+    return hit;
+}
+
+void Canvas::AppendUi(UiBatch& batch) {
+    const std::size_t vertices = batch.vertices.size();
+    const std::size_t indices = batch.indices.size();
+    const std::size_t commands = batch.commands.size();
+    // A glyph rasterised during the walk can grow a font atlas, which moves the texture
+    // coordinates of glyphs already written; then the canvas is written again from the start.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const uint64_t generation = Font::AnyAtlasGeneration();
+        batch.vertices.resize(vertices);
+        batch.indices.resize(indices);
+        batch.commands.resize(commands);
+        UiPainter painter(batch);
+        Walk([&](const UiNode& node) {
+            // Alpha only multiplies downwards, so nothing below a transparent group can show.
+            if (node.alpha <= 0.0f) {
+                return false;
+            }
+            for (const auto& c : node.object->Components()) {
+                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) {
+                    g->Populate(painter, node);
+                }
+            }
+            return true;
+        });
+        if (Font::AnyAtlasGeneration() == generation) {
+            return;
+        }
+    }
+}
+
+const std::vector<Canvas*>& Canvas::All() {
+    return Registry();
+}
+
+void Canvas::Awake() {
+    if (App* app = App::Current()) {
+        EventSystem::Install(*app);
+    }
+}
+
+void Canvas::OnEnable() {
+    if (!registered_) {
+        registered_ = true;
+        Registry().push_back(this);
+        UiRegistry::Add(this);
+    }
+}
+
+void Canvas::Unregister() {
+    if (registered_) {
+        registered_ = false;
+        std::erase(Registry(), this);
+        UiRegistry::Remove(this);
+    }
+}
+
+// The registries are process-wide, so a canvas leaves them on every way out.
+void Canvas::OnDisable() {
+    Unregister();
+}
+
+void Canvas::OnDestroy() {
+    Unregister();
+}
+
+Canvas::~Canvas() {
+    Unregister();
+}
+
+}  // namespace engine

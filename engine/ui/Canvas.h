@@ -1,0 +1,65 @@
+#pragma once
+// The root of a UI tree. It lays its children out on a virtual screen of canvas units and draws
+// them, parents before children and in child order, into the frame's UI batch while enabled.
+//
+// Scaling: one canvas unit is min(width / 1080, height / 1920) pixels. The whole 1080 x 1920
+// reference area therefore always fits on the screen, centred; on a wider (landscape) or taller
+// screen the canvas gains units in that direction, and elements anchored to an edge follow the
+// real screen edge. A portrait layout made for 1080 x 1920 never leaves the screen.
+//
+// The first canvas made in an App installs the UI event system into it (see EventSystem).
+
+#include <functional>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiBatch.h"
+
+namespace engine {
+
+class Canvas : public Component, public UiProducer {
+public:
+    static constexpr float kReferenceWidth = 1080.0f;
+    static constexpr float kReferenceHeight = 1920.0f;
+
+    /// Canvases with a higher order draw later (on top) and receive presses first.
+    int sortingOrder = 0;
+
+    /// Pixels per canvas unit for a screen of this size.
+    static float ScaleFor(glm::vec2 screenPixels);
+    /// Pixels per canvas unit on the current screen (engine::Screen).
+    float ScaleFactor() const;
+    /// The canvas size in canvas units on the current screen.
+    glm::vec2 Size() const;
+    /// The canvas's own frame: its whole area, origin at the lower-left screen corner.
+    UiFrame RootFrame() const;
+
+    /// Visits every active element below the canvas in draw order; `visit` returns whether to
+    /// go into the element's children. Subtrees that carry their own Canvas are skipped.
+    void Walk(const std::function<bool(const UiNode&)>& visit) const;
+    /// The top-most raycast target under a screen point, or nullptr.
+    Graphic* Raycast(glm::vec2 screen) const;
+
+    void AppendUi(UiBatch& batch) override;
+    int UiOrder() const override { return sortingOrder; }
+
+    /// Enabled canvases in the order they were enabled.
+    static const std::vector<Canvas*>& All();
+
+    ~Canvas() override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void Unregister();
+    void WalkChildren(const SceneObject& object, const UiNode& node,
+                      const std::function<bool(const UiNode&)>& visit) const;
+    bool registered_ = false;
+};
+
+}  // namespace engine

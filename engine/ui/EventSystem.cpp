@@ -1,0 +1,135 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/Input.h"
+#include "engine/scene/App.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/TextInput.h"
+
+namespace engine {
+
+namespace {
+
+// Runs the routing at the start of every frame, before any component's Update, so a control
+// pressed this frame is already the selection when game code looks.
+class UiEventSystem : public System {
+public:
+    ~UiEventSystem() override {
+        EventSystem::Reset();
+        TextInput::Reset();
+    }
+    void FrameStart() override { EventSystem::Process(); }
+};
+
+}  // namespace
+
+SceneObject* EventSystem::CurrentSelectedGameObject() {
+    return selected_ ? &selected_->Object() : nullptr;
+}
+
+void EventSystem::SetSelected(Selectable* selectable) {
+    if (selectable == selected_) {
+        return;
+    }
+    Selectable* old = selected_;
+    selected_ = selectable;
+    if (old) {
+        old->OnDeselect();
+    }
+    if (selectable) {
+        selectable->OnSelect();
+    }
+}
+
+Graphic* EventSystem::RaycastAll(glm::vec2 screen) {
+    // Top-most first: the highest sort order, and among equals the canvas drawn last.
+    std::vector<Canvas*> canvases = Canvas::All();
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if (Graphic* hit = (*it)->Raycast(screen)) {
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+Selectable* EventSystem::HandlerFor(SceneObject& object) {
+    for (Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        for (const auto& c : t->Object().Components()) {
+            auto* s = dynamic_cast<Selectable*>(c.get());
+            if (s && s->IsActiveAndEnabled()) {
+                return s;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void EventSystem::Process() {
+    if (lastFrame_ == Time::FrameCount()) {
+        return;
+    }
+    lastFrame_ = Time::FrameCount();
+    const glm::vec2 at = Input::PointerPosition();
+
+    if (Input::PointerDown()) {
+        Graphic* hit = RaycastAll(at);
+        Selectable* handler = hit ? HandlerFor(hit->Object()) : nullptr;
+        if (handler && handler->IsInteractable()) {
+            pressed_ = handler;
+            SetSelected(handler);
+            handler->OnPointerDown(at);
+        } else {
+            // A press on nothing, on plain graphics or on a switched-off control ends the
+            // selection (and any text edit).
+            pressed_ = nullptr;
+            SetSelected(nullptr);
+        }
+    }
+    if (Input::PointerUp() && pressed_) {
+        Selectable* pressed = std::exchange(pressed_, nullptr);
+        pressed->OnPointerUp(at);
+        Graphic* hit = RaycastAll(at);
+        if (hit && HandlerFor(hit->Object()) == pressed && pressed->IsInteractable()) {
+            pressed->OnPointerClick();
+        }
+    }
+
+    std::vector<TextInput::Entry> typed = TextInput::Drain();
+    if (auto* field = dynamic_cast<InputField*>(selected_); field && !typed.empty()) {
+        field->ProcessInput(typed);
+    }
+}
+
+void EventSystem::Install(App& app) {
+    if (!app.GetSystem<UiEventSystem>()) {
+        app.AddSystem(std::make_unique<UiEventSystem>());
+    }
+}
+
+void EventSystem::Forget(Selectable* selectable) {
+    if (pressed_ == selectable) {
+        pressed_ = nullptr;
+    }
+    if (selected_ == selectable) {
+        selected_ = nullptr;
+        selectable->OnDeselect();
+    }
+}
+
+void EventSystem::Reset() {
+    selected_ = nullptr;
+    pressed_ = nullptr;
+    lastFrame_ = -1;
+}
+
+}  // namespace engine

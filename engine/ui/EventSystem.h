@@ -1,0 +1,49 @@
+#pragma once
+// Routes the pointer to the UI once per frame, before the components' Update: a press goes to
+// the top-most raycast target under it (canvases by sort order, then draw order), and from there
+// to the nearest control at or above it. It also keeps the current selection: set when a press
+// lands on an interactable control, cleared by a press anywhere else and when the selected
+// control is switched off or destroyed. A focused InputField gets the typed text.
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+class App;
+class Graphic;
+class SceneObject;
+class Selectable;
+
+class EventSystem {
+public:
+    /// The selected control, or nullptr.
+    static Selectable* CurrentSelected() { return selected_; }
+    /// The selected control's object, or nullptr.
+    static SceneObject* CurrentSelectedGameObject();
+    /// Selects a control (nullptr clears); the old one hears OnDeselect, the new one OnSelect.
+    static void SetSelected(Selectable* selectable);
+    /// The control the held pointer went down on, or nullptr.
+    static Selectable* Pressed() { return pressed_; }
+
+    /// The top-most raycast target under a screen point across all canvases, or nullptr.
+    static Graphic* RaycastAll(glm::vec2 screen);
+    /// The nearest active, enabled control at or above `object`, or nullptr.
+    static Selectable* HandlerFor(SceneObject& object);
+
+    /// Handles this frame's pointer and text input; later calls in the same frame do nothing.
+    static void Process();
+    /// Makes `app` run Process() every frame (done by the first Canvas; repeated calls are fine).
+    static void Install(App& app);
+
+    /// Forgets a control that goes away (selection and press).
+    static void Forget(Selectable* selectable);
+    /// Forgets everything (the App that ran it is gone).
+    static void Reset();
+
+private:
+    static inline Selectable* selected_ = nullptr;
+    static inline Selectable* pressed_ = nullptr;
+    static inline long long lastFrame_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+
+// Outline copies go round the glyph at eight compass points.
+constexpr glm::vec2 kOutlineDirections[8] = {
+    {1, 0},  {0.7071f, 0.7071f},   {0, 1},  {-0.7071f, 0.7071f},
+    {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
+
+}  // namespace
+
+Text::Text() {
+    // Labels on buttons should not take presses from the button below them.
+    raycastTarget = false;
+}
+
+void Text::SetText(std::string text) {
+    if (text == text_) {
+        return;
+    }
+    text_ = std::move(text);
+    codepoints_ = DecodeUtf8(text_);
+    layoutValid_ = false;
+}
+
+Font& Text::UsedFont() {
+    if (!font) {
+        font = Font::Default();
+    }
+    return *font;
+}
+
+const TextLayout& Text::LayoutFor(glm::vec2 boxSize) {
+    Font& f = UsedFont();
+    if (layoutValid_ && layoutBox_ == boxSize && layoutSize_ == fontSize &&
+        layoutSpacing_ == lineSpacing && layoutAnchor_ == alignment && layoutWrap_ == wrap &&
+        layoutFont_ == &f && layoutBestFit_ == bestFit && layoutMinSize_ == bestFitMinSize) {
+        return layout_;
+    }
+    layout_ = f.Layout(codepoints_, fontSize, boxSize, alignment, wrap, lineSpacing);
+    resolvedSize_ = fontSize;
+    if (bestFit && !layout_.fits && bestFitMinSize < fontSize) {
+        // Largest size that fits, to within a hundredth of the range.
+        float lo = std::max(1.0f, bestFitMinSize), hi = fontSize;
+        TextLayout best = f.Layout(codepoints_, lo, boxSize, alignment, wrap, lineSpacing);
+        float bestSize = lo;
+        if (best.fits) {
+            for (int i = 0; i < 8; ++i) {
+                const float mid = (lo + hi) * 0.5f;
+                TextLayout attempt =
+                    f.Layout(codepoints_, mid, boxSize, alignment, wrap, lineSpacing);
+                if (attempt.fits) {
+                    lo = mid;
+                    best = std::move(attempt);
+                    bestSize = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+        }
+        layout_ = std::move(best);
+        resolvedSize_ = bestSize;
+    }
+    layoutValid_ = true;
+    layoutBox_ = boxSize;
+    layoutSize_ = fontSize;
+    layoutSpacing_ = lineSpacing;
+    layoutAnchor_ = alignment;
+    layoutWrap_ = wrap;
+    layoutFont_ = &f;
+    layoutBestFit_ = bestFit;
+    layoutMinSize_ = bestFitMinSize;
+    return layout_;
+}
+
+const TextLayout& Text::Layout() {
+    return LayoutFor(RectTransform::FrameOf(Object()).rect.size);
+}
+
+float Text::ResolvedFontSize() {
+    Layout();
+    return resolvedSize_;
+}
+
+void Text::Populate(UiPainter& painter, const UiNode& node) {
+    glm::vec4 c = DrawColor();
+    c.a *= node.alpha;
+    if (c.a <= 0.0f && !showCaret) {
+        return;
+    }
+    const UiRect& rect = node.frame.rect;
+    const TextLayout& layout = LayoutFor(rect.size);
+    const float size = resolvedSize_;
+    Font& f = UsedFont();
+    const float pixelsPerEm = size / painter.LocalPerPixel();
+
+    auto glyphs = [&](glm::vec2 offset, glm::vec4 color) {
+        for (const PlacedGlyph& placed : layout.glyphs) {
+            const Font::AtlasGlyph& g = f.Glyph(placed.codepoint, pixelsPerEm);
+            if (g.empty) {
+                continue;
+            }
+            const glm::vec2 lo = rect.min + offset + placed.pen + g.quadMin * size;
+            const glm::vec2 hi = rect.min + offset + placed.pen + g.quadMax * size;
+            const UiVertex bl{lo, {g.uvTopLeft.x, g.uvBottomRight.y}, color};
+            const UiVertex tl{{lo.x, hi.y}, g.uvTopLeft, color};
+            const UiVertex tr{hi, {g.uvBottomRight.x, g.uvTopLeft.y}, color};
+            const UiVertex br{{hi.x, lo.y}, g.uvBottomRight, color};
+            painter.AddTriangle(bl, tl, tr);
+            painter.AddTriangle(bl, tr, br);
+        }
+    };
+    if (c.a > 0.0f) {
+        painter.Begin(node.frame.toScreen, f.Atlas().get(), UiTextureMode::AlphaMask);
+        if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
+            glm::vec4 oc = outlineColor;
+            oc.a *= node.alpha * Tint().a;
+            for (glm::vec2 d : kOutlineDirections) {
+                glyphs(d * outlineWidth, oc);
+            }
+        }
+        glyphs(glm::vec2(0.0f), c);
+    }
+    if (showCaret) {
+        glm::vec4 cc = caretColor;
+        cc.a *= node.alpha;
+        painter.Begin(node.frame.toScreen, nullptr, UiTextureMode::Rgba);
+        const glm::vec2 lo = rect.min + layout.end + glm::vec2(caretWidth * 0.25f, layout.descent);
+        const glm::vec2 hi = lo + glm::vec2(caretWidth, layout.ascent - layout.descent);
+        const UiVertex a{lo, {}, cc}, b{{lo.x, hi.y}, {}, cc}, d{hi, {}, cc},
+            e{{hi.x, lo.y}, {}, cc};
+        painter.AddTriangle(a, b, d);
+        painter.AddTriangle(a, d, e);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+// Draws a small level-like scene through the real window backend and checks the pixels of the
+// captured frame: the backdrop gradient, a sunlit tile, the figure's shadow on it, particles
+// and the UI on top. Needs a display (the test script starts Xvfb); skipped without one.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/assets/ProceduralMeshes.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiBatch.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    int Sum() const { return r + g + b; }
+};
+
+class Image {
+public:
+    std::vector<uint8_t> rgb;
+    int w = 0;
+    int h = 0;
+    /// Pixel at (x, y) counted from the bottom-left, like screen points.
+    Rgb At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    Rgb At(const glm::vec3& screen) const {
+        return At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
+};
+
+void ExpectColor(const Rgb& got, const glm::vec3& want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r * 255.0f, tol) << what;
+    EXPECT_NEAR(got.g, want.g * 255.0f, tol) << what;
+    EXPECT_NEAR(got.b, want.b * 255.0f, tol) << what;
+}
+
+// A red square at the bottom-right corner, and a masked square whose mask is empty.
+class CornerUi : public UiProducer {
+public:
+    CornerUi() { UiRegistry::Add(this); }
+    ~CornerUi() override { UiRegistry::Remove(this); }
+    void AppendUi(UiBatch& batch) override {
+        Square(batch, {300, 10}, nullptr, UiTextureMode::Rgba);
+        Square(batch, {250, 10}, empty_.get(), UiTextureMode::AlphaMask);
+    }
+    static void Square(UiBatch& batch, glm::vec2 at, Texture* tex, UiTextureMode mode) {
+        const auto base = static_cast<uint32_t>(batch.vertices.size());
+        const glm::vec4 red(1, 0, 0, 1);
+        for (glm::vec2 corner :
+             {glm::vec2(0, 0), glm::vec2(0, 40), glm::vec2(40, 40), glm::vec2(40, 0)}) {
+            batch.vertices.push_back({at + corner, corner / 40.0f, red});
+        }
+        UiDrawCommand cmd{tex, mode, static_cast<uint32_t>(batch.indices.size()), 6};
+        batch.indices.insert(batch.indices.end(),
+                             {base, base + 1, base + 2, base, base + 2, base + 3});
+        batch.commands.push_back(cmd);
+    }
+
+private:
+    TextureRef empty_ = Texture::Solid("empty mask", 0, 255, 255, 255);
+};
+
+class GlDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
+        }
+        WindowOptions options;
+        options.width = 360;
+        options.height = 640;
+        options.hidden = true;
+        options.vsync = false;
+        std::string error;
+        auto backend = SdlBackend::Create(options, error);
+        if (!backend) {
+            GTEST_SKIP() << error;
+        }
+        backend_ = backend.get();
+        app_ = std::make_unique<App>(std::move(backend));
+        savedLight_ = Renderer::Lighting();
+        Renderer::Lighting() = light_;
+    }
+    void TearDown() override {
+        app_.reset();
+        Renderer::Lighting() = savedLight_;
+    }
+
+    Scene& S() { return app_->GetScene(); }
+
+    Image Capture(const std::string& png) {
+        Image img;
+        bool written = false;
+        ScreenCapture::RequestPng(png, [&](bool ok) {
+            written = ok;
+            img.rgb = ScreenCapture::CaptureRgb(img.w, img.h);
+        });
+        app_->Tick();
+        EXPECT_TRUE(written) << png;
+        return img;
+    }
+
+    Camera& BuildCamera() {
+        SceneObject& o = S().CreateObject("Camera");
+        o.GetTransform().SetPosition({0, 6, -8});
+        o.GetTransform().SetEulerAngles({30, 0, 0});
+        Camera& cam = o.AddComponent<Camera>();
+        // The backdrop rides with the camera, far behind everything, and fills the view.
+        auto backdrop = MakeMaterial("Backdrop", glm::vec4(1), Shading::Gradient);
+        backdrop->SetColor("_TopColor", {top_, 1});
+        backdrop->SetColor("_BottomColor", {bottom_, 1});
+        backdrop->castShadows = false;
+        SceneObject& b = o.CreateChild("Backdrop");
+        b.GetTransform().SetLocalPosition({0, 0, 500});
+        b.AddComponent<MeshRenderer>(ProceduralMeshes::QuadFacingBack({2000, 2000}), backdrop);
+        return cam;
+    }
+
+    LightSettings light_{
+        {0.15f, -1.0f, 0.1f}, {1, 1, 1}, 0.6f, {0.4f, 0.4f, 0.4f}, true, 40.0f, 0.7f};
+    LightSettings savedLight_;
+    const glm::vec3 top_{0.2f, 0.4f, 0.9f};
+    const glm::vec3 bottom_{0.9f, 0.6f, 0.3f};
+    const glm::vec3 tileColor_{0.9f, 0.5f, 0.2f};
+    std::unique_ptr<App> app_;
+    SdlBackend* backend_ = nullptr;
+};
+
+TEST_F(GlDrawTest, GlSceneBackdropTilesShadowParticlesAndUi) {
+    Camera& cam = BuildCamera();
+    MeshRef tile = ProceduralMeshes::Box({2.0f, 0.4f, 2.0f});
+    MaterialRef ground = MakeMaterial("Ground", {tileColor_, 1});
+    for (float x : {-2.2f, 0.0f, 2.2f}) {
+        for (float z : {2.0f, 6.0f}) {
+            SceneObject& t = S().CreateObject("Tile");
+            t.GetTransform().SetPosition({x, 0, z});
+            t.AddComponent<MeshRenderer>(tile, ground);
+        }
+    }
+    SceneObject& figure = S().CreateObject("Figure");
+    figure.GetTransform().SetPosition({0, 2.5f, 2});
+    figure.AddComponent<MeshRenderer>(ProceduralMeshes::Cube(1.0f), MakeMaterial("Figure"));
+
+    SceneObject& fx = S().CreateObject("Burst");
+    fx.GetTransform().SetPosition({-2.5f, 2.5f, 4});
+    auto& burst = fx.AddComponent<ParticleSystem>();
+    burst.settings.bursts = {{0.0f, 40}};
+    burst.settings.startSpeed = {0.2f, 0.3f};
+    burst.settings.startLifetime = {10, 10};
+    burst.settings.startSize = {0.25f, 0.25f};
+    burst.settings.radius = 0.5f;
+    burst.SetMaterial(MakeMaterial("Sparks", {0.1f, 0.9f, 0.2f, 1}, Shading::Unlit));
+    burst.Play();
+    CornerUi ui;
+
+    app_->Run(3);
+    const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
+    std::filesystem::create_directories(dir);
+    const Image img = Capture((dir / "gl_scene.png").string());
+    ASSERT_EQ(img.w, backend_->DrawableWidth());
+    ASSERT_EQ(img.h, backend_->DrawableHeight());
+    EXPECT_TRUE(std::filesystem::exists(dir / "gl_scene.png"));
+
+    // Backdrop: the top rows in the top colour, the bottom rows in the bottom colour.
+    ExpectColor(img.At(img.w / 2, img.h - 1), top_, 6, "top row");
+    ExpectColor(img.At(4, 0), bottom_, 6, "bottom row");
+
+    // The sunlit top of the middle tile, beside the figure's shadow.
+    const glm::vec3 toSun = -glm::normalize(light_.sunDirection);
+    const glm::vec3 lit =
+        tileColor_ * (light_.ambientColor + light_.sunColor * light_.sunIntensity * toSun.y);
+    const Rgb sunny = img.At(cam.WorldToScreenPoint({-0.7f, 0.2f, 2.3f}));
+    ExpectColor(sunny, lit, 10, "lit tile");
+
+    // Straight down the sun from the figure's centre onto the tile top is its shadow.
+    const glm::vec3 centre(0, 2.5f, 2);
+    const glm::vec3 d = light_.sunDirection;
+    const glm::vec3 onTile = centre + d * ((2.5f - 0.2f) / -d.y);
+    const Rgb shade = img.At(cam.WorldToScreenPoint(onTile));
+    EXPECT_LT(shade.Sum(), sunny.Sum() * 0.8)
+        << "shadow " << shade.r << "," << shade.g << "," << shade.b;
+    EXPECT_GT(shade.Sum(), 0);  // darker, not black: the ambient light still reaches it
+
+    // Particles: green cubes somewhere around their emitter.
+    const glm::vec3 at = cam.WorldToScreenPoint(fx.GetTransform().Position());
+    int green = 0;
+    for (int y = static_cast<int>(at.y) - 30; y <= static_cast<int>(at.y) + 30; ++y) {
+        for (int x = static_cast<int>(at.x) - 30; x <= static_cast<int>(at.x) + 30; ++x) {
+            const Rgb p = img.At(x, y);
+            green += (p.g > 200 && p.r < 60 && p.b < 90) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 20);
+
+    // UI over the scene: the plain square is red, the fully masked one lets the backdrop show.
+    ExpectColor(img.At(320, 30), {1, 0, 0}, 3, "ui square");
+    const Rgb masked = img.At(270, 30);
+    EXPECT_LT(masked.r, 240);
+    EXPECT_GT(masked.b, 40);
+}
+
+TEST_F(GlDrawTest, GlVisibilityAndCaptureFollowTheDrawnFrame) {
+    Camera& cam = BuildCamera();
+    auto place = [&](glm::vec3 p) -> MeshRenderer& {
+        SceneObject& o = S().CreateObject("Box");
+        o.GetTransform().SetPosition(p);
+        return o.AddComponent<MeshRenderer>(ProceduralMeshes::Cube(), MakeMaterial("Box"));
+    };
+    MeshRenderer& seen = place({0, 0, 4});
+    MeshRenderer& behind = place({0, 0, -30});
+    app_->Tick();
+    EXPECT_TRUE(seen.IsVisible());
+    EXPECT_FALSE(behind.IsVisible());
+    // Moved into view, it counts as seen once a frame has drawn it.
+    behind.GetTransform().SetPosition({1, 0, 4});
+    EXPECT_FALSE(behind.IsVisible());
+    app_->Tick();
+    EXPECT_TRUE(behind.IsVisible());
+    // Hidden layers are neither drawn nor visible.
+    seen.Object().SetLayer(3);
+    cam.cullingMask = ~(1u << 3);
+    app_->Tick();
+    EXPECT_FALSE(seen.IsVisible());
+
+    // Once shown, the frame's pixels are gone: reading them now fails instead of guessing.
+    int w = 0, h = 0;
+    EXPECT_TRUE(ScreenCapture::CaptureRgb(w, h).empty());
+    EXPECT_EQ(w, 0);
+}
+
+}  // namespace

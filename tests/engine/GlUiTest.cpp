@@ -1,0 +1,221 @@
+// Draws UI canvases and 3D text labels through the real window backend and checks the pixels of
+// the captured frame: a rounded panel, a radially filled circle, a text label, world labels
+// standing and lying on the floor, and the built-in icons. Needs a display (the test script
+// starts Xvfb); skipped without one.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/platform/ScreenCapture.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextLabel3D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Frame {
+    std::vector<uint8_t> rgb;
+    int w = 0;
+    int h = 0;
+    /// Pixel at (x, y) counted from the bottom-left, like screen points.
+    Rgb At(float fx, float fy) const {
+        const int x = std::clamp(static_cast<int>(fx), 0, w - 1);
+        const int y = std::clamp(static_cast<int>(fy), 0, h - 1);
+        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    /// Pixels of a screen box that pass `test`.
+    template <typename Test>
+    int Count(const UiRect& box, Test test) const {
+        int n = 0;
+        for (int y = static_cast<int>(box.min.y); y < static_cast<int>(box.Max().y); ++y) {
+            for (int x = static_cast<int>(box.min.x); x < static_cast<int>(box.Max().x); ++x) {
+                n += test(At(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+};
+
+void ExpectColor(const Rgb& got, glm::vec3 want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r * 255.0f, tol) << what;
+    EXPECT_NEAR(got.g, want.g * 255.0f, tol) << what;
+    EXPECT_NEAR(got.b, want.b * 255.0f, tol) << what;
+}
+
+class GlUiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
+        }
+        WindowOptions options;
+        options.width = 360;
+        options.height = 640;
+        options.hidden = true;
+        options.vsync = false;
+        std::string error;
+        auto backend = SdlBackend::Create(options, error);
+        if (!backend) {
+            GTEST_SKIP() << error;
+        }
+        app_ = std::make_unique<App>(std::move(backend));
+        SceneObject& cam = S().CreateObject("Camera");
+        cam.GetTransform().SetPosition({0, 3, -5});
+        cam.GetTransform().SetEulerAngles({25, 0, 0});
+        camera_ = &cam.AddComponent<Camera>();
+        camera_->backgroundColor = {background_, 1};
+    }
+    void TearDown() override { app_.reset(); }
+
+    Scene& S() { return app_->GetScene(); }
+
+    static RectTransform& Element(SceneObject& parent, const char* name, glm::vec2 anchor,
+                                  glm::vec2 position, glm::vec2 size) {
+        SceneObject& o = parent.CreateChild(name);
+        RectTransform& rt = o.AddComponent<RectTransform>();
+        rt.SetAnchors(anchor, anchor);
+        rt.SetPivot(anchor);
+        rt.SetAnchoredPosition(position);
+        rt.SetSizeDelta(size);
+        return rt;
+    }
+
+    Frame Capture(const std::string& name) {
+        const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
+        std::filesystem::create_directories(dir);
+        Frame frame;
+        bool written = false;
+        ScreenCapture::RequestPng((dir / name).string(), [&](bool ok) {
+            written = ok;
+            frame.rgb = ScreenCapture::CaptureRgb(frame.w, frame.h);
+        });
+        app_->Tick();
+        EXPECT_TRUE(written) << name;
+        return frame;
+    }
+
+    const glm::vec3 background_{0.1f, 0.1f, 0.2f};
+    std::unique_ptr<App> app_;
+    Camera* camera_ = nullptr;
+};
+
+TEST_F(GlUiTest, GlCanvasPanelRadialFillTextAndWorldLabels) {
+    const glm::vec3 panelColor{0.95f, 0.95f, 0.9f};
+    SceneObject& canvas = S().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    RectTransform& panel = Element(canvas, "Panel", {0.5f, 1.0f}, {0, -100}, {900, 500});
+    Image& panelImage = panel.Object().AddComponent<Image>();
+    panelImage.shape = ImageShape::RoundedRectangle;
+    panelImage.cornerRadius = 60;
+    panelImage.color = {panelColor, 1};
+
+    RectTransform& dial = Element(panel.Object(), "Dial", {0.0f, 0.5f}, {50, 0}, {300, 300});
+    Image& dialImage = dial.Object().AddComponent<Image>();
+    dialImage.shape = ImageShape::Circle;
+    dialImage.color = {0.9f, 0.1f, 0.1f, 1};
+    dialImage.fillMethod = FillMethod::Radial360;
+    dialImage.SetFillAmount(0.25f);
+
+    RectTransform& label = Element(panel.Object(), "Label", {1.0f, 0.5f}, {-40, 0}, {480, 200});
+    Text& text = label.Object().AddComponent<Text>();
+    text.font = Font::DefaultBold();
+    text.fontSize = 90;
+    text.color = {0.05f, 0.05f, 0.1f, 1};
+    text.SetText("Level ÷2");
+
+    SceneObject& standing = S().CreateObject("Standing label");
+    standing.GetTransform().SetPosition({-1.3f, 0.4f, 2});
+    TextLabel3D& divide = standing.AddComponent<TextLabel3D>();
+    divide.SetSize(1.4f);
+    divide.SetColor({1, 0.9f, 0.1f, 1});
+    divide.SetText("÷2");
+    // Lying on the floor, as tile labels do: read by a camera above and behind it.
+    SceneObject& lying = S().CreateObject("Floor label");
+    lying.GetTransform().SetPosition({1.3f, 0, 2.5f});
+    lying.GetTransform().SetEulerAngles({90, 0, 0});
+    TextLabel3D& plus = lying.AddComponent<TextLabel3D>();
+    plus.SetSize(1.4f);
+    plus.SetColor({0.2f, 1, 1, 1});
+    plus.SetText("+5");
+
+    app_->Run(2);
+    const Frame img = Capture("gl_ui.png");
+    ASSERT_GT(img.w, 0);
+
+    // The panel corner is cut round; its middle row is the panel colour.
+    const UiRect p = panel.ScreenRect();
+    ExpectColor(img.At(p.min.x + 2, p.Max().y - 2), background_, 8, "rounded-off corner");
+    ExpectColor(img.At(p.Center().x, p.min.y + 4), panelColor, 4, "panel");
+
+    // A quarter fill shows only the quarter clockwise from the top.
+    const UiRect d = dial.ScreenRect();
+    const glm::vec2 c = d.Center();
+    const float q = d.size.x * 0.25f;
+    ExpectColor(img.At(c.x + q, c.y + q), {0.9f, 0.1f, 0.1f}, 4, "filled quarter");
+    ExpectColor(img.At(c.x - q, c.y + q), panelColor, 4, "unfilled upper left");
+    ExpectColor(img.At(c.x + q, c.y - q), panelColor, 4, "unfilled lower right");
+
+    // The text shows as dark glyph pixels inside its box, none spilling far outside it.
+    auto dark = [](const Rgb& px) { return px.r + px.g + px.b < 150; };
+    const UiRect t = label.ScreenRect();
+    EXPECT_GT(img.Count(t, dark), 300);
+    const UiRect below{{t.min.x, p.min.y + 2}, {t.size.x, t.min.y - p.min.y - 4}};
+    EXPECT_EQ(img.Count(below, dark), 0);
+
+    // Both world labels appear where the camera sees them, in their own colours.
+    auto around = [&](glm::vec3 world) {
+        const glm::vec3 s = camera_->WorldToScreenPoint(world);
+        return UiRect{{s.x - 60, s.y - 40}, {120, 80}};
+    };
+    auto yellow = [](const Rgb& px) { return px.r > 200 && px.g > 180 && px.b < 90; };
+    auto cyan = [](const Rgb& px) { return px.r < 110 && px.g > 200 && px.b > 200; };
+    EXPECT_GT(img.Count(around(standing.GetTransform().Position()), yellow), 150);
+    EXPECT_GT(img.Count(around(lying.GetTransform().Position()), cyan), 80);
+    // Nothing of the labels draws as a solid block: the glyph boxes stay mostly see-through.
+    EXPECT_LT(img.Count(around(standing.GetTransform().Position()), yellow), 120 * 80 / 2);
+}
+
+TEST_F(GlUiTest, GlIconsDrawTheirShapes) {
+    SceneObject& canvas = S().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    constexpr int kIcons = static_cast<int>(IconKind::Person) + 1;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < kIcons; ++i) {
+        const float x = 60.0f + static_cast<float>(i % 4) * 260.0f;
+        const float y = -60.0f - static_cast<float>(i / 4) * 300.0f;
+        RectTransform& cell = Element(canvas, "Icon", {0.0f, 1.0f}, {x, y}, {220, 220});
+        Image& image = cell.Object().AddComponent<Image>();
+        image.shape = ImageShape::Icon;
+        image.icon = static_cast<IconKind>(i);
+        image.color = {1, 1, 1, 1};
+        cells.push_back(&cell);
+    }
+    app_->Run(2);
+    const Frame img = Capture("gl_ui_icons.png");
+    ASSERT_GT(img.w, 0);
+    auto white = [](const Rgb& px) { return px.r > 200 && px.g > 200 && px.b > 200; };
+    for (int i = 0; i < kIcons; ++i) {
+        const UiRect box = cells[static_cast<std::size_t>(i)]->ScreenRect();
+        const int covered = img.Count(box, white);
+        const int area = static_cast<int>(box.size.x * box.size.y);
+        // Something is drawn, and it is a shape, not the whole cell.
+        EXPECT_GT(covered, area / 12) << "icon " << i;
+        EXPECT_LT(covered, area * 9 / 10) << "icon " << i;
+    }
+}
+
+}  // namespace
