@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/controllers/PlayerController.h"
+
 namespace Orvanta {
 
 namespace {
@@ -30,6 +32,13 @@ std::string RoundedSecondsText(double seconds) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, secs);
     return std::string(buffer, result.ptr);
+}
+
+// The character's points; a tile can only be landed on while a character exists, so 0 is
+// never seen in play.
+int32_t CharacterPoints() {
+    const PlayerController* player = PlayerController::Instance();
+    return player ? player->CurrentPoint() : 0;
 }
 
 }  // namespace
@@ -63,6 +72,18 @@ int32_t Utilities::ReversePoint(int32_t currentPoint) {
         n /= 10u;
     }
     return static_cast<int32_t>(reversed);
+}
+
+int32_t Utilities::MultiplyPoint(int32_t factor) {
+    return MultiplyPoint(CharacterPoints(), factor);
+}
+
+int32_t Utilities::DevidePoint(int32_t factor) {
+    return DevidePoint(CharacterPoints(), factor);
+}
+
+int32_t Utilities::ReversePoint() {
+    return ReversePoint(CharacterPoints());
 }
 
 std::string Utilities::SecondsToTimeFormat(double seconds) {

@@ -2,8 +2,8 @@
 // Point arithmetic that the tile contents apply to the character's points, and the time texts
 // of the screens. Stateless.
 //
-// Each operation takes the character's current points and returns the new value; the caller
-// stores it.
+// Each point operation reads the points (the given ones, or the character's own in the forms
+// that take no points) and returns the new value; the caller stores it.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +22,13 @@ public:
     /// The decimal digits in reverse order, in wrapping 32-bit arithmetic (120 → 21);
     /// 0 when currentPoint is 0 or negative.
     static int32_t ReversePoint(int32_t currentPoint);
+
+    /// MultiplyPoint of the character's CurrentPoint (0 while no character exists).
+    static int32_t MultiplyPoint(int32_t factor);
+    /// DevidePoint of the character's CurrentPoint (0 while no character exists).
+    static int32_t DevidePoint(int32_t factor);
+    /// ReversePoint of the character's CurrentPoint (0 while no character exists).
+    static int32_t ReversePoint();
 
     /// "h:m:s" without leading zeros; the seconds are the remainder of `seconds` by 60,
     /// rounded half to even after the minutes were taken: 3725 → "1:2:5", 59.5 → "0:0:60".

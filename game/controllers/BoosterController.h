@@ -1,0 +1,28 @@
+#pragma once
+// The multiplier label on a ground tile ("X2" … "X6").
+
+#include "engine/scene/Component.h"
+#include "game/others/CustomType.h"
+
+namespace engine {
+class TextLabel3D;
+}
+
+namespace Orvanta {
+
+class BoosterController : public engine::Component {
+public:
+    engine::TextLabel3D* boosterText = nullptr;  // the label's text
+
+    Orvanta::BoosterType BoosterType() const { return boosterType; }
+
+    /// Lifts the label just above its tile and shows the multiplier's text.
+    void OnSetup(Orvanta::BoosterType boosterType);
+
+    void Update() override;
+
+private:
+    Orvanta::BoosterType boosterType = Orvanta::BoosterType::X2_POINT;
+};
+
+}  // namespace Orvanta

@@ -1,0 +1,28 @@
+#pragma once
+// The trap label on a ground tile ("÷2" … "÷5", "Reverse").
+
+#include "engine/scene/Component.h"
+#include "game/others/CustomType.h"
+
+namespace engine {
+class TextLabel3D;
+}
+
+namespace Orvanta {
+
+class TrapController : public engine::Component {
+public:
+    engine::TextLabel3D* trapTypeText = nullptr;  // the label's text
+
+    Orvanta::TrapType TrapType() const { return trapType; }
+
+    /// Lifts the label just above its tile and shows the trap's text.
+    void OnSetup(Orvanta::TrapType trapType);
+
+    void Update() override;
+
+private:
+    Orvanta::TrapType trapType = Orvanta::TrapType::DEVIDE_POINT_BY_2;
+};
+
+}  // namespace Orvanta

@@ -1,0 +1,150 @@
+#include "game/managers/PoolManager.h"
+
+#include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/controllers/BoosterController.h"
+#include "game/controllers/GroundController.h"
+#include "game/controllers/PlatformController.h"
+#include "game/controllers/PointController.h"
+#include "game/controllers/TrapController.h"
+#include "game/controllers/WallController.h"
+#include "game/controllers/obstacles/ObstacleController.h"
+
+namespace Orvanta {
+
+namespace {
+
+// Whether the object is free: inactive by its own flag, whatever its parents are.
+template <typename T>
+bool IsFree(const T* piece) {
+    return !piece->Object().ActiveSelf();
+}
+
+template <typename T>
+T* FindOwner(const std::vector<T*>& list, const engine::SceneObject& object) {
+    for (T* piece : list) {
+        if (&piece->Object() == &object) {
+            return piece;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PoolManager::Awake() {
+    if (instance && instance != this) {
+        engine::SceneObject& other = instance->Object();
+        other.GetScene().DestroyImmediate(other);
+    }
+    instance = this;
+}
+
+void PoolManager::OnDestroy() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+template <typename T>
+T* PoolManager::Take(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
+                     const char* field) {
+    for (T* piece : list) {
+        if (IsFree(piece)) {
+            return piece;
+        }
+    }
+    return MakeInstance(list, controllerTemplate, field);
+}
+
+template <typename T>
+T* PoolManager::MakeInstance(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
+                             const char* field) {
+    if (!controllerTemplate) {
+        engine::Log::Error(std::string("PoolManager: ") + field +
+                           " is not set; nothing was handed out");
+        return nullptr;
+    }
+    engine::Scene& scene = Object().GetScene();
+    engine::SceneObject* made = nullptr;
+    {
+        // Made inactive inside one build, so the piece wakes up only when its caller first
+        // activates it, already placed.
+        engine::Scene::BuildScope build(scene);
+        made = &scene.Instantiate(controllerTemplate, glm::vec3(0.0f),
+                                  glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        made->SetActive(false);
+    }
+    T* piece = made->GetComponent<T>();
+    if (!piece) {
+        engine::Log::Error(std::string("PoolManager: ") + field + " '" +
+                           controllerTemplate->Name() +
+                           "' has no controller of its kind on its root; nothing was handed out");
+        scene.Destroy(*made);
+        return nullptr;
+    }
+    list.push_back(piece);
+    return piece;
+}
+
+PlatformController* PoolManager::GetPlatformController() {
+    return Take(listPlatformController, platformControllerTemplate, "platformControllerTemplate");
+}
+
+GroundController* PoolManager::GetGroundController() {
+    return Take(listGroundController, groundControllerTemplate, "groundControllerTemplate");
+}
+
+PointController* PoolManager::GetPointController() {
+    return Take(listPointController, pointControllerTemplate, "pointControllerTemplate");
+}
+
+BoosterController* PoolManager::GetBoosterController() {
+    return Take(listBoosterController, boosterControllerTemplate, "boosterControllerTemplate");
+}
+
+TrapController* PoolManager::GetTrapController() {
+    return Take(listTrapController, trapControllerTemplate, "trapControllerTemplate");
+}
+
+WallController* PoolManager::GetWallController() {
+    return Take(listWallController, wallControllerTemplate, "wallControllerTemplate");
+}
+
+ObstacleController* PoolManager::GetObstacleController(ObstacleType obstacleType) {
+    for (ObstacleController* obstacle : listObstacleController) {
+        if (IsFree(obstacle) && obstacle->ObstacleType() == obstacleType) {
+            return obstacle;
+        }
+    }
+    for (const ObstacleControllerTemplate& entry : obstacleControllerTemplates) {
+        if (entry.obstacleType != obstacleType) {
+            continue;
+        }
+        ObstacleController* made = MakeInstance(listObstacleController, entry.controllerTemplate,
+                                                "obstacleControllerTemplates");
+        if (made && made->ObstacleType() != obstacleType) {
+            // Kept in the pool for its own kind, but not handed out as this one.
+            engine::Log::Error("PoolManager: the obstacle template listed as " +
+                               EnumName(obstacleType) + " makes a " +
+                               EnumName(made->ObstacleType()) + "; no obstacle was placed");
+            return nullptr;
+        }
+        return made;
+    }
+    engine::Log::Error("PoolManager: no obstacle template of kind " + EnumName(obstacleType) +
+                       "; no obstacle was placed");
+    return nullptr;
+}
+
+GroundController* PoolManager::FindGroundController(
+    const engine::SceneObject& platformTrans) const {
+    return FindOwner(listGroundController, platformTrans);
+}
+
+WallController* PoolManager::FindWallController(const engine::SceneObject& wallTrans) const {
+    return FindOwner(listWallController, wallTrans);
+}
+
+}  // namespace Orvanta

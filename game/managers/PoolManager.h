@@ -1,0 +1,108 @@
+#pragma once
+// Hands out the reusable pieces of a level, so that after the first use of a kind no piece is
+// made or destroyed while the level is played. A pooled piece is free exactly when its object
+// is inactive by its own flag: a piece goes back by deactivating itself, and the next request
+// finds it. A request takes the first free piece of its kind in creation order, or makes a new
+// one from the kind's template; either way the piece comes back inactive, and the caller places,
+// activates and sets it up. The pools never shrink and never destroy a piece.
+
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+#include "game/others/CustomType.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace Orvanta {
+
+class BoosterController;
+class GroundController;
+class ObstacleController;
+class PlatformController;
+class PointController;
+class TrapController;
+class WallController;
+
+/// The template of one obstacle kind: the kind its controller carries, and the template itself.
+struct ObstacleControllerTemplate {
+    ObstacleType obstacleType = ObstacleType::SPIKE_OBSTACLE;
+    engine::TemplateRef controllerTemplate;
+};
+
+class PoolManager : public engine::Component {
+public:
+    // Designer-set: one template per kind; each makes an object whose root carries the kind's
+    // controller.
+    engine::TemplateRef platformControllerTemplate;
+    engine::TemplateRef groundControllerTemplate;
+    engine::TemplateRef pointControllerTemplate;
+    engine::TemplateRef boosterControllerTemplate;
+    engine::TemplateRef trapControllerTemplate;
+    engine::TemplateRef wallControllerTemplate;
+    std::vector<ObstacleControllerTemplate> obstacleControllerTemplates;  // one per kind
+
+    /// The registered pool manager, or nullptr.
+    static PoolManager* Instance() { return instance; }
+
+    /// A free platform (inactive); nullptr only without a usable template (logged).
+    PlatformController* GetPlatformController();
+    GroundController* GetGroundController();
+    PointController* GetPointController();
+    BoosterController* GetBoosterController();
+    TrapController* GetTrapController();
+    WallController* GetWallController();
+    /// A free obstacle of `obstacleType`, made from the first template of that kind when none is
+    /// free; nullptr (logged) when no template of the kind exists.
+    ObstacleController* GetObstacleController(ObstacleType obstacleType);
+
+    /// The tile whose own object is exactly `platformTrans` (active or not), or nullptr.
+    GroundController* FindGroundController(const engine::SceneObject& platformTrans) const;
+    /// The wall whose own object is exactly `wallTrans` (active or not), or nullptr.
+    WallController* FindWallController(const engine::SceneObject& wallTrans) const;
+
+    /// Every piece made so far, per kind, in creation order.
+    const std::vector<PlatformController*>& ListPlatformController() const {
+        return listPlatformController;
+    }
+    const std::vector<GroundController*>& ListGroundController() const {
+        return listGroundController;
+    }
+    const std::vector<PointController*>& ListPointController() const { return listPointController; }
+    const std::vector<BoosterController*>& ListBoosterController() const {
+        return listBoosterController;
+    }
+    const std::vector<TrapController*>& ListTrapController() const { return listTrapController; }
+    const std::vector<WallController*>& ListWallController() const { return listWallController; }
+    const std::vector<ObstacleController*>& ListObstacleController() const {
+        return listObstacleController;
+    }
+
+    /// Registers this pool manager; one registered before is destroyed at once with its object.
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    /// The first free piece of `list`, else a new one from the template (`field` names it in
+    /// messages).
+    template <typename T>
+    T* Take(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
+            const char* field);
+    template <typename T>
+    T* MakeInstance(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
+                    const char* field);
+
+    static inline PoolManager* instance = nullptr;
+
+    std::vector<PlatformController*> listPlatformController;
+    std::vector<GroundController*> listGroundController;
+    std::vector<PointController*> listPointController;
+    std::vector<BoosterController*> listBoosterController;
+    std::vector<TrapController*> listTrapController;
+    std::vector<WallController*> listWallController;
+    std::vector<ObstacleController*> listObstacleController;  // every kind together
+};
+
+}  // namespace Orvanta

@@ -1,0 +1,115 @@
+#pragma once
+// A code-built version of the in-game scene for tests: the pools with templates for platform,
+// tile, the three labels, the four obstacles and the wall, with real colliders on the game's
+// layers; a character with a rigid body, a collider and a figure child; a tank seat and a
+// finish stand-in; a fixed camera; the persistent services (sound and coins) and the views,
+// which count how often each screen was shown. The designer values are in IngameDesign so a
+// test can change them before the scene is built.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Mesh.h"
+#include "game/others/CustomType.h"
+#include "tests/support/Harness.h"
+
+namespace engine {
+class AudioSource;
+class Camera;
+class SceneObject;
+}  // namespace engine
+
+namespace Orvanta {
+class CoinManager;
+class IngameManager;
+class PlayerController;
+class PoolManager;
+class SoundManager;
+class TankSeat;
+}  // namespace Orvanta
+
+namespace orvanta_test {
+
+/// A level band that keeps tests short and predictable: 11-frame arcs, platforms on the
+/// centre line with two tiles of +1 each, nothing else.
+Orvanta::LevelConfiguration PlainBand();
+
+struct IngameDesign {
+    std::vector<Orvanta::LevelConfiguration> levels{PlainBand()};
+    std::vector<Orvanta::TankParamsConfiguration> tanks{Orvanta::TankParamsConfiguration{}};
+    std::vector<glm::vec4> groundColors{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    int32_t initialPlatformAmount = 10;
+    int32_t jumpCountToChangeColor = 10;
+    int32_t testingLevel = 0;
+    int32_t savedLevel = 1;       // the level in the saved record
+    bool watchedTutorial = true;  // otherwise nothing starts the level by itself
+    int32_t initialCoins = 500;
+    glm::vec3 playerStart{0.0f};
+    glm::vec3 cameraOffset{0.0f, 8.0f, -12.0f};  // camera position minus character position
+    float minSawMovementSpeed = 10.0f;
+    float maxSawMovementSpeed = 25.0f;
+    bool withWalls = true;  // a wall template in the pool manager
+};
+
+/// The persistent services object as a scene builder makes it: registry, sound and coins.
+struct Services {
+    Orvanta::SoundManager* sound = nullptr;
+    Orvanta::CoinManager* coins = nullptr;
+};
+Services BuildServices(engine::Scene& scene, int32_t initialCoins = 500);
+
+class IngameFixture {
+public:
+    explicit IngameFixture(Harness& h, IngameDesign design = {});
+    ~IngameFixture();
+    IngameFixture(const IngameFixture&) = delete;
+    IngameFixture& operator=(const IngameFixture&) = delete;
+
+    Orvanta::IngameManager& Ingame() const { return *ingame_; }
+    Orvanta::PlayerController& Player() const { return *player_; }
+    Orvanta::PoolManager& Pool() const { return *pool_; }
+    Orvanta::SoundManager& Sound() const { return *services_.sound; }
+    Orvanta::CoinManager& Coins() const { return *services_.coins; }
+    Orvanta::TankSeat& Tank() const { return *tank_; }
+    engine::SceneObject& Finish() const { return *finish_; }
+    engine::Camera& MainCamera() const { return *camera_; }
+    const IngameDesign& Design() const { return design_; }
+
+    /// The fire and ice animation frames the templates were given.
+    const std::vector<engine::MeshRef>& FireMeshes() const { return fireMeshes_; }
+
+    /// How often the view of `viewType` was shown.
+    int ShowCount(Orvanta::ViewType viewType) const;
+    /// One-shots of `clip` sounding on the sound source now.
+    int Sounding(const engine::AudioClipRef& clip) const;
+    /// A screen point that the camera maps to world x `x` at the steering depth.
+    glm::vec2 ScreenPointForWorldX(float x) const;
+
+    /// The character's position.
+    glm::vec3 PlayerPosition() const;
+    /// Sets only the character's x, the way steering does, so the arc in flight ends above x.
+    void SteerTo(float x) const;
+    /// Steps until the character's state is `state`; false when it never came.
+    bool StepUntilState(Orvanta::PlayerState state, int maxFrames = 1200) const;
+
+private:
+    Harness& h_;
+    IngameDesign design_;
+    Services services_;
+    Orvanta::IngameManager* ingame_ = nullptr;
+    Orvanta::PlayerController* player_ = nullptr;
+    Orvanta::PoolManager* pool_ = nullptr;
+    Orvanta::TankSeat* tank_ = nullptr;
+    engine::SceneObject* finish_ = nullptr;
+    engine::Camera* camera_ = nullptr;
+    std::vector<engine::MeshRef> fireMeshes_;
+    std::vector<engine::MeshRef> iceMeshes_;
+};
+
+}  // namespace orvanta_test
