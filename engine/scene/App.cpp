@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
 
@@ -15,6 +16,8 @@ App* gApp = nullptr;
 std::atomic<bool> gSignalQuit{false};
 
 using Clock = std::chrono::steady_clock;
+// Taken while the program's statics are set up, a few milliseconds after the process began.
+const Clock::time_point gProcessStart = Clock::now();
 double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
@@ -111,6 +114,17 @@ void App::Tick() {
     scene_->FlushDestroyed();
     backend_->Present();
     stats_.frameMs = MsSince(frameStart);
+    if (firstFrameMs_ == 0.0) {
+        firstFrameMs_ = MsSinceProcessStart();
+        if (!backend_->Headless()) {
+            Log::Info("first frame shown " + std::to_string(static_cast<int>(firstFrameMs_)) +
+                      " ms after start");
+        }
+    }
+}
+
+double App::MsSinceProcessStart() {
+    return MsSince(gProcessStart);
 }
 
 int App::Run(int64_t maxFrames) {

@@ -81,6 +81,10 @@ public:
     Backend& GetBackend() { return *backend_; }
     bool Headless() const { return backend_->Headless(); }
     const FrameStats& Stats() const { return stats_; }
+    /// Milliseconds from process start to the end of the first frame (0 before it ends).
+    double FirstFrameMs() const { return firstFrameMs_; }
+    /// Milliseconds since the process started.
+    static double MsSinceProcessStart();
 
     /// Adds a service stepped with the loop; the App owns it.
     template <typename T>
@@ -108,6 +112,7 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     FrameStats stats_;
     double accumulator_ = 0.0;
+    double firstFrameMs_ = 0.0;
     int exitCode_ = 0;
     bool quit_ = false;
     bool paused_ = false;
