@@ -1,6 +1,6 @@
 // Draws a small level-like scene through the real window backend and checks the pixels of the
-// captured frame: the backdrop gradient, a sunlit tile, the figure's shadow on it, particles
-// and the UI on top. Needs a display (the test script starts Xvfb); skipped without one.
+// captured frame: the backdrop gradient, a sunlit tile with its label, the figure's shadow on
+// it, particles and the UI with its text on top. Needs a display (the test script starts Xvfb); skipped without one.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextLabel3D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiBatch.h"
 
 using namespace engine;
@@ -166,6 +169,27 @@ TEST_F(GlDrawTest, GlSceneBackdropTilesShadowParticlesAndUi) {
     burst.Play();
     CornerUi ui;
 
+    // A tile label lying on the front-left tile, as the track shows its points.
+    SceneObject& label = S().CreateObject("Label");
+    label.GetTransform().SetPosition({-2.2f, 0.21f, 2});
+    label.GetTransform().SetEulerAngles({90, 0, 0});
+    TextLabel3D& divide = label.AddComponent<TextLabel3D>();
+    divide.SetSize(1.2f);
+    divide.SetText("÷2");
+    // And a line of UI text across the top of the screen.
+    SceneObject& canvas = S().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& caption = canvas.CreateChild("Caption");
+    RectTransform& captionRect = caption.AddComponent<RectTransform>();
+    captionRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    captionRect.SetPivot({0.5f, 1.0f});
+    captionRect.SetAnchoredPosition({0, -60});
+    captionRect.SetSizeDelta({800, 160});
+    Text& text = caption.AddComponent<Text>();
+    text.fontSize = 110;
+    text.color = {0.05f, 0.05f, 0.1f, 1};
+    text.SetText("Level 1");
+
     app_->Run(3);
     const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
     std::filesystem::create_directories(dir);
@@ -204,6 +228,26 @@ TEST_F(GlDrawTest, GlSceneBackdropTilesShadowParticlesAndUi) {
         }
     }
     EXPECT_GT(green, 20);
+
+    // The label's white glyphs stand out on the orange tile around its position.
+    auto count = [&](glm::vec2 centre, int half, auto pred) {
+        int n = 0;
+        for (int y = static_cast<int>(centre.y) - half; y <= static_cast<int>(centre.y) + half;
+             ++y) {
+            for (int x = static_cast<int>(centre.x) - half; x <= static_cast<int>(centre.x) + half;
+                 ++x) {
+                n += pred(img.At(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const glm::vec3 labelAt = cam.WorldToScreenPoint(label.GetTransform().Position());
+    EXPECT_GT(count(glm::vec2(labelAt), 30, [](const Rgb& p) { return p.Sum() > 690; }), 40);
+    // The caption draws dark glyphs inside its box at the top of the screen.
+    const UiRect box = captionRect.ScreenRect();
+    EXPECT_GT(count(box.Center(), static_cast<int>(box.size.y / 2) - 4,
+                    [](const Rgb& p) { return p.Sum() < 150; }),
+              150);
 
     // UI over the scene: the plain square is red, the fully masked one lets the backdrop show.
     ExpectColor(img.At(320, 30), {1, 0, 0}, 3, "ui square");
