@@ -1,6 +1,7 @@
 // Draws a small level-like scene through the real window backend and checks the pixels of the
 // captured frame: the backdrop gradient, a sunlit tile with its label, the figure's shadow on
-// it, particles and the UI with its text on top. Needs a display (the test script starts Xvfb); skipped without one.
+// it, particles and the UI with its text on top. Needs a display (the test script starts Xvfb);
+// skipped without one.
 
 #include <gtest/gtest.h>
 
