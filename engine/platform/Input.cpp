@@ -33,7 +33,7 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
     queue_.clear();
-    down_ = held_ = up_ = false;
+    down_ = held_ = up_ = captured_ = false;
     position_ = glm::vec2(0.0f);
 }
 

@@ -2,7 +2,9 @@
 // The primary pointer: the left mouse button or the first finger. Screen positions are in
 // window pixels with the origin at the bottom-left corner (y grows upwards), like the
 // camera's screen space. Events are queued by the backend (or a test) and applied at the
-// start of the next frame, so a press and release inside one frame are both seen.
+// start of the next frame, so a press and release inside one frame are both seen. While a
+// full-screen overlay from outside the game (an advertisement) has captured the pointer, the
+// game and its UI see it released; the overlay reads the Raw* values.
 
 #include <vector>
 
@@ -13,12 +15,19 @@ namespace engine {
 class Input {
 public:
     /// Pressed during this frame.
-    static bool PointerDown() { return down_; }
+    static bool PointerDown() { return down_ && !captured_; }
     /// Held (pressed now, whether or not it went down this frame).
-    static bool PointerHeld() { return held_; }
+    static bool PointerHeld() { return held_ && !captured_; }
     /// Released during this frame.
-    static bool PointerUp() { return up_; }
+    static bool PointerUp() { return up_ && !captured_; }
     static glm::vec2 PointerPosition() { return position_; }
+
+    /// An overlay takes the pointer from the game (true) or gives it back (false).
+    static void SetCaptured(bool captured) { captured_ = captured; }
+    static bool Captured() { return captured_; }
+    /// The pointer as it is, captured or not: for the overlay that captured it.
+    static bool RawPointerDown() { return down_; }
+    static bool RawPointerUp() { return up_; }
 
     enum class EventKind { Down, Move, Up };
     /// Queues a pointer event for the next frame.
@@ -37,6 +46,7 @@ private:
     static inline bool down_ = false;
     static inline bool held_ = false;
     static inline bool up_ = false;
+    static inline bool captured_ = false;
     static inline glm::vec2 position_{0.0f};
 };
 

@@ -1,0 +1,148 @@
+// Draws the desktop advertising stand-in through the real window backend and checks the
+// captured frames: a banner strip at the bottom edge over the game, then a rewarded
+// advertisement's card over a dimmed game with its countdown ring and close control. Needs a
+// display (the test script starts Xvfb); skipped without one.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/DesktopAdsSdk.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Frame {
+    std::vector<uint8_t> rgb;
+    int w = 0;
+    int h = 0;
+    /// Pixel at (x, y) counted from the bottom-left, like screen points.
+    Rgb At(float fx, float fy) const {
+        const int x = std::clamp(static_cast<int>(fx), 0, w - 1);
+        const int y = std::clamp(static_cast<int>(fy), 0, h - 1);
+        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+void ExpectColor(const Rgb& got, glm::vec3 want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r * 255.0f, tol) << what;
+    EXPECT_NEAR(got.g, want.g * 255.0f, tol) << what;
+    EXPECT_NEAR(got.b, want.b * 255.0f, tol) << what;
+}
+
+class GlAdsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
+        }
+        WindowOptions options;
+        options.width = 540;
+        options.height = 960;
+        options.hidden = true;
+        options.vsync = false;
+        std::string error;
+        auto backend = SdlBackend::Create(options, error);
+        if (!backend) {
+            GTEST_SKIP() << error;
+        }
+        app_ = std::make_unique<App>(std::move(backend));
+        SceneObject& cam = app_->GetScene().CreateObject("Camera");
+        camera_ = &cam.AddComponent<Camera>();
+        camera_->backgroundColor = {background_, 1};
+    }
+    void TearDown() override { app_.reset(); }
+
+    Frame Capture(const std::string& name) {
+        const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
+        std::filesystem::create_directories(dir);
+        Frame frame;
+        bool written = false;
+        ScreenCapture::RequestPng((dir / name).string(), [&](bool ok) {
+            written = ok;
+            frame.rgb = ScreenCapture::CaptureRgb(frame.w, frame.h);
+        });
+        app_->Tick();
+        EXPECT_TRUE(written) << name;
+        return frame;
+    }
+
+    const glm::vec3 background_{0.35f, 0.75f, 0.45f};
+    std::unique_ptr<App> app_;
+    Camera* camera_ = nullptr;
+};
+
+TEST_F(GlAdsTest, GlBannerStripAndRewardedCardDrawOverTheGame) {
+    DesktopAdsSdk::Options options;
+    options.initDelay = 0.0;
+    options.loadDelay = 0.0;
+    DesktopAdsSdk& sdk = DesktopAdsSdk::Install(*app_, options);
+    sdk.Initialize([] {});
+    for (int i = 0; i < 200 && !sdk.Initialized(); ++i) {
+        app_->Tick();
+    }
+    ASSERT_TRUE(sdk.Initialized());
+
+    const AdSize size = sdk.AnchoredAdaptiveBannerSize(Screen::Width());
+    std::shared_ptr<BannerView> banner = sdk.CreateBannerView("unit", size, AdPosition::Bottom);
+    banner->LoadAd(AdRequest{});
+    std::shared_ptr<RewardedAd> rewarded;
+    sdk.LoadRewardedAd("unit", AdRequest{},
+                       [&](std::shared_ptr<RewardedAd> ad, const std::string&) { rewarded = ad; });
+    app_->Run(2);
+    ASSERT_EQ(sdk.BannersDisplayed(), 1);
+    ASSERT_TRUE(rewarded);
+
+    const Frame bannerShot = Capture("ads_banner.png");
+    ASSERT_GT(bannerShot.w, 0);
+    const UiRect strip = DesktopAdsSdk::BannerRect(size, AdPosition::Bottom);
+    ExpectColor(bannerShot.At(strip.min.x + 6, strip.Center().y), {0.11f, 0.12f, 0.17f}, 8,
+                "banner strip");
+    ExpectColor(bannerShot.At(strip.Center().x, strip.Max().y + 20), background_, 4,
+                "game above the banner");
+    // The strip's label: light glyph pixels in its middle.
+    int light = 0;
+    for (int x = static_cast<int>(strip.Center().x) - 120; x < strip.Center().x + 120; ++x) {
+        const Rgb px = bannerShot.At(static_cast<float>(x), strip.Center().y);
+        light += px.r > 160 && px.g > 160 && px.b > 160 ? 1 : 0;
+    }
+    EXPECT_GT(light, 8);
+
+    rewarded->Show([](const AdReward&) {});
+    ASSERT_TRUE(DesktopAdsSdk::OverlayVisible());
+    const Frame cardShot = Capture("ads_rewarded.png");
+    ASSERT_GT(cardShot.w, 0);
+    const float s =
+        Canvas::ScaleFor({static_cast<float>(cardShot.w), static_cast<float>(cardShot.h)});
+    const glm::vec2 centre(cardShot.w * 0.5f, cardShot.h * 0.5f);
+    // Dimmed game beside the card, the card's own colour inside it, the ring's accent at its
+    // top, and the close control's disc beside its mark.
+    const Rgb dimmed = cardShot.At(10.0f, centre.y);
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 90);
+    ExpectColor(cardShot.At(centre.x - 380.0f * s, centre.y), {0.97f, 0.97f, 0.99f}, 6, "card");
+    ExpectColor(cardShot.At(centre.x + 6.0f * s, centre.y - 40.0f * s + 186.0f * s),
+                {0.16f, 0.52f, 0.96f}, 10, "countdown ring");
+    const UiRect control = sdk.CloseControlRect();
+    ExpectColor(cardShot.At(control.Center().x + control.size.x * 0.38f, control.Center().y),
+                {0.96f, 0.96f, 0.98f}, 10, "close control");
+    const Rgb mark = cardShot.At(control.Center().x, control.Center().y);
+    EXPECT_LT(mark.r + mark.g + mark.b, 250) << "close mark";
+}
+
+}  // namespace
+}  // namespace engine

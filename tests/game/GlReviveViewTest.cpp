@@ -1,0 +1,151 @@
+// Draws the revive screen through the real window backend and checks the captured frame: the
+// dimmed game, the white card, the orange time bar drained from the right, and the green revive
+// button; then the rewarded advertisement that the button asks for, drawn over all of it.
+// Needs a display (the test script starts Xvfb); skipped without one.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/DesktopAdsSdk.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/scenes/AdsSetup.h"
+#include "game/views/ReviveViewController.h"
+
+namespace Orvanta {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Frame {
+    std::vector<uint8_t> rgb;
+    int w = 0;
+    int h = 0;
+    Rgb At(glm::vec2 p) const {
+        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
+        const int y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+void ExpectColor(const Rgb& got, glm::vec3 want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r * 255.0f, tol) << what;
+    EXPECT_NEAR(got.g, want.g * 255.0f, tol) << what;
+    EXPECT_NEAR(got.b, want.b * 255.0f, tol) << what;
+}
+
+// The backdrop (0.03, 0.04, 0.10) at 72 % over a game of this colour.
+constexpr glm::vec3 kGame{0.55f, 0.80f, 0.95f};
+constexpr glm::vec3 kDimmedGame = kGame * 0.28f + glm::vec3(0.03f, 0.04f, 0.10f) * 0.72f;
+
+class GlReviveViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
+        }
+        engine::WindowOptions options;
+        options.width = 540;
+        options.height = 960;
+        options.hidden = true;
+        options.vsync = false;
+        std::string error;
+        auto backend = engine::SdlBackend::Create(options, error);
+        if (!backend) {
+            GTEST_SKIP() << error;
+        }
+        app_ = std::make_unique<engine::App>(std::move(backend));
+        engine::SceneObject& cam = app_->GetScene().CreateObject("Camera");
+        cam.AddComponent<engine::Camera>().backgroundColor = {kGame, 1};
+    }
+    void TearDown() override { app_.reset(); }
+
+    Frame Capture(const std::string& name) {
+        const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
+        std::filesystem::create_directories(dir);
+        Frame frame;
+        bool written = false;
+        engine::ScreenCapture::RequestPng((dir / name).string(), [&](bool ok) {
+            written = ok;
+            frame.rgb = engine::ScreenCapture::CaptureRgb(frame.w, frame.h);
+        });
+        app_->Tick();
+        EXPECT_TRUE(written) << name;
+        return frame;
+    }
+
+    std::unique_ptr<engine::App> app_;
+};
+
+TEST_F(GlReviveViewTest, GlReviveScreenAndTheAdvertisementOverIt) {
+    engine::Scene& scene = app_->GetScene();
+    engine::SceneObject& object = scene.Instantiate(ReviveViewTemplate());
+    auto& view = *object.GetComponent<ReviveViewController>();
+    view.OnClose();
+    object.SetActive(true);
+    view.OnShow();
+    for (int i = 0; i < 600 && view.canvasGroup->Alpha() < 1.0f; ++i) {
+        app_->Tick();
+    }
+    ASSERT_EQ(view.canvasGroup->Alpha(), 1.0f);
+    // Outside a level nothing drains the bar; show it part-way, as two seconds in.
+    view.reviveSlider->SetFillAmount(0.6f);
+    view.countDownText->SetText("3");
+
+    const Frame shot = Capture("revive_view.png");
+    ASSERT_GT(shot.w, 0);
+    ExpectColor(shot.At({8.0f, 8.0f}), kDimmedGame, 6, "dimmed game");
+    const engine::UiRect bar =
+        view.reviveSlider->Object().GetComponent<engine::RectTransform>()->ScreenRect();
+    ExpectColor(shot.At({bar.min.x + bar.size.x * 0.3f, bar.Center().y}), {0.98f, 0.47f, 0.16f}, 8,
+                "time left");
+    ExpectColor(shot.At({bar.min.x + bar.size.x * 0.85f, bar.Center().y}), {0.88f, 0.89f, 0.93f}, 8,
+                "time gone");
+    const engine::UiRect button = view.reviveButtonTrans->ScreenRect();
+    ExpectColor(shot.At({button.min.x + button.size.x * 0.05f, button.Center().y}),
+                {0.18f, 0.76f, 0.36f}, 10, "revive button");
+    const engine::UiRect card =
+        object.FindChild("Card")->GetComponent<engine::RectTransform>()->ScreenRect();
+    ExpectColor(shot.At({card.min.x + 30.0f, card.Center().y}), {1.0f, 1.0f, 1.0f}, 4, "card");
+
+    engine::DesktopAdsSdk::Options options;
+    options.initDelay = 0.0;
+    options.loadDelay = 0.0;
+    engine::DesktopAdsSdk& sdk = engine::DesktopAdsSdk::Install(*app_, options);
+    sdk.Initialize([] {});
+    for (int i = 0; i < 200 && !sdk.Initialized(); ++i) {
+        app_->Tick();
+    }
+    std::shared_ptr<engine::RewardedAd> ad;
+    sdk.LoadRewardedAd(
+        "unit", {},
+        [&](std::shared_ptr<engine::RewardedAd> loaded, const std::string&) { ad = loaded; });
+    app_->Tick();
+    ASSERT_TRUE(ad);
+    ad->Show([](const engine::AdReward&) {});
+    const Frame covered = Capture("revive_view_with_ad.png");
+    ASSERT_GT(covered.w, 0);
+    // The dimmed game is dimmed once more by the advertisement's own layer.
+    const Rgb before = shot.At({8.0f, 8.0f});
+    const Rgb after = covered.At({8.0f, 8.0f});
+    EXPECT_LT(after.r + after.g + after.b, (before.r + before.g + before.b) / 2);
+}
+
+}  // namespace
+}  // namespace Orvanta
