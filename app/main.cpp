@@ -13,7 +13,17 @@
 #include "engine/scene/App.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
+#include "game/others/Autoplay.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/IngameScene.h"
+#include "game/scenes/PersistentObjects.h"
+
+namespace {
+
+// Until the home scene exists the game starts straight in a level.
+constexpr const char* kFirstScene = "Ingame";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -54,15 +64,40 @@ int main(int argc, char** argv) {
         app.AddSystem(std::make_unique<engine::StatsOverlay>(app));
     }
     Orvanta::RegisterGameScenes();
-    if (!options.scene.empty()) {
-        if (!engine::SceneManager::IsRegistered(options.scene)) {
-            std::fprintf(stderr, "orvanta: unknown scene '%s'\n", options.scene.c_str());
-            return 2;
-        }
-        engine::SceneManager::LoadScene(options.scene);
+    const std::string first = options.scene.empty() ? kFirstScene : options.scene;
+    if (!engine::SceneManager::IsRegistered(first)) {
+        std::fprintf(stderr, "orvanta: unknown scene '%s'\n", first.c_str());
+        return 2;
     }
+    // The home scene makes the first saved record; a game that starts in a level makes it the
+    // same way, so a fresh data folder plays like a first start.
+    if (first == kFirstScene) {
+        if (const std::string error = Orvanta::CreatePlayerRecordIfMissing(); !error.empty()) {
+            std::fprintf(stderr, "orvanta: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    Orvanta::SetTestingLevelOverride(options.level);
+    Orvanta::Autoplay* autoplay = nullptr;
+    if (options.autoplay) {
+        engine::Scene& scene = app.GetScene();
+        engine::Scene::BuildScope build(scene);
+        engine::SceneObject& bot = scene.CreateObject("Autoplay");
+        scene.DontDestroyOnLoad(bot);
+        autoplay = &bot.AddComponent<Orvanta::Autoplay>();
+        autoplay->levels = options.levels;
+        autoplay->firstLevel = options.level;
+        autoplay->reportPath = options.report;
+    }
+    engine::SceneManager::LoadScene(first);
     if (options.screenshot.empty()) {
-        return app.Run(options.frames);
+        const int code = app.Run(options.frames);
+        // The loop stopped before the bot was done (--frames, a signal): report what was
+        // played. A game that failed to start has nothing to report.
+        if (autoplay && !autoplay->Finished() && code == 0) {
+            autoplay->WriteReport();
+        }
+        return code;
     }
     // The shot is of a last extra frame, read after drawing and before it is shown (once
     // swapped, the back buffer's pixels are undefined). Run(0) would mean "no limit".

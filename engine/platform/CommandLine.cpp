@@ -78,10 +78,30 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
             if (!value(options.scene)) {
                 return ParseResult::Error;
             }
+        } else if (a == "--autoplay") {
+            options.autoplay = true;
+        } else if (a == "--level" || a == "--levels") {
+            if (!value(v)) {
+                return ParseResult::Error;
+            }
+            int32_t& out = a == "--level" ? options.level : options.levels;
+            if (!ParseNumber(v, out) || out < 1) {
+                error = a + " wants a whole number above 0, not '" + v + "'";
+                return ParseResult::Error;
+            }
+        } else if (a == "--report") {
+            if (!value(options.report)) {
+                return ParseResult::Error;
+            }
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return ParseResult::Error;
         }
+    }
+    if (!options.autoplay && (!options.report.empty() || options.levels != 1)) {
+        error = std::string(options.report.empty() ? "--levels" : "--report") +
+                " is for the bot; add --autoplay";
+        return ParseResult::Error;
     }
     if (!options.screenshot.empty() && options.headless) {
         error = "--screenshot needs a window; it cannot be combined with --headless";
@@ -101,6 +121,10 @@ std::string CommandLineHelp(const std::string& program) {
            "  --screenshot FILE  write the last drawn frame to FILE as PNG (use with --frames)\n"
            "  --seed N           fix the random seed so a run can be replayed\n"
            "  --scene NAME       start in the named scene\n"
+           "  --autoplay         the bot plays the level through the pointer, then the game ends\n"
+           "  --level N          play level N as a testing level (the saved data is untouched)\n"
+           "  --levels N         with --autoplay: play N levels in a row (default 1)\n"
+           "  --report FILE      with --autoplay: write what happened to FILE as JSON\n"
            "  --help             show this text\n";
 }
 

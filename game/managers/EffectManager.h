@@ -1,29 +1,102 @@
 #pragma once
-// The level's short visual effects, played at a place in the world. This declaration is what
-// the platform run calls; the effects themselves come with the effect pools, and until then no
-// effect manager is registered and nothing is shown.
+// The level's short visual effects, played at a place in the world: five particle bursts (a
+// coin or a magnet collected, a bullet hitting a wall, the tank's crash, the character's
+// explosion) and the landing square under the character. Every effect is pooled: an instance
+// is free exactly when its object is inactive, a request takes the first free one of its kind
+// or makes a new one from the kind's template, and an effect switches itself off once played.
 
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
 
 namespace engine {
+class ParticleSystem;
 class Transform;
-}
+}  // namespace engine
 
 namespace Orvanta {
 
+class SquareFadeController;
+
 class EffectManager : public engine::Component {
 public:
-    /// The registered effect manager, or nullptr.
-    static EffectManager* Instance() { return nullptr; }
+    /// Seconds a particle effect stays on before it is free again.
+    static constexpr double kParticleEffectSeconds = 2.0;
 
-    /// The landing square under the character, attached to the tile it landed on.
-    void CreateSquarefadeEffect(const glm::vec3& /*pos*/, engine::Transform* /*parent*/) {}
-    /// The character's explosion, its debris shaped like `mesh`.
-    void CreatePlayerObjectExplodeEffect(const glm::vec3& /*pos*/,
-                                         const engine::MeshRef& /*mesh*/) {}
+    // Designer-set: each template makes an object whose root carries the kind's component (a
+    // ParticleSystem, or the SquareFadeController of the landing square).
+    engine::TemplateRef collectCoinItemEffectTemplate;
+    engine::TemplateRef collectMagnetItemEffectTemplate;
+    engine::TemplateRef bulletExplodeEffectTemplate;
+    engine::TemplateRef tankExplodeEffectTemplate;
+    engine::TemplateRef playerExplodeEffectTemplate;
+    engine::TemplateRef squareFadeControllerTemplate;
+
+    /// The registered effect manager, or nullptr.
+    static EffectManager* Instance() { return instance; }
+
+    /// A coin item was collected here (the centre of its bounds).
+    void CreateCollectCoinItemEffect(const glm::vec3& pos);
+    /// A magnet item was collected here.
+    void CreateCollectMagnetItemEffect(const glm::vec3& pos);
+    /// A bullet reached a wall here.
+    void CreateBulletExplodeEffect(const glm::vec3& pos);
+    /// The tank crashed here. `rot` turns only a newly made instance; a reused one keeps the
+    /// rotation it had and is only moved.
+    void CreateTankExplodeEffect(const glm::vec3& pos, const glm::quat& rot);
+    /// The character burst here; the debris is drawn with `mesh`, the character's own shape.
+    void CreatePlayerObjectExplodeEffect(const glm::vec3& pos, const engine::MeshRef& mesh);
+    /// The landing square at a tile's position, attached to the tile so it follows its dip.
+    void CreateSquarefadeEffect(const glm::vec3& pos, engine::Transform* parent);
+
+    /// Every instance made so far, per kind, in creation order.
+    const std::vector<engine::ParticleSystem*>& ListCollectCoinItemEffect() const {
+        return listCollectCoinItemEffect;
+    }
+    const std::vector<engine::ParticleSystem*>& ListCollectMagnetItemEffect() const {
+        return listCollectMagnetItemEffect;
+    }
+    const std::vector<engine::ParticleSystem*>& ListBulletExplodeEffect() const {
+        return listBulletExplodeEffect;
+    }
+    const std::vector<engine::ParticleSystem*>& ListTankExplodeEffect() const {
+        return listTankExplodeEffect;
+    }
+    const std::vector<engine::ParticleSystem*>& ListPlayerExplodeEffect() const {
+        return listPlayerExplodeEffect;
+    }
+    const std::vector<SquareFadeController*>& ListSquareFadeController() const {
+        return listSquareFadeController;
+    }
+
+    /// Registers this effect manager; one registered before is destroyed at once with its
+    /// object.
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    /// The first free effect of `list`, else a new one made from `effectTemplate` at `pos`
+    /// turned by `rot`, inactive; nullptr (logged) without a usable template.
+    template <typename T>
+    T* Take(std::vector<T*>& list, const engine::TemplateRef& effectTemplate, const char* field,
+            const glm::vec3& pos, const glm::quat& rot);
+    /// Moves the effect to `pos`, switches it on and plays it for kParticleEffectSeconds.
+    void Play(engine::ParticleSystem& effect, const glm::vec3& pos);
+    engine::Routine CRPlayEffect(engine::ParticleSystem* effect);
+
+    static inline EffectManager* instance = nullptr;
+
+    std::vector<engine::ParticleSystem*> listCollectCoinItemEffect;
+    std::vector<engine::ParticleSystem*> listCollectMagnetItemEffect;
+    std::vector<engine::ParticleSystem*> listBulletExplodeEffect;
+    std::vector<engine::ParticleSystem*> listTankExplodeEffect;
+    std::vector<engine::ParticleSystem*> listPlayerExplodeEffect;
+    std::vector<SquareFadeController*> listSquareFadeController;
 };
 
 }  // namespace Orvanta

@@ -4,7 +4,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/controllers/BoosterController.h"
+#include "game/controllers/BulletController.h"
 #include "game/controllers/GroundController.h"
+#include "game/controllers/ItemController.h"
 #include "game/controllers/PlatformController.h"
 #include "game/controllers/PointController.h"
 #include "game/controllers/TrapController.h"
@@ -112,30 +114,48 @@ WallController* PoolManager::GetWallController() {
     return Take(listWallController, wallControllerTemplate, "wallControllerTemplate");
 }
 
-ObstacleController* PoolManager::GetObstacleController(ObstacleType obstacleType) {
-    for (ObstacleController* obstacle : listObstacleController) {
-        if (IsFree(obstacle) && obstacle->ObstacleType() == obstacleType) {
-            return obstacle;
+BulletController* PoolManager::GetBulletController() {
+    return Take(listBulletController, bulletControllerTemplate, "bulletControllerTemplate");
+}
+
+template <typename T, typename Type, typename Entry>
+T* PoolManager::TakeTyped(std::vector<T*>& list, const std::vector<Entry>& templates, Type type,
+                          Type (T::*typeOf)() const, Type Entry::*entryType, const char* field,
+                          const char* piece, const char* typeWord) {
+    for (T* candidate : list) {
+        if (IsFree(candidate) && (candidate->*typeOf)() == type) {
+            return candidate;
         }
     }
-    for (const ObstacleControllerTemplate& entry : obstacleControllerTemplates) {
-        if (entry.obstacleType != obstacleType) {
+    for (const Entry& entry : templates) {
+        if (entry.*entryType != type) {
             continue;
         }
-        ObstacleController* made = MakeInstance(listObstacleController, entry.controllerTemplate,
-                                                "obstacleControllerTemplates");
-        if (made && made->ObstacleType() != obstacleType) {
-            // Kept in the pool for its own kind, but not handed out as this one.
-            engine::Log::Error("PoolManager: the obstacle template listed as " +
-                               EnumName(obstacleType) + " makes a " +
-                               EnumName(made->ObstacleType()) + "; no obstacle was placed");
+        T* made = MakeInstance(list, entry.controllerTemplate, field);
+        if (made && (made->*typeOf)() != type) {
+            // Kept in the pool for its own type, but not handed out as this one.
+            engine::Log::Error(std::string("PoolManager: the ") + piece + " template listed as " +
+                               EnumName(type) + " makes a " + EnumName((made->*typeOf)()) +
+                               "; no " + piece + " was placed");
             return nullptr;
         }
         return made;
     }
-    engine::Log::Error("PoolManager: no obstacle template of kind " + EnumName(obstacleType) +
-                       "; no obstacle was placed");
+    engine::Log::Error(std::string("PoolManager: no ") + piece + " template of " + typeWord + " " +
+                       EnumName(type) + "; no " + piece + " was placed");
     return nullptr;
+}
+
+ObstacleController* PoolManager::GetObstacleController(ObstacleType obstacleType) {
+    return TakeTyped(listObstacleController, obstacleControllerTemplates, obstacleType,
+                     &ObstacleController::ObstacleType, &ObstacleControllerTemplate::obstacleType,
+                     "obstacleControllerTemplates", "obstacle", "kind");
+}
+
+ItemController* PoolManager::GetItemController(ItemType itemType) {
+    return TakeTyped(listItemController, itemControllerTemplates, itemType,
+                     &ItemController::ItemType, &ItemControllerTemplate::itemType,
+                     "itemControllerTemplates", "item", "type");
 }
 
 GroundController* PoolManager::FindGroundController(

@@ -19,7 +19,9 @@ class SceneObject;
 namespace Orvanta {
 
 class BoosterController;
+class BulletController;
 class GroundController;
+class ItemController;
 class ObstacleController;
 class PlatformController;
 class PointController;
@@ -32,6 +34,12 @@ struct ObstacleControllerTemplate {
     engine::TemplateRef controllerTemplate;
 };
 
+/// The template of one collectible item type, the same way.
+struct ItemControllerTemplate {
+    ItemType itemType = ItemType::COIN;
+    engine::TemplateRef controllerTemplate;
+};
+
 class PoolManager : public engine::Component {
 public:
     // Designer-set: one template per kind; each makes an object whose root carries the kind's
@@ -41,7 +49,9 @@ public:
     engine::TemplateRef pointControllerTemplate;
     engine::TemplateRef boosterControllerTemplate;
     engine::TemplateRef trapControllerTemplate;
+    engine::TemplateRef bulletControllerTemplate;
     engine::TemplateRef wallControllerTemplate;
+    std::vector<ItemControllerTemplate> itemControllerTemplates;          // one per type
     std::vector<ObstacleControllerTemplate> obstacleControllerTemplates;  // one per kind
 
     /// The registered pool manager, or nullptr.
@@ -53,7 +63,11 @@ public:
     PointController* GetPointController();
     BoosterController* GetBoosterController();
     TrapController* GetTrapController();
+    BulletController* GetBulletController();
     WallController* GetWallController();
+    /// A free item of `itemType`, made from the first template of that type when none is free;
+    /// nullptr (logged) when no template of the type exists.
+    ItemController* GetItemController(ItemType itemType);
     /// A free obstacle of `obstacleType`, made from the first template of that kind when none is
     /// free; nullptr (logged) when no template of the kind exists.
     ObstacleController* GetObstacleController(ObstacleType obstacleType);
@@ -75,7 +89,11 @@ public:
         return listBoosterController;
     }
     const std::vector<TrapController*>& ListTrapController() const { return listTrapController; }
+    const std::vector<BulletController*>& ListBulletController() const {
+        return listBulletController;
+    }
     const std::vector<WallController*>& ListWallController() const { return listWallController; }
+    const std::vector<ItemController*>& ListItemController() const { return listItemController; }
     const std::vector<ObstacleController*>& ListObstacleController() const {
         return listObstacleController;
     }
@@ -93,6 +111,13 @@ private:
     template <typename T>
     T* MakeInstance(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
                     const char* field);
+    /// The first free piece of `list` whose type (read by `typeOf`) is `type`, else a new one
+    /// from the first entry of `templates` listed with that type. `piece` ("obstacle") and
+    /// `typeWord` ("kind") word the messages; `field` names the template list.
+    template <typename T, typename Type, typename Entry>
+    T* TakeTyped(std::vector<T*>& list, const std::vector<Entry>& templates, Type type,
+                 Type (T::*typeOf)() const, Type Entry::*entryType, const char* field,
+                 const char* piece, const char* typeWord);
 
     static inline PoolManager* instance = nullptr;
 
@@ -101,7 +126,9 @@ private:
     std::vector<PointController*> listPointController;
     std::vector<BoosterController*> listBoosterController;
     std::vector<TrapController*> listTrapController;
+    std::vector<BulletController*> listBulletController;
     std::vector<WallController*> listWallController;
+    std::vector<ItemController*> listItemController;          // every type together
     std::vector<ObstacleController*> listObstacleController;  // every kind together
 };
 

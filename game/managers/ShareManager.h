@@ -1,6 +1,8 @@
 #pragma once
-// Sharing a screenshot of the run. This declaration is what the character calls; the capture
-// and the share sheet come with the sharing service.
+// Sharing the run: a screenshot of the frame in which the character completed its run or died,
+// kept as one PNG file in the cache folder for the share buttons.
+
+#include <string>
 
 #include "engine/scene/Component.h"
 
@@ -8,8 +10,15 @@ namespace Orvanta {
 
 class ShareManager : public engine::Component {
 public:
-    /// Captures the screen for a later share.
-    void CreateScreenshot() {}
+    /// The cache folder joined with "Screenshot.png".
+    static std::string ScreenshotFilePath();
+
+    /// Once the current frame has been drawn, writes it to ScreenshotFilePath as PNG,
+    /// replacing the file there. Headless there is no frame, and nothing is written.
+    void CreateScreenshot();
+
+private:
+    engine::Routine CRTakeScreenshot();
 };
 
 }  // namespace Orvanta

@@ -1,8 +1,32 @@
 #include "game/scenes/GameScenes.h"
 
+#include <string>
+
+#include "engine/platform/Log.h"
+#include "engine/scene/App.h"
+#include "engine/scene/SceneManager.h"
+#include "game/scenes/IngameScene.h"
+
 namespace Orvanta {
 
+namespace {
+
+// Bad designer data stops the game with its one message rather than a half-built scene.
+void BuildOrQuit(const std::string& error) {
+    if (error.empty()) {
+        return;
+    }
+    engine::Log::Error(error);
+    if (engine::App* app = engine::App::Current()) {
+        app->Quit(1);
+    }
+}
+
+}  // namespace
+
 void RegisterGameScenes() {
+    engine::SceneManager::Register(
+        "Ingame", [](engine::Scene& scene) { BuildOrQuit(BuildIngameScene(scene)); });
 }
 
 }  // namespace Orvanta

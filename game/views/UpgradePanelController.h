@@ -47,7 +47,7 @@ public:
 
     /// Fetches the level's tank band, resets the shot choice and lays out prices, levels and
     /// which shot patterns the points can pay. Called once per level by the HUD.
-    void OnShow();
+    virtual void OnShow();
 
     /// Buy a shot pattern (one per level); upgrades and the attack control open up after it.
     void OnClickSingleShotButton();
@@ -74,13 +74,19 @@ public:
     void Update() override;
 
 private:
+    /// Whether the points pay `price` now.
+    static bool Affordable(int32_t price);
     void BuyShot(engine::SceneObject* selectedPanel, int32_t price, int32_t shotAmount);
-    void RefreshUpgrades(bool buttonsFollowPoints);
-    void StartArrowBlink(engine::Image* arrow);
+    void BuyUpgrade(int32_t price, void (*upgrade)(), engine::Image* slider,
+                    engine::Text* levelText, int32_t (*level)(), float (*fill)());
+    /// Arrows by affordability; the upgrade buttons too once a shot pattern is bought,
+    /// otherwise all three locked.
+    void RefreshUpgrades(bool unlocked);
+    engine::Routine CRBlinkArrow(engine::Image* arrow);
 
     TankParamsConfiguration tankParamsConfig;
     TankParams tankParams;
-    bool singleShotFree = false;
+    bool singleShotFree = false;  // the points could pay no shot pattern when the panel opened
 };
 
 }  // namespace Orvanta

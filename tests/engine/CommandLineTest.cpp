@@ -19,6 +19,19 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
     EXPECT_EQ(o.height, 960);
     EXPECT_EQ(o.scene, "Ingame");
     EXPECT_TRUE(o.stats);
+    EXPECT_FALSE(o.autoplay);
+    EXPECT_EQ(o.level, 0);
+    EXPECT_EQ(o.levels, 1);
+
+    AppOptions bot;
+    ASSERT_EQ(
+        engine::ParseCommandLine(
+            {"--autoplay", "--level", "12", "--levels", "3", "--report", "r.json"}, bot, error),
+        ParseResult::Run);
+    EXPECT_TRUE(bot.autoplay);
+    EXPECT_EQ(bot.level, 12);
+    EXPECT_EQ(bot.levels, 3);
+    EXPECT_EQ(bot.report, "r.json");
 
     struct Bad {
         std::vector<std::string> args;
@@ -33,6 +46,10 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
         {{"--size", "10x10"}, "WIDTHxHEIGHT"},
         {{"--seed", "-3"}, "non-negative"},
         {{"--headless", "--screenshot", "a.png"}, "needs a window"},
+        {{"--autoplay", "--level", "0"}, "above 0"},
+        {{"--autoplay", "--levels", "two"}, "'two'"},
+        {{"--report", "r.json"}, "add --autoplay"},
+        {{"--levels", "2"}, "add --autoplay"},
     };
     for (const Bad& b : cases) {
         AppOptions fresh;
@@ -43,5 +60,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
     }
     AppOptions h;
     EXPECT_EQ(engine::ParseCommandLine({"--help"}, h, error), ParseResult::Help);
-    EXPECT_NE(engine::CommandLineHelp("orvanta").find("--headless"), std::string::npos);
+    for (const char* option : {"--headless", "--autoplay", "--level N", "--levels N", "--report"}) {
+        EXPECT_NE(engine::CommandLineHelp("orvanta").find(option), std::string::npos) << option;
+    }
 }

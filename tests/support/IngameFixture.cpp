@@ -13,15 +13,21 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/controllers/BoosterController.h"
 #include "game/controllers/GroundController.h"
 #include "game/controllers/PlatformController.h"
 #include "game/controllers/PlayerController.h"
 #include "game/controllers/PointController.h"
+#include "game/controllers/SquareFadeController.h"
+#include "game/controllers/TankController.h"
 #include "game/controllers/TankSeat.h"
 #include "game/controllers/TrapController.h"
 #include "game/controllers/WallController.h"
@@ -30,6 +36,7 @@
 #include "game/controllers/obstacles/SawObstacleController.h"
 #include "game/controllers/obstacles/SpikeObstacleController.h"
 #include "game/managers/CoinManager.h"
+#include "game/managers/EffectManager.h"
 #include "game/managers/GameSounds.h"
 #include "game/managers/IngameManager.h"
 #include "game/managers/PoolManager.h"
@@ -39,6 +46,7 @@
 #include "game/others/PlayerDataHandler.h"
 #include "game/views/BaseViewController.h"
 #include "game/views/IngameViewController.h"
+#include "game/views/UpgradePanelController.h"
 #include "game/views/ViewManager.h"
 
 namespace orvanta_test {
@@ -56,12 +64,37 @@ public:
     int shown = 0;
 };
 
+// The HUD itself, counting its shows.
 class CountingIngameView : public IngameViewController {
 public:
-    void OnShow() override { ++shown; }
-    void OnClose() override { Object().SetActive(false); }
+    void OnShow() override {
+        ++shown;
+        IngameViewController::OnShow();
+    }
     int shown = 0;
 };
+
+// The HUD with what the tank phase needs of it: the magnet panel with its bar, and the upgrade
+// panel.
+engine::TemplateRef TankPhaseHudTemplate() {
+    return engine::MakeTemplate("Ingame", [](SceneObject& root) {
+        auto& hud = root.AddComponent<CountingIngameView>();
+        hud.viewType = ViewType::INGAME_VIEW;
+        root.AddComponent<engine::Canvas>();
+        auto& rect = root.AddComponent<engine::RectTransform>();
+        SceneObject& magnet = root.CreateChild("MagnetPanel");
+        hud.magnetModePanelTrans = &magnet.AddComponent<engine::RectTransform>();
+        hud.magnetModeSlider = &magnet.CreateChild("Bar").AddComponent<engine::Image>();
+        hud.magnetModeSlider->fillMethod = engine::FillMethod::Horizontal;
+        hud.upgradePanelController = &BuildUpgradePanel(rect);
+    });
+}
+
+// A particle effect template for the effect pools.
+engine::TemplateRef EffectTemplate(const std::string& name) {
+    return engine::MakeTemplate(
+        name, [](SceneObject& root) { root.AddComponent<engine::ParticleSystem>(); });
+}
 
 // A unit cube standing on its origin, like the game's figures.
 engine::MeshRef StandingCube(const std::string& name, float size) {
@@ -200,7 +233,8 @@ IngameFixture::IngameFixture(Harness& h, IngameDesign design) : h_(h), design_(s
     views.loadingViewControllerTemplate =
         ViewTemplate<CountingView>("Loading", ViewType::LOADING_VIEW);
     views.ingameViewControllerTemplate =
-        ViewTemplate<CountingIngameView>("Ingame", ViewType::INGAME_VIEW);
+        design_.withTankPhase ? TankPhaseHudTemplate()
+                              : ViewTemplate<CountingIngameView>("Ingame", ViewType::INGAME_VIEW);
     views.reviveViewControllerTemplate =
         ViewTemplate<CountingView>("Revive", ViewType::REVIVE_VIEW);
     views.endGameViewControllerTemplate =
@@ -238,7 +272,21 @@ IngameFixture::IngameFixture(Harness& h, IngameDesign design) : h_(h), design_(s
         {ObstacleType::SAW_OBSTACLE,
          SawTemplate(design_.minSawMovementSpeed, design_.maxSawMovementSpeed)},
     };
-    if (design_.withWalls) {
+    if (design_.withTankPhase) {
+        AssignTankPhaseTemplates(*pool_, design_.tankPhase);
+        SceneObject& effectsObject = scene.CreateObject("EffectManager");
+        effects_ = &effectsObject.AddComponent<EffectManager>();
+        effects_->collectCoinItemEffectTemplate = EffectTemplate("CoinEffect");
+        effects_->collectMagnetItemEffectTemplate = EffectTemplate("MagnetEffect");
+        effects_->bulletExplodeEffectTemplate = EffectTemplate("BulletEffect");
+        effects_->tankExplodeEffectTemplate = EffectTemplate("TankEffect");
+        effects_->playerExplodeEffectTemplate = EffectTemplate("PlayerEffect");
+        effects_->squareFadeControllerTemplate =
+            engine::MakeTemplate("Square", [](SceneObject& root) {
+                root.AddComponent<SquareFadeController>().spriteRenderr =
+                    &root.AddComponent<engine::SpriteRenderer>();
+            });
+    } else if (design_.withWalls) {
         pool_->wallControllerTemplate = engine::MakeTemplate("Wall", [](SceneObject& root) {
             root.SetLayer(Layers::Wall);
             root.AddComponent<WallController>();
@@ -272,16 +320,21 @@ IngameFixture::IngameFixture(Harness& h, IngameDesign design) : h_(h), design_(s
     cameraObject.GetTransform().SetEulerAngles({25.0f, 0.0f, 0.0f});
     camera_ = &cameraObject.AddComponent<engine::Camera>();
 
-    SceneObject& tankObject = scene.CreateObject("Tank");
-    tankObject.SetLayer(Layers::Tank);
-    tank_ = &tankObject.AddComponent<TankSeat>();
-    SceneObject& seat = tankObject.CreateChild("Seat");
-    seat.GetTransform().SetLocalPosition({0.0f, 1.5f, 0.0f});
-    tank_->playerPoint = &seat.GetTransform();
+    if (design_.withTankPhase) {
+        tank_ = &BuildTank(scene, design_.tankPhase);
+        finish_ = &BuildFinishLine(scene);
+    } else {
+        SceneObject& tankObject = scene.CreateObject("Tank");
+        tankObject.SetLayer(Layers::Tank);
+        tank_ = &tankObject.AddComponent<TankSeat>();
+        SceneObject& seat = tankObject.CreateChild("Seat");
+        seat.GetTransform().SetLocalPosition({0.0f, 1.5f, 0.0f});
+        tank_->playerPoint = &seat.GetTransform();
 
-    finish_ = &scene.CreateObject("Finish");
-    finish_->SetLayer(Layers::Finish);
-    finish_->AddComponent<engine::BoxCollider>().SetSize({14.0f, 1.0f, 2.0f});
+        finish_ = &scene.CreateObject("Finish");
+        finish_->SetLayer(Layers::Finish);
+        finish_->AddComponent<engine::BoxCollider>().SetSize({14.0f, 1.0f, 2.0f});
+    }
 
     SceneObject& ingameObject = scene.CreateObject("IngameManager");
     ingame_ = &ingameObject.AddComponent<IngameManager>();
@@ -301,6 +354,22 @@ IngameFixture::IngameFixture(Harness& h, IngameDesign design) : h_(h), design_(s
 
 IngameFixture::~IngameFixture() {
     ServicesManager::ResetForTesting();
+}
+
+TankController& IngameFixture::TankPhase() const {
+    return *static_cast<TankController*>(tank_);
+}
+
+IngameViewController& IngameFixture::Hud() const {
+    return *ViewManager::Instance()->View<IngameViewController>(ViewType::INGAME_VIEW);
+}
+
+UpgradePanelController& IngameFixture::Panel() const {
+    return *Hud().upgradePanelController;
+}
+
+bool IngameFixture::StepUntilPanelShown(int maxFrames) const {
+    return h_.StepUntil([&] { return Panel().Object().ActiveInHierarchy(); }, maxFrames);
 }
 
 int IngameFixture::ShowCount(ViewType viewType) const {

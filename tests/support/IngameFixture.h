@@ -4,7 +4,9 @@
 // layers; a character with a rigid body, a collider and a figure child; a tank seat and a
 // finish stand-in; a fixed camera; the persistent services (sound and coins) and the views,
 // which count how often each screen was shown. The designer values are in IngameDesign so a
-// test can change them before the scene is built.
+// test can change them before the scene is built. With `withTankPhase` the tank phase is the
+// game's own: the real tank, bullets, brick walls, items and finish line from
+// TankPhaseTemplates, the upgrade panel and magnet bar in the HUD, and the effect pools.
 
 #include <cstdint>
 #include <map>
@@ -17,6 +19,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Mesh.h"
 #include "game/others/CustomType.h"
+#include "game/scenes/TankPhaseTemplates.h"
 #include "tests/support/Harness.h"
 
 namespace engine {
@@ -27,11 +30,15 @@ class SceneObject;
 
 namespace Orvanta {
 class CoinManager;
+class EffectManager;
 class IngameManager;
+class IngameViewController;
 class PlayerController;
 class PoolManager;
 class SoundManager;
+class TankController;
 class TankSeat;
+class UpgradePanelController;
 }  // namespace Orvanta
 
 namespace orvanta_test {
@@ -54,7 +61,9 @@ struct IngameDesign {
     glm::vec3 cameraOffset{0.0f, 8.0f, -12.0f};  // camera position minus character position
     float minSawMovementSpeed = 10.0f;
     float maxSawMovementSpeed = 25.0f;
-    bool withWalls = true;  // a wall template in the pool manager
+    bool withWalls = true;       // a wall template in the pool manager
+    bool withTankPhase = false;  // the game's own tank phase instead of the stand-ins
+    Orvanta::TankPhaseDesign tankPhase{};
 };
 
 /// The persistent services object as a scene builder makes it: registry, sound and coins.
@@ -81,6 +90,14 @@ public:
     engine::Camera& MainCamera() const { return *camera_; }
     const IngameDesign& Design() const { return design_; }
 
+    // With `withTankPhase` only.
+    Orvanta::TankController& TankPhase() const;
+    Orvanta::UpgradePanelController& Panel() const;
+    Orvanta::IngameViewController& Hud() const;
+    Orvanta::EffectManager& Effects() const { return *effects_; }
+    /// Steps until the character sits in the tank and the upgrade panel is up.
+    bool StepUntilPanelShown(int maxFrames = 1200) const;
+
     /// The fire and ice animation frames the templates were given.
     const std::vector<engine::MeshRef>& FireMeshes() const { return fireMeshes_; }
 
@@ -106,6 +123,7 @@ private:
     Orvanta::PlayerController* player_ = nullptr;
     Orvanta::PoolManager* pool_ = nullptr;
     Orvanta::TankSeat* tank_ = nullptr;
+    Orvanta::EffectManager* effects_ = nullptr;
     engine::SceneObject* finish_ = nullptr;
     engine::Camera* camera_ = nullptr;
     std::vector<engine::MeshRef> fireMeshes_;

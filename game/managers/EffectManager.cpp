@@ -1,0 +1,127 @@
+#include "game/managers/EffectManager.h"
+
+#include <string>
+
+#include "engine/platform/Log.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/controllers/SquareFadeController.h"
+
+namespace Orvanta {
+
+namespace {
+constexpr glm::quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
+}  // namespace
+
+void EffectManager::Awake() {
+    if (instance && instance != this) {
+        engine::SceneObject& other = instance->Object();
+        other.GetScene().DestroyImmediate(other);
+    }
+    instance = this;
+}
+
+void EffectManager::OnDestroy() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+template <typename T>
+T* EffectManager::Take(std::vector<T*>& list, const engine::TemplateRef& effectTemplate,
+                       const char* field, const glm::vec3& pos, const glm::quat& rot) {
+    for (T* effect : list) {
+        if (!effect->Object().ActiveSelf()) {
+            return effect;
+        }
+    }
+    if (!effectTemplate) {
+        engine::Log::Error(std::string("EffectManager: ") + field + " is not set; no effect shown");
+        return nullptr;
+    }
+    engine::Scene& scene = Object().GetScene();
+    engine::SceneObject* made = nullptr;
+    {
+        // Made inactive inside one build, so the effect wakes only when it is first played,
+        // already in place.
+        engine::Scene::BuildScope build(scene);
+        made = &scene.Instantiate(effectTemplate, pos, rot);
+        made->SetActive(false);
+    }
+    T* effect = made->GetComponent<T>();
+    if (!effect) {
+        engine::Log::Error(std::string("EffectManager: ") + field + " '" + effectTemplate->Name() +
+                           "' makes no effect component on its root; no effect shown");
+        scene.Destroy(*made);
+        return nullptr;
+    }
+    list.push_back(effect);
+    return effect;
+}
+
+void EffectManager::Play(engine::ParticleSystem& effect, const glm::vec3& pos) {
+    effect.GetTransform().SetPosition(pos);
+    effect.Object().SetActive(true);
+    StartRoutine(CRPlayEffect(&effect));
+}
+
+engine::Routine EffectManager::CRPlayEffect(engine::ParticleSystem* effect) {
+    effect->Play();
+    co_await engine::WaitSeconds{kParticleEffectSeconds};
+    // Particles still in the air go with the effect; it is free again from here.
+    effect->Object().SetActive(false);
+}
+
+void EffectManager::CreateCollectCoinItemEffect(const glm::vec3& pos) {
+    if (auto* effect = Take(listCollectCoinItemEffect, collectCoinItemEffectTemplate,
+                            "collectCoinItemEffectTemplate", pos, kNoRotation)) {
+        Play(*effect, pos);
+    }
+}
+
+void EffectManager::CreateCollectMagnetItemEffect(const glm::vec3& pos) {
+    if (auto* effect = Take(listCollectMagnetItemEffect, collectMagnetItemEffectTemplate,
+                            "collectMagnetItemEffectTemplate", pos, kNoRotation)) {
+        Play(*effect, pos);
+    }
+}
+
+void EffectManager::CreateBulletExplodeEffect(const glm::vec3& pos) {
+    if (auto* effect = Take(listBulletExplodeEffect, bulletExplodeEffectTemplate,
+                            "bulletExplodeEffectTemplate", pos, kNoRotation)) {
+        Play(*effect, pos);
+    }
+}
+
+void EffectManager::CreateTankExplodeEffect(const glm::vec3& pos, const glm::quat& rot) {
+    if (auto* effect = Take(listTankExplodeEffect, tankExplodeEffectTemplate,
+                            "tankExplodeEffectTemplate", pos, rot)) {
+        Play(*effect, pos);
+    }
+}
+
+void EffectManager::CreatePlayerObjectExplodeEffect(const glm::vec3& pos,
+                                                    const engine::MeshRef& mesh) {
+    auto* effect = Take(listPlayerExplodeEffect, playerExplodeEffectTemplate,
+                        "playerExplodeEffectTemplate", glm::vec3(0.0f), kNoRotation);
+    if (!effect) {
+        return;
+    }
+    // The debris has the shape of the character, whatever the instance showed before.
+    effect->SetMeshes({mesh});
+    Play(*effect, pos);
+}
+
+void EffectManager::CreateSquarefadeEffect(const glm::vec3& pos, engine::Transform* parent) {
+    auto* square = Take(listSquareFadeController, squareFadeControllerTemplate,
+                        "squareFadeControllerTemplate", pos, kNoRotation);
+    if (!square) {
+        return;
+    }
+    square->GetTransform().SetPosition(pos);
+    square->Object().SetActive(true);
+    square->ScaleAndFadeOut(parent);
+}
+
+}  // namespace Orvanta

@@ -1,0 +1,37 @@
+#include "game/managers/ShareManager.h"
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/scene/App.h"
+
+namespace Orvanta {
+
+namespace {
+bool reportedHeadless = false;
+}  // namespace
+
+std::string ShareManager::ScreenshotFilePath() {
+    return engine::Paths::CacheDir() + "/Screenshot.png";
+}
+
+void ShareManager::CreateScreenshot() {
+    const engine::App* app = engine::App::Current();
+    if (app && app->Headless()) {
+        // No window, no pixels: said once instead of an error at every death of a test run.
+        if (!reportedHeadless) {
+            reportedHeadless = true;
+            engine::Log::Info("ShareManager: running headless; no screenshots are taken");
+        }
+        return;
+    }
+    StartRoutine(CRTakeScreenshot());
+}
+
+engine::Routine ShareManager::CRTakeScreenshot() {
+    // The frame's pixels exist from its drawing until it is shown.
+    co_await engine::WaitEndOfFrame{};
+    engine::ScreenCapture::CapturePng(ScreenshotFilePath());
+}
+
+}  // namespace Orvanta

@@ -1,0 +1,377 @@
+#include "game/others/Autoplay.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/AllocationCounter.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/App.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/controllers/BoosterController.h"
+#include "game/controllers/GroundController.h"
+#include "game/controllers/PlayerController.h"
+#include "game/controllers/PointController.h"
+#include "game/controllers/SquareFadeController.h"
+#include "game/controllers/TankSeat.h"
+#include "game/controllers/TrapController.h"
+#include "game/controllers/obstacles/ObstacleController.h"
+#include "game/managers/CoinManager.h"
+#include "game/managers/EffectManager.h"
+#include "game/managers/IngameManager.h"
+#include "game/managers/PoolManager.h"
+#include "game/managers/ServicesManager.h"
+#include "game/others/PlayerDataHandler.h"
+#include "game/others/Utilities.h"
+#include "game/scenes/IngameScene.h"
+#include "game/views/IngameViewController.h"
+#include "game/views/ViewManager.h"
+
+namespace Orvanta {
+
+namespace {
+
+constexpr float kPlatformPitch = 10.0f;  // every arc ends on the next platform
+constexpr float kSameSpot = 0.2f;        // world units: an obstacle stands on this tile
+// The reach counted on for choosing a tile: the finger also lifts and presses again at the
+// screen's edges, so a drag moves the character at well under its top speed.
+constexpr float kReachShare = 0.6f;
+
+// What landing on `tile` makes of `points`, and whether the tile carries a trap.
+int32_t PointsAfter(const GroundController& tile, int32_t points, bool& trap) {
+    trap = false;
+    for (const engine::Transform* child : tile.GetTransform().Children()) {
+        const engine::SceneObject& o = child->Object();
+        if (!o.ActiveSelf()) {
+            continue;
+        }
+        if (const auto* label = o.GetComponent<PointController>()) {
+            return points + label->PointAmount();
+        }
+        if (const auto* label = o.GetComponent<BoosterController>()) {
+            const auto factor = BoosterFactor(label->BoosterType());
+            return factor ? Utilities::MultiplyPoint(points, *factor) : points;
+        }
+        if (const auto* label = o.GetComponent<TrapController>()) {
+            trap = true;
+            if (const auto divisor = TrapDivisor(label->TrapType())) {
+                return Utilities::DevidePoint(points, *divisor);
+            }
+            return label->TrapType() == TrapType::REVERSE_POINT ? Utilities::ReversePoint(points)
+                                                                : points;
+        }
+    }
+    return points;
+}
+
+// The active obstacle nearest to `pos` within `radius` (sideways and along the track).
+const ObstacleController* ObstacleNear(const PoolManager& pool, const glm::vec3& pos,
+                                       float radius) {
+    const ObstacleController* nearest = nullptr;
+    float best = radius;
+    for (const ObstacleController* obstacle : pool.ListObstacleController()) {
+        if (!obstacle->Object().ActiveSelf()) {
+            continue;
+        }
+        const glm::vec3 p = obstacle->GetTransform().Position();
+        const float d = std::hypot(p.x - pos.x, p.z - pos.z);
+        if (d <= best) {
+            best = d;
+            nearest = obstacle;
+        }
+    }
+    return nearest;
+}
+
+bool IsShown(const engine::ParticleSystem* effect) {
+    return effect && effect->Object().ActiveSelf();
+}
+
+}  // namespace
+
+void Autoplay::Awake() {
+    lastAllocations = engine::AllocationCounter::Count();
+}
+
+void Autoplay::LateUpdate() {
+    if (finished) {
+        return;
+    }
+    MeasureFrame();
+    const IngameManager* ingame = IngameManager::Instance();
+    const PlayerController* player = PlayerController::Instance();
+    if (!ingame || !player) {
+        return;
+    }
+    if (!level) {
+        BeginLevel(*ingame);
+    }
+    ++levelFrames;
+    CountLandings();
+    RecordDeathCause();
+
+    const TankSeat* tank = ingame->tankController;
+    if (tank && player->GetTransform().Parent() == &tank->GetTransform()) {
+        EndLevel("reached_tank", true);
+        return;
+    }
+    if (ingame->IngameState() == IngameState::Ingame_CompleteLevel) {
+        EndLevel("completed", tank != nullptr);
+        return;
+    }
+    if (ingame->IngameState() == IngameState::Ingame_GameOver &&
+        player->PlayerState() == PlayerState::Player_Died) {
+        EndLevel("failed", false);
+        return;
+    }
+    if (levelFrames > kMaxFramesPerLevel) {
+        engine::Log::Warning("autoplay: level " + std::to_string(current.level) +
+                             " did not end in " + std::to_string(kMaxFramesPerLevel) +
+                             " frames; counted as failed");
+        EndLevel("failed", false);
+        return;
+    }
+    switch (player->PlayerState()) {
+        case PlayerState::Player_Prepare:
+            PressTutorialButton();
+            break;
+        case PlayerState::Player_Living:
+            Steer();
+            break;
+        default:
+            finger.Lift();
+            break;
+    }
+}
+
+void Autoplay::BeginLevel(const IngameManager& ingame) {
+    level = &ingame;
+    current = LevelReport{};
+    current.level = ingame.CurrentLevel();
+    levelFrames = 0;
+    startZ = PlayerController::Instance()->GetTransform().Position().z;
+    lastZ = startZ;
+    tutorialPressed = false;
+    deathRecorded = false;
+    squaresActive.clear();
+    // Room for the whole level, so recording a frame never allocates.
+    frameCostsUs.reserve(frameCostsUs.size() + static_cast<std::size_t>(kMaxFramesPerLevel) + 1);
+}
+
+void Autoplay::EndLevel(const char* result, bool reachedTank) {
+    finger.Lift();
+    const PlayerController* player = PlayerController::Instance();
+    const ServicesManager* services = ServicesManager::Instance();
+    const CoinManager* coins = services ? services->CoinManager() : nullptr;
+    current.result = result;
+    current.reachedTank = reachedTank;
+    current.points = player ? player->CurrentPoint() : 0;
+    current.frames = levelFrames;
+    current.coinsCollected = coins ? coins->CollectedCoins() : 0;
+    current.revived = level && level->IsRevived();
+    report.levels.push_back(current);
+    level = nullptr;
+    if (++levelsDone >= levels) {
+        WriteReport();
+        finished = true;
+        if (engine::App* app = engine::App::Current()) {
+            app->Quit(0);
+        }
+        return;
+    }
+    if (firstLevel > 0) {
+        SetTestingLevelOverride(firstLevel + levelsDone);
+    }
+    engine::SceneManager::LoadScene("Ingame");
+}
+
+void Autoplay::WriteReport() {
+    if (written) {
+        return;
+    }
+    written = true;
+    report.seed = engine::Random::CurrentSeed();
+    report.savedLevel = PlayerDataHandler::GetCurrentLevel();
+    report.totalCoins = PlayerDataHandler::GetTotalCoin();
+    const FrameCostSummary costs = SummarizeFrameCosts(frameCostsUs);
+    report.frameCpuUsMean = costs.mean;
+    report.frameCpuUsP99 = costs.p99;
+    report.frameCpuUsMax = costs.max;
+    report.heapAllocationsPerFrameAfterWarmup =
+        framesAfterWarmup > 0
+            ? static_cast<double>(allocationsAfterWarmup) / static_cast<double>(framesAfterWarmup)
+            : 0.0;
+    if (!reportPath.empty()) {
+        report.WriteTo(reportPath);
+    }
+}
+
+void Autoplay::MeasureFrame() {
+    const uint64_t now = engine::AllocationCounter::Count();
+    const uint64_t made = now - lastAllocations;
+    lastAllocations = now;
+    if (!level) {
+        return;  // a scene is being built
+    }
+    if (levelFrames > kWarmupFrames) {
+        allocationsAfterWarmup += made;
+        ++framesAfterWarmup;
+    }
+    // The first frame of a level is the one that built it.
+    if (levelFrames >= 2 && frameCostsUs.size() < frameCostsUs.capacity()) {
+        if (const engine::App* app = engine::App::Current()) {
+            frameCostsUs.push_back(static_cast<float>(app->Stats().frameMs * 1000.0));
+        }
+    }
+}
+
+void Autoplay::PressTutorialButton() {
+    const ViewManager* views = ViewManager::Instance();
+    const auto* hud = views ? views->View<IngameViewController>(ViewType::INGAME_VIEW) : nullptr;
+    if (!hud || !hud->tutorialPanelTrans ||
+        !hud->tutorialPanelTrans->Object().ActiveInHierarchy()) {
+        return;
+    }
+    const auto* button = hud->tutorialPanelTrans->Object().GetComponentInChildren<engine::Button>();
+    const auto* rect = button ? button->Object().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) {
+        return;
+    }
+    // A tap: down on one frame, up on the next, where the button is on the screen.
+    const glm::vec2 at = rect->ScreenRect().Center();
+    engine::Input::Queue(
+        tutorialPressed ? engine::Input::EventKind::Up : engine::Input::EventKind::Down, at);
+    tutorialPressed = !tutorialPressed;
+}
+
+void Autoplay::Steer() {
+    const PlayerController* player = PlayerController::Instance();
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) {
+        return;
+    }
+    const glm::vec3 p = player->GetTransform().Position();
+    const float dz = p.z - lastZ;
+    if (dz > 1e-4f && dz < kPlatformPitch * 0.5f) {
+        zPerFrame = dz;
+    }
+    lastZ = p.z;
+    // Arcs end exactly on the platforms' depths, one pitch apart from the start.
+    const float passed = std::floor((p.z - startZ) / kPlatformPitch + 1e-3f);
+    const float landingZ = startZ + (passed + 1.0f) * kPlatformPitch;
+    const float framesLeft = (landingZ - p.z) / zPerFrame;
+    const float gain = player->swipeSpeed * engine::Time::DeltaTime();
+    const float reach = framesLeft * AutoplayFinger::MaxStepPerFrame(*camera, gain) * kReachShare;
+    finger.Steer(*camera, p.x, ChooseTargetX(landingZ, p.x, reach), gain);
+}
+
+float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {
+    const PoolManager* pool = PoolManager::Instance();
+    const PlayerController* player = PlayerController::Instance();
+    if (!pool) {
+        return x;
+    }
+    // Ranked by: reachable and safe, then safe, then anything; among those no trap before a
+    // trap, then the most points after landing, then the nearest.
+    struct Rank {
+        int safety = -1;
+        int noTrap = 0;
+        int64_t points = std::numeric_limits<int64_t>::min();
+        float distance = 0.0f;
+        bool Beats(const Rank& o) const {
+            if (safety != o.safety) {
+                return safety > o.safety;
+            }
+            if (noTrap != o.noTrap) {
+                return noTrap > o.noTrap;
+            }
+            if (points != o.points) {
+                return points > o.points;
+            }
+            return distance < o.distance;
+        }
+    };
+    Rank best;
+    float bestX = x;
+    for (const GroundController* tile : pool->ListGroundController()) {
+        const glm::vec3 t = tile->GetTransform().Position();
+        if (!tile->Object().ActiveSelf() || std::abs(t.z - landingZ) > 0.5f) {
+            continue;
+        }
+        Rank r;
+        r.distance = std::abs(t.x - x);
+        const bool deadly = ObstacleNear(*pool, t, kSameSpot) != nullptr;
+        r.safety = deadly ? 0 : (r.distance <= reach ? 2 : 1);
+        bool trap = false;
+        r.points = PointsAfter(*tile, player->CurrentPoint(), trap);
+        r.noTrap = trap ? 0 : 1;
+        if (r.Beats(best)) {
+            best = r;
+            bestX = t.x;
+        }
+    }
+    return bestX;
+}
+
+void Autoplay::RecordDeathCause() {
+    const PlayerController* player = PlayerController::Instance();
+    if (deathRecorded) {
+        // A revive gives the character a new life, and a new death to count.
+        if (level->IsRevived() && player->PlayerState() == PlayerState::Player_Living &&
+            player->playerRigidbody && player->playerRigidbody->IsKinematic()) {
+            deathRecorded = false;
+        }
+        return;
+    }
+    const char* cause = nullptr;
+    if (player->meshRenderer && !player->meshRenderer->Enabled()) {
+        // Spikes and saws burst the figure; which one it was stands where it came down.
+        const PoolManager* pool = PoolManager::Instance();
+        const ObstacleController* obstacle =
+            pool ? ObstacleNear(*pool, player->GetTransform().Position(), 3.0f) : nullptr;
+        cause =
+            obstacle && obstacle->ObstacleType() == ObstacleType::SAW_OBSTACLE ? "saw" : "spike";
+    } else if (IsShown(player->burnedEffect)) {
+        cause = "fire";
+    } else if (IsShown(player->freezedEffect)) {
+        cause = "ice";
+    } else if (player->playerRigidbody && !player->playerRigidbody->IsKinematic() &&
+               !player->GetTransform().Parent()) {
+        cause = "fall";
+    }
+    if (cause) {
+        current.deaths.emplace_back(cause);
+        deathRecorded = true;
+    }
+}
+
+void Autoplay::CountLandings() {
+    const EffectManager* effects = EffectManager::Instance();
+    if (!effects) {
+        return;
+    }
+    // Every landing on a tile lays a landing square on it.
+    const std::vector<SquareFadeController*>& squares = effects->ListSquareFadeController();
+    if (squaresActive.size() < squares.size()) {
+        squaresActive.resize(squares.size(), 0);
+    }
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+        const bool active = squares[i]->Object().ActiveSelf();
+        if (active && !squaresActive[i]) {
+            ++current.platforms;
+        }
+        squaresActive[i] = active ? 1 : 0;
+    }
+}
+
+}  // namespace Orvanta

@@ -1,0 +1,137 @@
+#include "game/scenes/IngameHud.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/scenes/UiBuilder.h"
+#include "game/views/IngameViewController.h"
+#include "localization/LocalizedText.h"
+
+namespace Orvanta {
+
+namespace {
+
+using engine::IconKind;
+using engine::ImageShape;
+using engine::SceneObject;
+
+const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kShade{0.05f, 0.07f, 0.15f, 0.45f};  // see-through plate behind HUD texts
+const glm::vec4 kInk{0.16f, 0.18f, 0.28f, 1.0f};     // dark text on light panels
+const glm::vec4 kAccent{1.0f, 0.55f, 0.15f, 1.0f};
+
+// Top centre: "Level 12" on a rounded plate, slid in from above on every show.
+void BuildLevelLabel(SceneObject& root, IngameViewController& view) {
+    engine::RectTransform& holder =
+        ui::Element(root, "LevelText", {0.5f, 1.0f},
+                    {0.0f, IngameViewController::kLevelTextHiddenY}, {460.0f, 130.0f});
+    ui::Shape(holder, ImageShape::RoundedRectangle, kShade).cornerRadius = 65.0f;
+    engine::RectTransform& caption =
+        ui::Element(holder.Object(), "Caption", {0.0f, 0.5f}, {50.0f, 0.0f}, {220.0f, 110.0f});
+    ui::LocalizedLabel(caption, TextLine::Level, 52.0f, kWhite).alignment =
+        engine::TextAnchor::MiddleLeft;
+    engine::RectTransform& number =
+        ui::Element(holder.Object(), "Number", {1.0f, 0.5f}, {-50.0f, 0.0f}, {200.0f, 110.0f});
+    view.levelText = &ui::Label(number, "", 76.0f, kWhite, true);
+    view.levelText->alignment = engine::TextAnchor::MiddleRight;
+    view.levelTextTrans = &holder;
+}
+
+// Under the level: the points, large, with a dark outline so they read on any backdrop.
+void BuildPoints(SceneObject& root, IngameViewController& view) {
+    engine::RectTransform& points =
+        ui::Element(root, "Points", {0.5f, 1.0f}, {0.0f, -170.0f}, {700.0f, 190.0f});
+    engine::Text& text = ui::Label(points, "0", 150.0f, kWhite, true);
+    text.outlineColor = {0.1f, 0.12f, 0.25f, 0.9f};
+    text.outlineWidth = 6.0f;
+    text.bestFit = true;  // a long run's points still fit
+    text.bestFitMinSize = 60.0f;
+    view.pointsText = &text;
+}
+
+// Top right: pause, and in its place while paused the resume button.
+void BuildPauseButtons(SceneObject& root, IngameViewController& view) {
+    const auto make = [&root](const char* name, IconKind icon) -> engine::Button& {
+        engine::RectTransform& element =
+            ui::Element(root, name, {1.0f, 1.0f}, {-40.0f, -40.0f}, {150.0f, 150.0f});
+        engine::Button& button = ui::ShapeButton(element, ImageShape::Circle, kShade);
+        engine::RectTransform& glyph =
+            ui::Element(element.Object(), "Icon", {0.5f, 0.5f}, {0.0f, 0.0f}, {76.0f, 76.0f});
+        ui::Icon(glyph, icon, kWhite);
+        return button;
+    };
+    engine::Button& pause = make("PauseButton", IconKind::Pause);
+    pause.onClick.Subscribe([&view] { view.OnClickPauseButton(); });
+    view.pauseButton = &pause.Object();
+    engine::Button& resume = make("UnpauseButton", IconKind::Play);
+    resume.onClick.Subscribe([&view] { view.OnClickUnpauseButton(); });
+    view.unpauseButton = &resume.Object();
+}
+
+// Lower middle: how to steer, and the button that starts the first level.
+void BuildTutorial(SceneObject& root, IngameViewController& view) {
+    // Low on the screen, under the character waiting on the first platform.
+    engine::RectTransform& panel =
+        ui::Element(root, "TutorialPanel", {0.5f, 0.0f}, {0.0f, 140.0f}, {920.0f, 450.0f});
+    ui::Shape(panel, ImageShape::RoundedRectangle, {1.0f, 1.0f, 1.0f, 0.94f}).cornerRadius = 48.0f;
+    SceneObject& p = panel.Object();
+    // Arrows either side of the words, turned about their own centres.
+    for (const float side : {-1.0f, 1.0f}) {
+        engine::RectTransform& arrow = ui::Element(p, side < 0.0f ? "ArrowLeft" : "ArrowRight",
+                                                   {side < 0.0f ? 0.0f : 1.0f, 1.0f},
+                                                   {-side * 115.0f, -125.0f}, {110.0f, 110.0f});
+        arrow.SetPivot({0.5f, 0.5f});
+        arrow.SetLocalEulerAngles({0.0f, 0.0f, side < 0.0f ? 180.0f : 0.0f});
+        ui::Icon(arrow, IconKind::Arrow, kAccent);
+    }
+    engine::RectTransform& text =
+        ui::Element(p, "Text", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 210.0f});
+    engine::Text& words = ui::LocalizedLabel(text, TextLine::TutorialSteer, 58.0f, kInk, true);
+    words.wrap = true;
+    words.bestFit = true;
+    engine::RectTransform& close =
+        ui::Element(p, "CloseButton", {0.5f, 0.0f}, {0.0f, 50.0f}, {460.0f, 140.0f});
+    engine::Button& button = ui::ShapeButton(close, ImageShape::RoundedRectangle, kAccent);
+    button.onClick.Subscribe([&view] { view.OnClickCloseTutorialButton(); });
+    engine::RectTransform& caption = ui::Fill(close.Object(), "Caption");
+    ui::LocalizedLabel(caption, TextLine::GotIt, 62.0f, kWhite, true);
+    view.tutorialPanelTrans = &panel;
+}
+
+// Under the points during the tank phase: the magnet's remaining time as a shrinking bar.
+void BuildMagnetBar(SceneObject& root, IngameViewController& view) {
+    engine::RectTransform& panel =
+        ui::Element(root, "MagnetModePanel", {0.5f, 1.0f}, {0.0f, -380.0f}, {660.0f, 110.0f});
+    ui::Shape(panel, ImageShape::RoundedRectangle, kShade).cornerRadius = 55.0f;
+    engine::RectTransform& caption =
+        ui::Element(panel.Object(), "Caption", {0.0f, 0.5f}, {40.0f, 0.0f}, {200.0f, 90.0f});
+    ui::LocalizedLabel(caption, TextLine::Magnet, 46.0f, kWhite, true).alignment =
+        engine::TextAnchor::MiddleLeft;
+    engine::RectTransform& track =
+        ui::Element(panel.Object(), "Track", {1.0f, 0.5f}, {-40.0f, 0.0f}, {360.0f, 44.0f});
+    ui::Shape(track, ImageShape::RoundedRectangle, {1.0f, 1.0f, 1.0f, 0.25f}).cornerRadius = 22.0f;
+    engine::RectTransform& fill = ui::Fill(track.Object(), "Fill");
+    engine::Image& bar = ui::Shape(fill, ImageShape::RoundedRectangle, {1.0f, 0.3f, 0.3f, 1.0f});
+    bar.cornerRadius = 22.0f;
+    bar.fillMethod = engine::FillMethod::Horizontal;
+    view.magnetModeSlider = &bar;
+    view.magnetModePanelTrans = &panel;
+}
+
+}  // namespace
+
+engine::TemplateRef IngameHudTemplate() {
+    return engine::MakeTemplate("IngameView", [](SceneObject& root) {
+        engine::RectTransform::Of(root).Stretch();
+        auto& view = root.AddComponent<IngameViewController>();
+        view.viewType = ViewType::INGAME_VIEW;
+        BuildLevelLabel(root, view);
+        BuildPoints(root, view);
+        BuildMagnetBar(root, view);
+        BuildTutorial(root, view);
+        BuildPauseButtons(root, view);
+    });
+}
+
+}  // namespace Orvanta

@@ -1,0 +1,131 @@
+#include "game/scenes/PersistentObjects.h"
+
+#include "engine/assets/ModelLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/controllers/CharacterInforController.h"
+#include "game/managers/CharacterContainer.h"
+#include "game/managers/CoinManager.h"
+#include "game/managers/GameSounds.h"
+#include "game/managers/ServicesManager.h"
+#include "game/managers/ShareManager.h"
+#include "game/managers/SoundManager.h"
+#include "game/others/PlayerDataHandler.h"
+#include "game/scenes/IngameHud.h"
+#include "game/scenes/ServicesConfig.h"
+#include "game/views/ViewManager.h"
+#include "localization/LocalizationManager.h"
+
+namespace Orvanta {
+
+namespace {
+
+using engine::SceneObject;
+
+// One roster entry: the figure drawn with its model and an own material, and its name on a
+// label. Made from a template so the character scene can lay out copies of it.
+engine::TemplateRef RosterEntryTemplate(const RosterEntryConfiguration& config) {
+    return engine::MakeTemplate(config.characterName, [config](SceneObject& root) {
+        auto& entry = root.AddComponent<CharacterInforController>();
+        entry.characterName = config.characterName;
+        entry.characterPrice = config.characterPrice;
+        entry.lockedColor = config.lockedColor;
+        entry.unlockedColor = config.unlockedColor;
+        SceneObject& figure = root.CreateChild("Figure");
+        auto& renderer = figure.AddComponent<engine::MeshRenderer>(
+            engine::ModelLibrary::Get(config.mesh), engine::MakeMaterial(config.characterName));
+        entry.meshFilter = &renderer;
+        entry.meshRenderer = &renderer;
+        SceneObject& label = root.CreateChild("Name");
+        engine::RectTransform::Of(label);
+        label.AddComponent<engine::Text>().SetText(config.nameLabel);
+    });
+}
+
+void BuildServices(engine::Scene& scene, const ServicesConfiguration& config) {
+    engine::Scene::BuildScope scope(scene);
+    SceneObject& root = scene.CreateObject("Services");
+    // The registry first: a copy in a later scene must see the live registry before any other
+    // service on its object wakes, and remove the whole object.
+    auto& registry = root.AddComponent<ServicesManager>();
+
+    auto& sound = root.AddComponent<SoundManager>();
+    sound.soundSource = &root.CreateChild("SoundSource").AddComponent<engine::AudioSource>();
+    sound.musicSource = &root.CreateChild("MusicSource").AddComponent<engine::AudioSource>();
+    GameSounds::AssignTo(sound);
+
+    auto& coins = root.AddComponent<CoinManager>();
+    coins.initialCoins = config.initialCoins;
+    coins.minRewardedCoins = config.minRewardedCoins;
+    coins.maxRewardedCoins = config.maxRewardedCoins;
+
+    // The roster entries are held, not shown: they stay under a switched-off holder, and the
+    // scenes that show figures dress their own objects from them.
+    auto& characters = root.AddComponent<CharacterContainer>();
+    SceneObject& holder = root.CreateChild("Roster");
+    holder.SetActive(false);
+    for (const RosterEntryConfiguration& entry : config.roster) {
+        SceneObject& made =
+            scene.Instantiate(RosterEntryTemplate(entry), glm::vec3(0.0f),
+                              glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &holder.GetTransform());
+        characters.characterInforControllers.push_back(
+            made.GetComponent<CharacterInforController>());
+    }
+
+    auto& share = root.AddComponent<ShareManager>();
+
+    registry.soundManager = &sound;
+    registry.coinManager = &coins;
+    registry.characterContainer = &characters;
+    registry.shareManager = &share;
+}
+
+void BuildViewManager(engine::Scene& scene) {
+    engine::Scene::BuildScope scope(scene);
+    SceneObject& root = scene.CreateObject("ViewManager");
+    // Every screen draws through this one canvas. The manager expects exactly one child of its
+    // own before it makes the screens: the backdrop layer the screens lie on, empty so far.
+    root.AddComponent<engine::Canvas>();
+    engine::RectTransform::Of(root.CreateChild("ScreenLayer")).Stretch();
+    auto& views = root.AddComponent<ViewManager>();
+    views.ingameViewControllerTemplate = IngameHudTemplate();
+}
+
+void BuildLocalization(engine::Scene& scene) {
+    engine::Scene::BuildScope scope(scene);
+    scene.CreateObject("LocalizationManager").AddComponent<LocalizationManager>();
+}
+
+}  // namespace
+
+std::string BuildPersistentObjects(engine::Scene& scene) {
+    ServicesConfiguration config;
+    if (std::string error = LoadServicesConfiguration(config); !error.empty()) {
+        return error;
+    }
+    // Texts first, so every label that wakes later finds its language; then the services the
+    // screens play their sounds through; then the screens.
+    BuildLocalization(scene);
+    BuildServices(scene, config);
+    BuildViewManager(scene);
+    return "";
+}
+
+std::string CreatePlayerRecordIfMissing() {
+    if (PlayerDataHandler::HasData()) {
+        return "";
+    }
+    ServicesConfiguration config;
+    if (std::string error = LoadServicesConfiguration(config); !error.empty()) {
+        return error;
+    }
+    PlayerDataHandler::CreateFirstRecord(config.initialCoins, config.RosterForRecord());
+    return "";
+}
+
+}  // namespace Orvanta

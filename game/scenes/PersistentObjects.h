@@ -1,0 +1,24 @@
+#pragma once
+// The three objects that live for the whole run of the game, built by every scene builder so
+// that any scene can be the first: the localization manager, the services (registry, sound,
+// coins, the character roster, sharing) and the view manager with its screens. Copies built by
+// later scenes remove themselves when they wake, so the first ones stay.
+
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+namespace Orvanta {
+
+/// Builds the three objects in `scene` (each wakes at once); "" on success, else the message
+/// naming the bad designer data, and nothing is built.
+std::string BuildPersistentObjects(engine::Scene& scene);
+
+/// A fresh data folder has no saved record yet: makes the first one the way the home scene
+/// does, with the wallet's initial coins and the roster. Nothing happens when one exists.
+/// "" on success, else the message naming the bad designer data.
+std::string CreatePlayerRecordIfMissing();
+
+}  // namespace Orvanta

@@ -1,0 +1,146 @@
+#include "game/views/IngameViewController.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/controllers/PlayerController.h"
+#include "game/managers/IngameManager.h"
+#include "game/managers/ServicesManager.h"
+#include "game/managers/SoundManager.h"
+#include "game/others/PlayerDataHandler.h"
+#include "game/views/UpgradePanelController.h"
+
+namespace Orvanta {
+
+namespace {
+
+void SetActive(engine::SceneObject* object, bool active) {
+    if (object) {
+        object->SetActive(active);
+    }
+}
+
+void SetActive(engine::Component* component, bool active) {
+    if (component) {
+        component->Object().SetActive(active);
+    }
+}
+
+// Shows `value` in plain decimal. The text is replaced only when it reads differently, so an
+// unchanged number costs no string per frame.
+void ShowNumber(engine::Text* text, int32_t value) {
+    if (!text) {
+        return;
+    }
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
+    if (text->GetText() != shown) {
+        text->SetText(std::string(shown));
+    }
+}
+
+}  // namespace
+
+void IngameViewController::OnShow() {
+    if (levelTextTrans) {
+        const glm::vec2 from = levelTextTrans->AnchoredPosition();
+        MoveRectTransform(levelTextTrans, from, {from.x, kLevelTextShownY}, kLevelTextSlideTime);
+    }
+    SetActive(upgradePanelController, false);
+    SetActive(tutorialPanelTrans, !PlayerDataHandler::IsWatchedTutorial());
+    const IngameManager* ingame = IngameManager::Instance();
+    ShowNumber(levelText, ingame ? ingame->CurrentLevel() : 0);
+    // After a revive a magnet countdown may still be running; its bar stays as it was.
+    if (!ingame || !ingame->IsRevived()) {
+        DisableMagnetModePanel();
+    }
+    SetActive(pauseButton, true);
+    SetActive(unpauseButton, false);
+}
+
+void IngameViewController::OnClose() {
+    if (levelTextTrans) {
+        levelTextTrans->SetAnchoredPosition(
+            {levelTextTrans->AnchoredPosition().x, kLevelTextHiddenY});
+    }
+    SetMagnetModePanelActive(false);
+    Object().SetActive(false);
+}
+
+void IngameViewController::Update() {
+    if (const PlayerController* player = PlayerController::Instance()) {
+        ShowNumber(pointsText, player->CurrentPoint());
+    }
+}
+
+void IngameViewController::SetMagnetModePanelActive(bool active) const {
+    SetActive(magnetModePanelTrans, active);
+}
+
+void IngameViewController::UpdateMagnetModeActiveTime(float maxActiveTime,
+                                                      float currentActiveTime) {
+    if (magnetModePanelTrans && !magnetModePanelTrans->Object().ActiveInHierarchy()) {
+        SetMagnetModePanelActive(true);
+    }
+    if (magnetModeSlider) {
+        magnetModeSlider->SetFillAmount(currentActiveTime / maxActiveTime);
+    }
+}
+
+void IngameViewController::DisableMagnetModePanel() {
+    SetMagnetModePanelActive(false);
+    if (magnetModeSlider) {
+        magnetModeSlider->SetFillAmount(1.0f);
+    }
+}
+
+void IngameViewController::EnableUpgradePanel() {
+    if (!upgradePanelController) {
+        return;
+    }
+    upgradePanelController->Object().SetActive(true);
+    upgradePanelController->OnShow();
+}
+
+void IngameViewController::PlayButtonSound() const {
+    if (ServicesManager* services = ServicesManager::Instance()) {
+        if (SoundManager* sound = services->SoundManager()) {
+            sound->PlaySound(sound->Button());
+        }
+    }
+}
+
+void IngameViewController::OnClickPauseButton() {
+    PlayButtonSound();
+    if (IngameManager* ingame = IngameManager::Instance()) {
+        ingame->PauseGame();
+    }
+    SetActive(pauseButton, false);
+    SetActive(unpauseButton, true);
+}
+
+void IngameViewController::OnClickUnpauseButton() {
+    PlayButtonSound();
+    if (IngameManager* ingame = IngameManager::Instance()) {
+        ingame->UnpauseGame();
+    }
+    SetActive(pauseButton, true);
+    SetActive(unpauseButton, false);
+}
+
+void IngameViewController::OnClickCloseTutorialButton() {
+    PlayButtonSound();
+    PlayerDataHandler::UpdateWatchedTutorial();
+    SetActive(tutorialPanelTrans, false);
+    if (IngameManager* ingame = IngameManager::Instance()) {
+        ingame->PlayingGame();
+    }
+}
+
+}  // namespace Orvanta

@@ -1,0 +1,217 @@
+// A level drawn through the real window: the bot plays level 1 from a fresh start, and frames
+// are captured mid-run and with the character in the tank's seat. The pixels are checked where
+// the sky gradient and a tile must be, and the pictures are kept for a person to look at.
+// Needs a display (the test script starts Xvfb); skipped without one.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/platform/Preferences.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "game/controllers/GroundController.h"
+#include "game/controllers/PlayerController.h"
+#include "game/controllers/TankSeat.h"
+#include "game/managers/IngameManager.h"
+#include "game/managers/PoolManager.h"
+#include "game/managers/ServicesManager.h"
+#include "game/others/Autoplay.h"
+#include "game/others/PlayerDataHandler.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/PersistentObjects.h"
+#include "tests/support/Harness.h"
+
+namespace Orvanta {
+namespace {
+
+// The window's loop with the headless loop's fixed 1/60 s frames, so the level plays the same
+// however slowly software GL draws it.
+class FixedStepWindow : public engine::Backend {
+public:
+    explicit FixedStepWindow(std::unique_ptr<engine::SdlBackend> window)
+        : window_(std::move(window)) {}
+    double PollEvents(engine::App& app) override { return window_->PollEvents(app); }
+    float FrameTime(double) override { return 1.0f / 60.0f; }
+    void Draw(engine::Scene& scene) override { window_->Draw(scene); }
+    void Present() override { window_->Present(); }
+    bool Headless() const override { return false; }
+
+private:
+    std::unique_ptr<engine::SdlBackend> window_;
+};
+
+struct Rgb {
+    float r, g, b;
+};
+
+struct Frame {
+    std::vector<uint8_t> rgb;
+    int w = 0;
+    int h = 0;
+    /// Pixel at (x, y) counted from the bottom-left, like screen points, in 0-1.
+    Rgb At(float fx, float fy) const {
+        const int x = std::clamp(static_cast<int>(fx), 0, w - 1);
+        const int y = std::clamp(static_cast<int>(fy), 0, h - 1);
+        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+        return {rgb[i] / 255.0f, rgb[i + 1] / 255.0f, rgb[i + 2] / 255.0f};
+    }
+};
+
+// How alike two colours are in hue, whatever their brightness: 1 for the same direction.
+float Likeness(Rgb a, glm::vec3 b) {
+    const glm::vec3 v{a.r, a.g, a.b};
+    return glm::dot(glm::normalize(v), glm::normalize(b));
+}
+
+void ExpectNear(Rgb got, glm::vec4 want, float tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+class GlIngameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
+        }
+        engine::WindowOptions options;
+        options.width = 360;
+        options.height = 640;
+        options.hidden = true;
+        options.vsync = false;
+        std::string error;
+        auto window = engine::SdlBackend::Create(options, error);
+        if (!window) {
+            GTEST_SKIP() << error;
+        }
+        dataDir_ = orvanta_test::MakeTempDir("orvanta-gl-ingame");
+        setenv("ORVANTA_DATA_DIR", dataDir_.c_str(), 1);
+        engine::Preferences::Reopen((dataDir_ / "preferences.db").string());
+        ServicesManager::ResetForTesting();
+        PlayerDataHandler::ResetCachesForTesting();
+        engine::SceneManager::Reset();
+        engine::Random::Seed(3);
+        app_ = std::make_unique<engine::App>(std::make_unique<FixedStepWindow>(std::move(window)));
+    }
+    void TearDown() override {
+        app_.reset();
+        engine::SceneManager::Reset();
+        ServicesManager::ResetForTesting();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    Frame Capture(const std::string& name) {
+        const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
+        std::filesystem::create_directories(dir);
+        Frame frame;
+        bool written = false;
+        engine::ScreenCapture::RequestPng((dir / name).string(), [&](bool ok) {
+            written = ok;
+            frame.rgb = engine::ScreenCapture::CaptureRgb(frame.w, frame.h);
+        });
+        app_->Tick();
+        EXPECT_TRUE(written) << name;
+        return frame;
+    }
+
+    bool TickUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames && !app_->QuitRequested(); ++i) {
+            if (done()) {
+                return true;
+            }
+            app_->Tick();
+        }
+        return done();
+    }
+
+    std::filesystem::path dataDir_;
+    std::unique_ptr<engine::App> app_;
+};
+
+TEST_F(GlIngameTest, GlTheBotsLevelShowsSkyTilesFigureAndHud) {
+    ASSERT_EQ(CreatePlayerRecordIfMissing(), "");
+    RegisterGameScenes();
+    {
+        engine::Scene::BuildScope build(app_->GetScene());
+        engine::SceneObject& bot = app_->GetScene().CreateObject("Autoplay");
+        app_->GetScene().DontDestroyOnLoad(bot);
+        bot.AddComponent<Autoplay>();
+    }
+    engine::SceneManager::LoadScene("Ingame");
+
+    // Mid-run: a few platforms along, the character coming down onto the next one, over its
+    // shadow.
+    ASSERT_TRUE(TickUntil(
+        [] {
+            const PlayerController* p = PlayerController::Instance();
+            const float z = p ? p->GetTransform().Position().z : 0.0f;
+            return z > 45.0f && std::fmod(z, 10.0f) > 8.8f;
+        },
+        1200));
+    const Frame mid = Capture("ingame_midrun.png");
+    ASSERT_GT(mid.w, 0);
+
+    // The sky: the band's colours at the top and, beside the track, near the bottom.
+    const engine::Material& sky = *IngameManager::Instance()->backgroundMaterial;
+    const glm::vec4 top = sky.GetColor("_TopColor");
+    const glm::vec4 bottom = sky.GetColor("_BottomColor");
+    const auto skyAt = [&](float y) { return bottom + (top - bottom) * (y / mid.h); };
+    const float nearTop = mid.h * 0.97f;
+    ExpectNear(mid.At(4, nearTop), skyAt(nearTop), 0.04f, "sky near the top");
+    // Low down, the sky shows beside the track on one side or the other.
+    const float low = mid.h * 0.12f;
+    const auto isSky = [&](Rgb got, glm::vec4 want) {
+        return std::abs(got.r - want.r) < 0.04f && std::abs(got.g - want.g) < 0.04f &&
+               std::abs(got.b - want.b) < 0.04f;
+    };
+    EXPECT_TRUE(isSky(mid.At(4, low), skyAt(low)) || isSky(mid.At(mid.w - 5, low), skyAt(low)))
+        << "no sky low down at either side";
+
+    // A tile of the platform ahead, off its centre (where the label is), shows its platform's
+    // colour lit by the sun.
+    const engine::Camera& camera = *engine::Camera::Main();
+    const float z = PlayerController::Instance()->GetTransform().Position().z;
+    const GroundController* ahead = nullptr;
+    for (const GroundController* tile : PoolManager::Instance()->ListGroundController()) {
+        const glm::vec3 p = tile->GetTransform().Position();
+        if (tile->Object().ActiveSelf() && p.z > z + 2.0f &&
+            (!ahead || p.z < ahead->GetTransform().Position().z)) {
+            ahead = tile;
+        }
+    }
+    ASSERT_NE(ahead, nullptr);
+    const glm::vec3 spot = ahead->GetTransform().Position() + glm::vec3(1.2f, 0.0f, -1.1f);
+    const glm::vec3 screen = camera.WorldToScreenPoint(spot);
+    const glm::vec4 tileColor = ahead->MeshRenderer()->SharedMaterial()->color;
+    const Rgb tilePixel = mid.At(screen.x, screen.y);
+    EXPECT_GT(Likeness(tilePixel, tileColor), 0.97f)
+        << "tile pixel " << tilePixel.r << "," << tilePixel.g << "," << tilePixel.b;
+
+    // With the character in the tank's seat.
+    ASSERT_TRUE(TickUntil(
+        [] {
+            const PlayerController* p = PlayerController::Instance();
+            const TankSeat* tank = IngameManager::Instance()->tankController;
+            return p && tank && p->GetTransform().Parent() == &tank->GetTransform();
+        },
+        2400));
+    const Frame seated = Capture("ingame_tank.png");
+    ASSERT_GT(seated.w, 0);
+    ExpectNear(seated.At(4, nearTop), skyAt(nearTop), 0.04f, "sky at the tank");
+}
+
+}  // namespace
+}  // namespace Orvanta
