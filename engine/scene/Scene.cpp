@@ -274,14 +274,25 @@ void Scene::Refresh(SceneObject& o, bool parentActive) {
     } else {
         // Unchanged here; children may still need the news (for example after a re-parent).
     }
+    if (o.transform_.children_.empty()) {
+        return;
+    }
     const bool active = o.activeInHierarchy_;
-    // Copy: a callback may re-parent or create children while we walk.
-    std::vector<Transform*> children = o.transform_.children_;
-    for (Transform* child : children) {
+    // Walk a copy: a callback may re-parent or create children while we walk. The copies live
+    // in one reused list per depth so that pooled pieces switching on and off allocate nothing.
+    if (refreshDepth_ == refreshScratch_.size()) {
+        refreshScratch_.emplace_back();
+    }
+    std::vector<Transform*>& children = refreshScratch_[refreshDepth_];
+    children.assign(o.transform_.children_.begin(), o.transform_.children_.end());
+    ++refreshDepth_;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Transform* child = children[i];
         if (child->parent_ == &o.transform_) {
             Refresh(child->Object(), active);
         }
     }
+    --refreshDepth_;
 }
 
 // ---------------------------------------------------------------- frame phases

@@ -3,6 +3,7 @@
 // scheduler and the delayed calls. There is one Scene per App; loading a scene by name
 // (SceneManager) discards what is not marked DontDestroyOnLoad and runs the scene's builder.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,6 +145,8 @@ private:
     std::vector<InvokeEntry> invokes_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<SceneObject*> pendingActivation_;
+    std::deque<std::vector<Transform*>> refreshScratch_;  // deque: stable across growth
+    std::size_t refreshDepth_ = 0;
     RoutineId nextRoutineId_ = 1;
     int buildDepth_ = 0;
     int resumeDepth_ = 0;
