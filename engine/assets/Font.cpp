@@ -60,6 +60,12 @@ std::unordered_map<std::string, FontRef>& Cache() {
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
+    DecodeUtf8Into(text, out);
+    return out;
+}
+
+void DecodeUtf8Into(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -105,7 +111,6 @@ std::u32string DecodeUtf8(std::string_view text) {
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
 }
 
 std::string EncodeUtf8(std::u32string_view text) {
@@ -261,6 +266,13 @@ float Font::MeasureWidth(std::u32string_view line) const {
 
 std::vector<TextLine> Font::WrapLines(std::u32string_view text, float maxWidth) const {
     std::vector<TextLine> lines;
+    WrapLinesInto(text, maxWidth, lines);
+    return lines;
+}
+
+void Font::WrapLinesInto(std::u32string_view text, float maxWidth,
+                         std::vector<TextLine>& lines) const {
+    lines.clear();
     auto emit = [&](std::size_t begin, std::size_t end) {
         lines.push_back({begin, end, MeasureWidth(text.substr(begin, end - begin))});
     };
@@ -309,14 +321,21 @@ std::vector<TextLine> Font::WrapLines(std::u32string_view text, float maxWidth) 
         }
         paragraph = paragraphEnd + 1;
     }
-    return lines;
 }
 
 TextLayout Font::Layout(std::u32string_view text, float size, glm::vec2 boxSize, TextAnchor anchor,
                         bool wrap, float lineSpacing) const {
     TextLayout out;
+    LayoutInto(text, size, boxSize, anchor, wrap, lineSpacing, out);
+    return out;
+}
+
+void Font::LayoutInto(std::u32string_view text, float size, glm::vec2 boxSize, TextAnchor anchor,
+                      bool wrap, float lineSpacing, TextLayout& out) const {
+    out.glyphs.clear();
+    out.end = glm::vec2(0.0f);
     const float maxWidth = wrap && boxSize.x > 0.0f && size > 0.0f ? boxSize.x / size : 0.0f;
-    out.lines = WrapLines(text, maxWidth);
+    WrapLinesInto(text, maxWidth, out.lines);
     out.ascent = ascent_ * size;
     out.descent = descent_ * size;
     const float lineAdvance = LineHeight() * size * lineSpacing;
@@ -355,7 +374,6 @@ TextLayout Font::Layout(std::u32string_view text, float size, glm::vec2 boxSize,
         }
         out.end = {pen, baseline};
     }
-    return out;
 }
 
 // ------------------------------------------------------------------------------- atlas

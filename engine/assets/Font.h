@@ -21,6 +21,8 @@ namespace engine {
 
 /// Decodes UTF-8; malformed or truncated sequences become U+FFFD, one per bad byte.
 std::u32string DecodeUtf8(std::string_view text);
+/// The same into a caller's buffer (reused, so repeated decoding allocates nothing).
+void DecodeUtf8Into(std::string_view text, std::u32string& out);
 /// Encodes code points as UTF-8 (invalid code points become U+FFFD).
 std::string EncodeUtf8(std::u32string_view text);
 
@@ -106,11 +108,17 @@ public:
     /// Splits at line feeds and, when maxWidth > 0, at spaces (or inside words longer than a
     /// line) so that no line is wider than maxWidth em. Spaces at a wrap point are dropped.
     std::vector<TextLine> WrapLines(std::u32string_view text, float maxWidth) const;
+    /// The same into a caller's list (cleared first).
+    void WrapLinesInto(std::u32string_view text, float maxWidth,
+                       std::vector<TextLine>& lines) const;
 
     /// Lays out `text` at `size` layout units per em in a box of `boxSize` (y up); with `wrap`
     /// lines are broken at the box width. An empty box places the text around the origin.
     TextLayout Layout(std::u32string_view text, float size, glm::vec2 boxSize, TextAnchor anchor,
                       bool wrap, float lineSpacing = 1.0f) const;
+    /// The same into a caller's layout, whose lists are reused.
+    void LayoutInto(std::u32string_view text, float size, glm::vec2 boxSize, TextAnchor anchor,
+                    bool wrap, float lineSpacing, TextLayout& out) const;
 
     /// A glyph in the atlas, rasterised for text drawn `pixelSize` pixels per em.
     struct AtlasGlyph {

@@ -88,8 +88,9 @@ void TextLabel3D::Rebuild() {
     mesh_->uvs.clear();
     mesh_->colors.clear();
     mesh_->indices.clear();
-    const std::u32string cps = DecodeUtf8(text_);
-    const TextLayout layout = font_->Layout(cps, size_, glm::vec2(0.0f), alignment_, false);
+    DecodeUtf8Into(text_, codepoints_);
+    font_->LayoutInto(codepoints_, size_, glm::vec2(0.0f), alignment_, false, 1.0f, layout_);
+    const TextLayout& layout = layout_;
     // Rasterise first: a glyph added now may grow the atlas and move the ones before it.
     for (const PlacedGlyph& placed : layout.glyphs) {
         font_->Glyph(placed.codepoint, kGlyphPixels);

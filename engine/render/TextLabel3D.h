@@ -53,6 +53,9 @@ private:
     MaterialRef material_;
     MeshRenderer* renderer_ = nullptr;
     uint64_t builtGeneration_ = 0;
+    // Kept between rebuilds so that a pooled label given new text allocates nothing.
+    std::u32string codepoints_;
+    TextLayout layout_;
 };
 
 }  // namespace engine
