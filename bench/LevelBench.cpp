@@ -1,5 +1,6 @@
 // What a simulated frame of a level costs: the real "Ingame" scene played headless by the
-// autoplay bot from the start to the tank's seat, each frame timed on its own. Reported: the
+// autoplay bot from the start through the tank phase to the level's end, each frame timed on
+// its own. Reported: the
 // mean, the 99th percentile and the worst frame in microseconds, the mean against the budget
 // of 2 % of a 16.7 ms frame, and the heap allocations per frame once the level is warm.
 

@@ -6,6 +6,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/AllocationCounter.h"
+#include "engine/platform/DesktopAdsSdk.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/controllers/BoosterController.h"
 #include "game/controllers/GroundController.h"
@@ -35,6 +37,7 @@
 #include "game/others/Utilities.h"
 #include "game/scenes/IngameScene.h"
 #include "game/views/IngameViewController.h"
+#include "game/views/ReviveViewController.h"
 #include "game/views/ViewManager.h"
 
 namespace Orvanta {
@@ -116,30 +119,54 @@ void Autoplay::LateUpdate() {
     if (!level) {
         BeginLevel(*ingame);
     }
-    ++levelFrames;
-    CountLandings();
-    RecordDeathCause();
-
-    const TankSeat* tank = ingame->tankController;
-    if (tank && player->GetTransform().Parent() == &tank->GetTransform()) {
-        EndLevel("reached_tank", true);
+    // An advertisement runs on the clock, not on the level's frames; nothing else is touched
+    // while it covers the screen.
+    if (engine::DesktopAdsSdk::OverlayVisible()) {
+        CloseAdvertisement();
         return;
     }
+    if (ingame->IngameState() == IngameState::Ingame_Revive) {
+        PressReviveButton();
+        return;
+    }
+    if (player->PlayerState() == PlayerState::Player_Prepare && !AdvertisingSettled()) {
+        return;
+    }
+    ++levelFrames;
+    CountLandings();
+    const TankSeat* tank = ingame->tankController;
+    if (!tankBot && tank && player->GetTransform().Parent() == &tank->GetTransform()) {
+        tankBot.emplace();
+    }
+    if (tankBot) {
+        // A crash throws the character off the tank; that is the tank's end, not a death.
+        tankBot->Update();
+        if (tankBot->Finished()) {
+            EndLevel(tankBot->Result() == AutoplayTank::Outcome::Completed ? "completed" : "failed",
+                     true);
+            return;
+        }
+    } else {
+        RecordDeathCause();
+    }
     if (ingame->IngameState() == IngameState::Ingame_CompleteLevel) {
-        EndLevel("completed", tank != nullptr);
+        EndLevel("completed", tankBot.has_value());
         return;
     }
     if (ingame->IngameState() == IngameState::Ingame_GameOver &&
         player->PlayerState() == PlayerState::Player_Died) {
-        EndLevel("failed", false);
+        EndLevel("failed", tankBot.has_value());
         return;
     }
     if (levelFrames > kMaxFramesPerLevel) {
         engine::Log::Warning("autoplay: level " + std::to_string(current.level) +
                              " did not end in " + std::to_string(kMaxFramesPerLevel) +
                              " frames; counted as failed");
-        EndLevel("failed", false);
+        EndLevel("failed", tankBot.has_value());
         return;
+    }
+    if (tankBot) {
+        return;  // the tank bot has the finger
     }
     switch (player->PlayerState()) {
         case PlayerState::Player_Prepare:
@@ -163,6 +190,7 @@ void Autoplay::BeginLevel(const IngameManager& ingame) {
     lastZ = startZ;
     tutorialPressed = false;
     deathRecorded = false;
+    tapDown = false;
     squaresActive.clear();
     // Room for the whole level, so recording a frame never allocates.
     frameCostsUs.reserve(frameCostsUs.size() + static_cast<std::size_t>(kMaxFramesPerLevel) + 1);
@@ -175,6 +203,7 @@ void Autoplay::EndLevel(const char* result, bool reachedTank) {
     const CoinManager* coins = services ? services->CoinManager() : nullptr;
     current.result = result;
     current.reachedTank = reachedTank;
+    tankBot.reset();
     current.points = player ? player->CurrentPoint() : 0;
     current.frames = levelFrames;
     current.coinsCollected = coins ? coins->CollectedCoins() : 0;
@@ -252,6 +281,51 @@ void Autoplay::PressTutorialButton() {
     engine::Input::Queue(
         tutorialPressed ? engine::Input::EventKind::Up : engine::Input::EventKind::Down, at);
     tutorialPressed = !tutorialPressed;
+}
+
+void Autoplay::Tap(glm::vec2 at) {
+    // Down on one frame, up on the next, at the same spot.
+    engine::Input::Queue(tapDown ? engine::Input::EventKind::Up : engine::Input::EventKind::Down,
+                         at);
+    tapDown = !tapDown;
+}
+
+bool Autoplay::AdvertisingSettled() {
+    // Like a player who waits for the screen to settle, it starts only once the advertising
+    // start-up is over and the first rewarded advertisement has been asked for, so that a
+    // death early in the level can already be offered a revive. The wait is on the clock, so
+    // it does not count towards the level's frames.
+    const engine::App* app = engine::App::Current();
+    const engine::DesktopAdsSdk* sdk = app ? app->GetSystem<engine::DesktopAdsSdk>() : nullptr;
+    // A network that never answers does not hold the run up for good.
+    constexpr double kLongestWait = 5.0;  // real seconds since the start
+    return !sdk || engine::Time::RealTimeSinceStart() > kLongestWait ||
+           (sdk->Initialized() && sdk->LoadRequests(engine::DesktopAdsSdk::AdKind::Rewarded) > 0);
+}
+
+void Autoplay::CloseAdvertisement() {
+    finger.Lift();
+    // A reward counts once the advertisement has run its course, so the close control is only
+    // pressed when the countdown is over (one that closes by itself goes before that).
+    const engine::App* app = engine::App::Current();
+    const engine::DesktopAdsSdk* sdk = app ? app->GetSystem<engine::DesktopAdsSdk>() : nullptr;
+    if (sdk && (sdk->CountdownSeconds() == 0 || tapDown)) {
+        Tap(sdk->CloseControlRect().Center());
+    }
+}
+
+void Autoplay::PressReviveButton() {
+    finger.Lift();
+    const ViewManager* views = ViewManager::Instance();
+    const auto* revive = views ? views->View<ReviveViewController>(ViewType::REVIVE_VIEW) : nullptr;
+    if (!revive || !revive->reviveButtonTrans || !revive->Object().ActiveInHierarchy()) {
+        return;
+    }
+    // It presses once the screen has faded in, as a player would.
+    if (!tapDown && revive->canvasGroup && revive->canvasGroup->Alpha() < 0.99f) {
+        return;
+    }
+    Tap(revive->reviveButtonTrans->ScreenRect().Center());
 }
 
 void Autoplay::Steer() {

@@ -3,19 +3,24 @@
 // the first-time tutorial with the panel's own button, then steers the character on every arc
 // towards the best tile of the platform ahead (points and multipliers before traps, never an
 // obstacle or a hole while another tile can be reached), reading the scene as a player reads
-// the screen. A level ends for it when the character sits in the tank or the level is lost;
-// after the last level it writes its report and ends the game.
+// the screen. Once the character sits in the tank it hands the tank phase to AutoplayTank.
+// When a death offers a revive it presses the revive button and closes the advertisement once
+// it has run. A level ends when the tank reaches the finish ("completed") or the level is lost
+// ("failed"); the next level is loaded like the end screen does, and after the last one it
+// writes its report and ends the game.
 //
 // It lives on its own object that survives scene loads; main() makes it before the first
 // scene. Its work is done at the end of each frame, so the events it queues are what the next
 // frame's input shows.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "game/others/AutoplayFinger.h"
+#include "game/others/AutoplayTank.h"
 #include "game/others/RunReport.h"
 
 namespace Orvanta {
@@ -49,6 +54,14 @@ private:
     void BeginLevel(const IngameManager& ingame);
     void EndLevel(const char* result, bool reachedTank);
     void PressTutorialButton();
+    /// On the revive screen: presses its revive button.
+    void PressReviveButton();
+    /// Whether the advertising start-up is over and a rewarded advertisement was asked for.
+    static bool AdvertisingSettled();
+    /// While an advertisement covers the screen: presses its close control once it has run.
+    void CloseAdvertisement();
+    /// A tap at `at` spread over two frames; call it on consecutive frames.
+    void Tap(glm::vec2 at);
     void Steer();
     /// The x of the best tile at depth `landingZ` that the character can reach from `x` by
     /// `reach`; `x` itself when there is no tile there.
@@ -61,6 +74,7 @@ private:
     LevelReport current;
     const IngameManager* level = nullptr;  // the level being played
     AutoplayFinger finger;
+    std::optional<AutoplayTank> tankBot;  // drives the tank once the character sits in it
     int32_t levelsDone = 0;
     int64_t levelFrames = 0;
     float startZ = 0.0f;
@@ -68,6 +82,7 @@ private:
     float zPerFrame = 10.0f / 56.0f;  // the arc's pace, as last seen
     bool tutorialPressed = false;
     bool deathRecorded = false;
+    bool tapDown = false;
     bool finished = false;
     bool written = false;
     std::vector<uint8_t> squaresActive;  // landing squares seen switched on last frame

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scenes/TankPhaseTemplates.h"
 #include "game/scenes/UiBuilder.h"
 #include "game/views/IngameViewController.h"
 #include "localization/LocalizedText.h"
@@ -131,6 +132,7 @@ engine::TemplateRef IngameHudTemplate() {
         BuildMagnetBar(root, view);
         BuildTutorial(root, view);
         BuildPauseButtons(root, view);
+        view.upgradePanelController = &BuildUpgradePanel(engine::RectTransform::Of(root));
     });
 }
 

@@ -5,7 +5,6 @@
 
 #include "engine/assets/ModelLibrary.h"
 #include "engine/assets/ProceduralMeshes.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -19,7 +18,7 @@
 #include "game/controllers/CameraRotator.h"
 #include "game/controllers/CharacterInforController.h"
 #include "game/controllers/PlayerController.h"
-#include "game/controllers/TankSeat.h"
+#include "game/controllers/TankController.h"
 #include "game/managers/CharacterContainer.h"
 #include "game/managers/EffectManager.h"
 #include "game/managers/GameSounds.h"
@@ -30,6 +29,7 @@
 #include "game/scenes/IngameConfig.h"
 #include "game/scenes/IngameTemplates.h"
 #include "game/scenes/PersistentObjects.h"
+#include "game/scenes/TankPhaseTemplates.h"
 
 namespace Orvanta {
 
@@ -168,28 +168,8 @@ void BuildBackdropPieces(engine::Scene& scene) {
     }
 }
 
-TankSeat& BuildTankSeat(engine::Scene& scene) {
-    SceneObject& tank = scene.CreateObject("Tank");
-    tank.SetLayer(Layers::Tank);
-    auto& seat = tank.AddComponent<TankSeat>();
-    const engine::ModelInfo& model = ModelLibrary::Info("tank_a");
-    tank.CreateChild("Model").AddComponent<engine::MeshRenderer>(model.mesh, ModelMaterial());
-    const auto anchor = model.anchors.find("seat");
-    SceneObject& point = tank.CreateChild("PlayerPoint");
-    point.GetTransform().SetLocalPosition(
-        anchor != model.anchors.end() ? anchor->second : glm::vec3(0.0f, 1.5f, 0.0f));
-    seat.playerPoint = &point.GetTransform();
-    return seat;
-}
-
-SceneObject& BuildFinish(engine::Scene& scene, std::vector<engine::ParticleSystem*>& confetti) {
-    SceneObject& finish = scene.CreateObject("Finish");
-    finish.SetLayer(Layers::Finish);
-    const engine::MeshRef mesh = ModelLibrary::Get("finish_line");
-    finish.AddComponent<engine::MeshRenderer>(mesh, ModelMaterial());
-    auto& box = finish.AddComponent<engine::BoxCollider>();
-    box.SetCenter(mesh->LocalBounds().Center());
-    box.SetSize(mesh->LocalBounds().Size());
+// Paper bits on both sides of the finish line, played when the tank crosses it.
+void AddConfetti(SceneObject& finish, std::vector<engine::ParticleSystem*>& confetti) {
     const glm::vec4 colors[] = {{1.0f, 0.35f, 0.6f, 1.0f}, {0.3f, 0.85f, 1.0f, 1.0f}};
     float x = -5.0f;
     for (const glm::vec4& color : colors) {
@@ -201,7 +181,6 @@ SceneObject& BuildFinish(engine::Scene& scene, std::vector<engine::ParticleSyste
         confetti.push_back(&particles);
         x = -x;
     }
-    return finish;
 }
 
 }  // namespace
@@ -214,6 +193,12 @@ std::string BuildIngameScene(engine::Scene& scene) {
     IngameConfiguration config;
     if (std::string error = LoadIngameConfiguration(config); !error.empty()) {
         return error;
+    }
+    const TankPhaseDesign design;
+    if (std::string error = ValidateTankPhase(config.listTankParamsConfiguration,
+                                              config.listLevelConfiguration, design);
+        !error.empty()) {
+        return IngameConfigurationFile() + ": ingameManager." + error;
     }
     if (std::string error = BuildPersistentObjects(scene); !error.empty()) {
         return error;
@@ -231,7 +216,12 @@ std::string BuildIngameScene(engine::Scene& scene) {
     player.cameraController = &BuildCamera(scene, config, backdrop);
     BuildBackdropPieces(scene);
 
-    SetPoolTemplates(scene.CreateObject("PoolManager").AddComponent<PoolManager>(), config);
+    auto& pool = scene.CreateObject("PoolManager").AddComponent<PoolManager>();
+    AssignTankPhaseTemplates(pool, design);
+    SetPoolTemplates(pool, config);
+    if (std::string error = ValidatePoolTemplates(pool); !error.empty()) {
+        return "Ingame scene: " + error;
+    }
     SetEffectTemplates(scene.CreateObject("EffectManager").AddComponent<EffectManager>());
 
     auto& ingame = scene.CreateObject("IngameManager").AddComponent<IngameManager>();
@@ -245,8 +235,10 @@ std::string BuildIngameScene(engine::Scene& scene) {
     ingame.backgroundMusicClips = {GameSounds::LevelMusic()};
     ingame.backgroundMaterial = backdrop;
     ingame.groundMaterial = engine::MakeMaterial("Ground");
-    ingame.tankController = &BuildTankSeat(scene);
-    ingame.finishPlatformTrans = &BuildFinish(scene, ingame.confettiEffects);
+    ingame.tankController = &BuildTank(scene, design);
+    SceneObject& finish = BuildFinishLine(scene);
+    AddConfetti(finish, ingame.confettiEffects);
+    ingame.finishPlatformTrans = &finish;
     return "";
 }
 

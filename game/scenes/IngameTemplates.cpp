@@ -17,7 +17,6 @@
 #include "game/controllers/PointController.h"
 #include "game/controllers/SquareFadeController.h"
 #include "game/controllers/TrapController.h"
-#include "game/controllers/WallController.h"
 #include "game/controllers/obstacles/FireObstacleController.h"
 #include "game/controllers/obstacles/IceObstacleController.h"
 #include "game/controllers/obstacles/SawObstacleController.h"
@@ -138,17 +137,6 @@ engine::TemplateRef SawTemplate(float minSpeed, float maxSpeed, float rotatingSp
     });
 }
 
-engine::TemplateRef WallTemplate() {
-    return engine::MakeTemplate("Wall", [](SceneObject& root) {
-        // Walls stand at the top of the scene: a bullet finds its wall from the root it hit.
-        root.SetLayer(Layers::Wall);
-        root.AddComponent<WallController>();
-        auto& box = root.AddComponent<engine::BoxCollider>();
-        box.SetCenter({0.0f, 1.5f, 0.0f});
-        box.SetSize({14.0f, 3.0f, 0.5f});
-    });
-}
-
 engine::TemplateRef ParticleTemplate(const char* name, const engine::ParticleSettings& settings) {
     return engine::MakeTemplate(name, [settings](SceneObject& root) {
         root.AddComponent<engine::ParticleSystem>().settings = settings;
@@ -226,7 +214,6 @@ void SetPoolTemplates(PoolManager& pool, const IngameConfiguration& config) {
         LabelTemplate("BoosterLabel", &BoosterController::boosterText, {0.02f, 0.4f, 0.12f, 1.0f});
     pool.trapControllerTemplate =
         LabelTemplate("TrapLabel", &TrapController::trapTypeText, {0.62f, 0.04f, 0.1f, 1.0f});
-    pool.wallControllerTemplate = WallTemplate();
     pool.obstacleControllerTemplates = {
         {ObstacleType::SPIKE_OBSTACLE, SpikeTemplate()},
         {ObstacleType::FIRE_OBSTACLE,

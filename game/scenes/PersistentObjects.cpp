@@ -16,6 +16,7 @@
 #include "game/managers/ShareManager.h"
 #include "game/managers/SoundManager.h"
 #include "game/others/PlayerDataHandler.h"
+#include "game/scenes/AdsSetup.h"
 #include "game/scenes/IngameHud.h"
 #include "game/scenes/ServicesConfig.h"
 #include "game/views/ViewManager.h"
@@ -47,7 +48,8 @@ engine::TemplateRef RosterEntryTemplate(const RosterEntryConfiguration& config) 
     });
 }
 
-void BuildServices(engine::Scene& scene, const ServicesConfiguration& config) {
+void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
+                   const AdsSceneData& ads) {
     engine::Scene::BuildScope scope(scene);
     SceneObject& root = scene.CreateObject("Services");
     // The registry first: a copy in a later scene must see the live registry before any other
@@ -83,6 +85,7 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config) {
     registry.coinManager = &coins;
     registry.characterContainer = &characters;
     registry.shareManager = &share;
+    AddAdServices(root, registry, ads);
 }
 
 void BuildViewManager(engine::Scene& scene) {
@@ -94,6 +97,7 @@ void BuildViewManager(engine::Scene& scene) {
     engine::RectTransform::Of(root.CreateChild("ScreenLayer")).Stretch();
     auto& views = root.AddComponent<ViewManager>();
     views.ingameViewControllerTemplate = IngameHudTemplate();
+    views.reviveViewControllerTemplate = ReviveViewTemplate();
 }
 
 void BuildLocalization(engine::Scene& scene) {
@@ -108,10 +112,14 @@ std::string BuildPersistentObjects(engine::Scene& scene) {
     if (std::string error = LoadServicesConfiguration(config); !error.empty()) {
         return error;
     }
+    AdsSceneData ads;
+    if (std::string error = LoadAdsSceneData(ads); !error.empty()) {
+        return error;
+    }
     // Texts first, so every label that wakes later finds its language; then the services the
     // screens play their sounds through; then the screens.
     BuildLocalization(scene);
-    BuildServices(scene, config);
+    BuildServices(scene, config, ads);
     BuildViewManager(scene);
     return "";
 }

@@ -1,12 +1,15 @@
 // The game binary played by its bot from a fresh data folder, as CI and a designer run it:
-// level 1 reaches the tank for nearly every seed, a seed replays to the same report, and bad
-// designer data stops the game with one message naming the file, the field and the rule.
+// three levels in a row are mostly won and the saved level follows the wins, a seed replays to
+// the same report, walls that cannot be shot down end in a crash, a death without an
+// advertisement to watch ends the level, and bad designer data stops the game with one message
+// naming the file, the field and the rule.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -61,11 +64,12 @@ std::vector<std::string> Keys(const Json& object) {
     return keys;
 }
 
-TEST(AutoplayTest, TheBotReachesTheTankOnLevelOneForNearlyEverySeed) {
+TEST(AutoplayTest, TheBotPlaysThreeLevelsInARowAndTheSavedLevelFollowsTheWins) {
     ASSERT_TRUE(fs::exists(kGame)) << kGame;
-    int reached = 0;
+    int mostlyWon = 0;
+    int reachedTankFirst = 0;
     for (int seed = 1; seed <= 10; ++seed) {
-        const GameRun run = Play("--autoplay --seed " + std::to_string(seed));
+        const GameRun run = Play("--autoplay --levels 3 --seed " + std::to_string(seed));
         ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.errors;
         const Json& r = run.report;
         ASSERT_TRUE(r.is_object()) << "seed " << seed;
@@ -73,26 +77,71 @@ TEST(AutoplayTest, TheBotReachesTheTankOnLevelOneForNearlyEverySeed) {
                   (std::vector<std::string>{"seed", "levels", "savedLevel", "totalCoins",
                                             "frameCpuUs", "heapAllocationsPerFrameAfterWarmup"}));
         EXPECT_EQ(r["seed"], seed);
-        EXPECT_EQ(r["savedLevel"], 1) << "reaching the tank completes nothing yet";
-        EXPECT_EQ(r["totalCoins"], 500) << "the first record's coins";
         EXPECT_EQ(Keys(r["frameCpuUs"]), (std::vector<std::string>{"mean", "p99", "max"}));
-        ASSERT_EQ(r["levels"].size(), 1u);
-        const Json& level = r["levels"][0];
-        EXPECT_EQ(Keys(level),
-                  (std::vector<std::string>{"level", "result", "reachedTank", "points", "platforms",
-                                            "frames", "coinsCollected", "revived", "deaths"}));
-        EXPECT_EQ(level["level"], 1);
-        if (level["reachedTank"].get<bool>()) {
-            ++reached;
-            EXPECT_EQ(level["result"], "reached_tank");
-            EXPECT_TRUE(level["deaths"].empty());
-            EXPECT_GE(level["platforms"].get<int>(), 10);
-        } else {
-            EXPECT_EQ(level["result"], "failed") << "seed " << seed;
-            EXPECT_EQ(level["deaths"].size(), 1u) << "seed " << seed;
+        ASSERT_EQ(r["levels"].size(), 3u) << "seed " << seed;
+        reachedTankFirst += r["levels"][0]["reachedTank"].get<bool>() ? 1 : 0;
+        int completed = 0;
+        int expectedLevel = 1;
+        for (const Json& level : r["levels"]) {
+            EXPECT_EQ(Keys(level), (std::vector<std::string>{
+                                       "level", "result", "reachedTank", "points", "platforms",
+                                       "frames", "coinsCollected", "revived", "deaths"}));
+            // A lost level is played again; a won one moves on.
+            EXPECT_EQ(level["level"], expectedLevel) << "seed " << seed;
+            if (level["result"] == "completed") {
+                ++completed;
+                ++expectedLevel;
+                EXPECT_TRUE(level["reachedTank"].get<bool>());
+                EXPECT_GE(level["platforms"].get<int>(), 10);
+                EXPECT_GE(level["coinsCollected"].get<int>(), 0);
+            } else {
+                EXPECT_EQ(level["result"], "failed") << "seed " << seed;
+                // Lost on the run by a death, or in the tank phase by a crash.
+                EXPECT_NE(level["reachedTank"].get<bool>(), level["deaths"].size() == 1u)
+                    << "seed " << seed;
+            }
+        }
+        EXPECT_EQ(r["savedLevel"], 1 + completed) << "seed " << seed;
+        if (completed >= 2) {
+            ++mostlyWon;
         }
     }
-    EXPECT_GE(reached, 9);
+    EXPECT_GE(mostlyWon, 8);
+    EXPECT_GE(reachedTankFirst, 9);
+}
+
+// A copy of the designer data with `edit` applied to ingame.json; removed with the fixture.
+class DesignerCopy : public ::testing::Test {
+protected:
+    void Edit(const std::function<void(Json&)>& edit) {
+        fs::copy(ORVANTA_DATA_SOURCE_DIR, assets, fs::copy_options::recursive);
+        Json ingame = Json::parse(Read(assets / "config" / "ingame.json"));
+        edit(ingame);
+        std::ofstream(assets / "config" / "ingame.json") << ingame.dump(2);
+    }
+    std::string Environment() const { return "ORVANTA_ASSETS_DIR='" + assets.string() + "'"; }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(assets, ec);
+    }
+    const fs::path assets = orvanta_test::MakeTempDir("orvanta-e2e-assets");
+};
+
+TEST_F(DesignerCopy, WallsThatCannotBeShotDownEndTheLevelInACrash) {
+    Edit([](Json& ingame) {
+        for (Json& band : ingame["ingameManager"]["listLevelConfiguration"]) {
+            band["minWallHealthAmount"] = 1000000;
+            band["maxWallHealthAmount"] = 1000001;
+        }
+    });
+    const GameRun run = Play("--autoplay --seed 3", Environment());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.report["levels"].size(), 1u);
+    const Json& level = run.report["levels"][0];
+    EXPECT_EQ(level["result"], "failed");
+    EXPECT_TRUE(level["reachedTank"].get<bool>());
+    EXPECT_TRUE(level["deaths"].empty()) << "a crash is not a death of the character";
+    EXPECT_EQ(run.report["savedLevel"], 1);
 }
 
 TEST(AutoplayTest, ASeedReplaysToTheSameReport) {
@@ -103,29 +152,52 @@ TEST(AutoplayTest, ASeedReplaysToTheSameReport) {
     ASSERT_EQ(first.report["levels"].size(), 2u);
     EXPECT_EQ(first.report["levels"][0]["level"], 3);
     EXPECT_EQ(first.report["levels"][1]["level"], 4);
-    // Time is the one thing that may differ between two runs.
-    first.report.erase("frameCpuUs");
-    second.report.erase("frameCpuUs");
+    // The measurements may differ between two runs: frame times, and the allocations, which
+    // follow when the advertising stand-in's real-time loads land.
+    for (Json* report : {&first.report, &second.report}) {
+        report->erase("frameCpuUs");
+        report->erase("heapAllocationsPerFrameAfterWarmup");
+    }
     EXPECT_EQ(first.report, second.report);
 }
 
-TEST(AutoplayTest, BadDesignerDataStopsTheGameWithOneMessage) {
-    // A copy of the designer data with one wrong value.
-    const fs::path assets = orvanta_test::MakeTempDir("orvanta-e2e-assets");
-    fs::copy(ORVANTA_DATA_SOURCE_DIR, assets, fs::copy_options::recursive);
-    Json ingame = Json::parse(Read(assets / "config" / "ingame.json"));
-    ingame["ingameManager"]["listGroundColors"] = Json::array();
-    std::ofstream(assets / "config" / "ingame.json") << ingame.dump(2);
+TEST_F(DesignerCopy, BadDesignerDataStopsTheGameWithOneMessage) {
+    struct Case {
+        std::function<void(Json&)> edit;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {[](Json& j) { j["ingameManager"]["listGroundColors"] = Json::array(); },
+         "config/ingame.json: ingameManager.listGroundColors: must be a list of at least 1 "
+         "colour"},
+        // Walls that never lose health could never be shot down.
+        {[](Json& j) {
+             j["ingameManager"]["listLevelConfiguration"][1]["minWallHealthAmount"] = 0;
+         },
+         "config/ingame.json: ingameManager.listLevelConfiguration[1].minWallHealthAmount: must "
+         "be 1 or more"},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove_all(assets, ec);
+        Edit(c.edit);
+        const GameRun run = Play("--autoplay --seed 1", Environment());
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_TRUE(run.report.is_null()) << "no level was played";
+    }
+}
 
-    const GameRun run = Play("--autoplay --seed 1", "ORVANTA_ASSETS_DIR='" + assets.string() + "'");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("config/ingame.json: ingameManager.listGroundColors: must be a list "
-                              "of at least 1 colour"),
-              std::string::npos)
-        << run.errors;
-    EXPECT_TRUE(run.report.is_null()) << "no level was played";
-    std::error_code ec;
-    fs::remove_all(assets, ec);
+TEST(AutoplayTest, WithNoAdvertisementToWatchADeathEndsTheLevel) {
+    // This seed falls early on a hard level.
+    const GameRun run =
+        Play("--autoplay --level 60 --seed 6", "ORVANTA_ADS_FILL_RATE=0 ORVANTA_ADS_LOAD_DELAY=0");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.report["levels"].size(), 1u);
+    const Json& level = run.report["levels"][0];
+    EXPECT_EQ(level["result"], "failed");
+    EXPECT_FALSE(level["revived"].get<bool>());
+    EXPECT_EQ(level["deaths"], Json::array({"fall"}));
 }
 
 }  // namespace
