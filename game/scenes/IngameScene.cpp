@@ -200,6 +200,9 @@ std::string BuildIngameScene(engine::Scene& scene) {
         !error.empty()) {
         return IngameConfigurationFile() + ": ingameManager." + error;
     }
+    // Every model once, while the loading screen is up: pieces made later in the level (an
+    // obstacle kind seen for the first time) then parse nothing mid-run.
+    engine::ModelLibrary::LoadAll();
     if (std::string error = BuildPersistentObjects(scene); !error.empty()) {
         return error;
     }
