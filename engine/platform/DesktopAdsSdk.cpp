@@ -97,16 +97,24 @@ struct DesktopAdsSdk::AdState {
     }
 };
 
-class DesktopAdsSdk::Interstitial : public InterstitialAd {
+// The stand-in behind either full-screen format; only how it is shown differs.
+template <typename Format>
+class DesktopAdsSdk::FullScreen : public Format {
 public:
-    explicit Interstitial(std::shared_ptr<AdState> state) : state_(std::move(state)) {}
+    explicit FullScreen(std::shared_ptr<AdState> state) : state_(std::move(state)) {}
     bool CanShowAd() const override { return state_->sdk && !state_->shown && !state_->destroyed; }
-    void OnFullScreenClosed(Action action) override { state_->closed.push_back(std::move(action)); }
-    void OnFullScreenFailed(Action action) override { state_->failed.push_back(std::move(action)); }
+    void OnFullScreenClosed(FullScreenAd::Action action) override {
+        state_->closed.push_back(std::move(action));
+    }
+    void OnFullScreenFailed(FullScreenAd::Action action) override {
+        state_->failed.push_back(std::move(action));
+    }
     void Destroy() override { state_->destroyed = true; }
-    void Show() override {
+
+protected:
+    void Present(AdKind kind, std::function<void(const AdReward&)> onEarned) {
         if (state_->sdk) {
-            state_->sdk->ShowFullScreen(state_, AdKind::Interstitial, nullptr);
+            state_->sdk->ShowFullScreen(state_, kind, std::move(onEarned));
         }
     }
 
@@ -114,21 +122,18 @@ private:
     std::shared_ptr<AdState> state_;
 };
 
-class DesktopAdsSdk::Rewarded : public RewardedAd {
+class DesktopAdsSdk::Interstitial : public FullScreen<InterstitialAd> {
 public:
-    explicit Rewarded(std::shared_ptr<AdState> state) : state_(std::move(state)) {}
-    bool CanShowAd() const override { return state_->sdk && !state_->shown && !state_->destroyed; }
-    void OnFullScreenClosed(Action action) override { state_->closed.push_back(std::move(action)); }
-    void OnFullScreenFailed(Action action) override { state_->failed.push_back(std::move(action)); }
-    void Destroy() override { state_->destroyed = true; }
-    void Show(std::function<void(const AdReward&)> onEarned) override {
-        if (state_->sdk) {
-            state_->sdk->ShowFullScreen(state_, AdKind::Rewarded, std::move(onEarned));
-        }
-    }
+    using FullScreen<InterstitialAd>::FullScreen;
+    void Show() override { Present(AdKind::Interstitial, nullptr); }
+};
 
-private:
-    std::shared_ptr<AdState> state_;
+class DesktopAdsSdk::Rewarded : public FullScreen<RewardedAd> {
+public:
+    using FullScreen<RewardedAd>::FullScreen;
+    void Show(std::function<void(const AdReward&)> onEarned) override {
+        Present(AdKind::Rewarded, std::move(onEarned));
+    }
 };
 
 class DesktopAdsSdk::Banner : public BannerView, public std::enable_shared_from_this<Banner> {
@@ -328,9 +333,9 @@ void DesktopAdsSdk::Track(const std::shared_ptr<AdState>& state) {
     ads_.push_back(state);
 }
 
-void DesktopAdsSdk::LoadInterstitialAd(const std::string&, const AdRequest&,
-                                       LoadCallback<InterstitialAd> onLoaded) {
-    ++loadRequests_[Index(AdKind::Interstitial)];
+template <typename StandIn, typename Ad>
+void DesktopAdsSdk::LoadFullScreen(AdKind kind, LoadCallback<Ad> onLoaded) {
+    ++loadRequests_[Index(kind)];
     const bool ready = Initialized();
     const bool filled = ready && DrawFill();
     pendingLoads_.push_back({Now() + (ready ? options_.loadDelay : 0.0),
@@ -344,28 +349,18 @@ void DesktopAdsSdk::LoadInterstitialAd(const std::string&, const AdRequest&,
                                  auto state = std::make_shared<AdState>();
                                  state->sdk = this;
                                  Track(state);
-                                 onLoaded(std::make_shared<Interstitial>(state), "");
+                                 onLoaded(std::make_shared<StandIn>(state), "");
                              }});
+}
+
+void DesktopAdsSdk::LoadInterstitialAd(const std::string&, const AdRequest&,
+                                       LoadCallback<InterstitialAd> onLoaded) {
+    LoadFullScreen<Interstitial>(AdKind::Interstitial, std::move(onLoaded));
 }
 
 void DesktopAdsSdk::LoadRewardedAd(const std::string&, const AdRequest&,
                                    LoadCallback<RewardedAd> onLoaded) {
-    ++loadRequests_[Index(AdKind::Rewarded)];
-    const bool ready = Initialized();
-    const bool filled = ready && DrawFill();
-    pendingLoads_.push_back({Now() + (ready ? options_.loadDelay : 0.0),
-                             [this, ready, filled, onLoaded = std::move(onLoaded)] {
-                                 if (!filled) {
-                                     onLoaded(nullptr,
-                                              ready ? "no advertisement filled the request"
-                                                    : "the advertising SDK is not initialised");
-                                     return;
-                                 }
-                                 auto state = std::make_shared<AdState>();
-                                 state->sdk = this;
-                                 Track(state);
-                                 onLoaded(std::make_shared<Rewarded>(state), "");
-                             }});
+    LoadFullScreen<Rewarded>(AdKind::Rewarded, std::move(onLoaded));
 }
 
 AdSize DesktopAdsSdk::AnchoredAdaptiveBannerSize(int width) const {

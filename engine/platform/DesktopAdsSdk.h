@@ -105,6 +105,8 @@ public:
 
 private:
     struct AdState;
+    template <typename Format>
+    class FullScreen;
     class Interstitial;
     class Rewarded;
     class Banner;
@@ -117,6 +119,9 @@ private:
     bool DrawFill();
     double Now() const;
     void Track(const std::shared_ptr<AdState>& state);
+    /// Queues a full-screen load that hands over a `StandIn` once it fills.
+    template <typename StandIn, typename Ad>
+    void LoadFullScreen(AdKind kind, LoadCallback<Ad> onLoaded);
     void ShowFullScreen(const std::shared_ptr<AdState>& state, AdKind kind,
                         std::function<void(const AdReward&)> onEarned);
     void UpdateShownAd(double now);

@@ -50,10 +50,15 @@ void EventSystem::SetSelected(Selectable* selectable) {
 
 Graphic* EventSystem::RaycastAll(glm::vec2 screen) {
     // Top-most first: the highest sort order, and among equals the canvas drawn last.
-    std::vector<Canvas*> canvases = Canvas::All();
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // Kept between presses so ordering them reuses its storage (a stable sort would not).
+    static std::vector<Canvas*> canvases;
+    canvases.clear();
+    for (Canvas* canvas : Canvas::All()) {
+        const auto after = std::upper_bound(
+            canvases.begin(), canvases.end(), canvas->sortingOrder,
+            [](int order, const Canvas* placed) { return order < placed->sortingOrder; });
+        canvases.insert(after, canvas);
+    }
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         if (Graphic* hit = (*it)->Raycast(screen)) {
             return hit;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/assets/ProceduralMeshes.h"
@@ -19,36 +18,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBatch.h"
+#include "tests/support/GlTestSupport.h"
 
 using namespace engine;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    int Sum() const { return r + g + b; }
-};
-
-class Image {
-public:
-    std::vector<uint8_t> rgb;
-    int w = 0;
-    int h = 0;
-    /// Pixel at (x, y) counted from the bottom-left, like screen points.
-    Rgb At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-    Rgb At(const glm::vec3& screen) const {
-        return At(static_cast<int>(screen.x), static_cast<int>(screen.y));
-    }
-};
-
-void ExpectColor(const Rgb& got, const glm::vec3& want, int tol, const char* what) {
-    EXPECT_NEAR(got.r, want.r * 255.0f, tol) << what;
-    EXPECT_NEAR(got.g, want.g * 255.0f, tol) << what;
-    EXPECT_NEAR(got.b, want.b * 255.0f, tol) << what;
-}
+using orvanta_test::ExpectColor;
+using orvanta_test::Frame;
+using orvanta_test::Rgb;
 
 // A red square at the bottom-right corner, and a masked square whose mask is empty.
 class CornerUi : public UiProducer {
@@ -79,17 +57,8 @@ private:
 class GlDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
-        }
-        WindowOptions options;
-        options.width = 360;
-        options.height = 640;
-        options.hidden = true;
-        options.vsync = false;
         std::string error;
-        auto backend = SdlBackend::Create(options, error);
+        auto backend = orvanta_test::OpenWindow(360, 640, error);
         if (!backend) {
             GTEST_SKIP() << error;
         }
@@ -104,18 +73,6 @@ protected:
     }
 
     Scene& S() { return app_->GetScene(); }
-
-    Image Capture(const std::string& png) {
-        Image img;
-        bool written = false;
-        ScreenCapture::RequestPng(png, [&](bool ok) {
-            written = ok;
-            img.rgb = ScreenCapture::CaptureRgb(img.w, img.h);
-        });
-        app_->Tick();
-        EXPECT_TRUE(written) << png;
-        return img;
-    }
 
     Camera& BuildCamera() {
         SceneObject& o = S().CreateObject("Camera");
@@ -194,54 +151,45 @@ TEST_F(GlDrawTest, GlSceneBackdropTilesShadowParticlesAndUi) {
     app_->Run(3);
     const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
     std::filesystem::create_directories(dir);
-    const Image img = Capture((dir / "gl_scene.png").string());
+    const Frame img = orvanta_test::CapturePng(*app_, (dir / "gl_scene.png").string());
     ASSERT_EQ(img.w, backend_->DrawableWidth());
     ASSERT_EQ(img.h, backend_->DrawableHeight());
     EXPECT_TRUE(std::filesystem::exists(dir / "gl_scene.png"));
 
     // Backdrop: the top rows in the top colour, the bottom rows in the bottom colour.
-    ExpectColor(img.At(img.w / 2, img.h - 1), top_, 6, "top row");
+    ExpectColor(img.At(img.w / 2.0f, img.h - 1.0f), top_, 6, "top row");
     ExpectColor(img.At(4, 0), bottom_, 6, "bottom row");
 
     // The sunlit top of the middle tile, beside the figure's shadow.
     const glm::vec3 toSun = -glm::normalize(light_.sunDirection);
     const glm::vec3 lit =
         tileColor_ * (light_.ambientColor + light_.sunColor * light_.sunIntensity * toSun.y);
-    const Rgb sunny = img.At(cam.WorldToScreenPoint({-0.7f, 0.2f, 2.3f}));
+    const Rgb sunny = img.At(glm::vec2(cam.WorldToScreenPoint({-0.7f, 0.2f, 2.3f})));
     ExpectColor(sunny, lit, 10, "lit tile");
 
     // Straight down the sun from the figure's centre onto the tile top is its shadow.
     const glm::vec3 centre(0, 2.5f, 2);
     const glm::vec3 d = light_.sunDirection;
     const glm::vec3 onTile = centre + d * ((2.5f - 0.2f) / -d.y);
-    const Rgb shade = img.At(cam.WorldToScreenPoint(onTile));
+    const Rgb shade = img.At(glm::vec2(cam.WorldToScreenPoint(onTile)));
     EXPECT_LT(shade.Sum(), sunny.Sum() * 0.8)
         << "shadow " << shade.r << "," << shade.g << "," << shade.b;
     EXPECT_GT(shade.Sum(), 0);  // darker, not black: the ambient light still reaches it
 
+    // Pixels passing `pred` in the square of side 2 * half + 1 around centre.
+    auto count = [&](glm::vec2 centre, int half, auto pred) {
+        const int x = static_cast<int>(centre.x);
+        const int y = static_cast<int>(centre.y);
+        return img.Count(static_cast<float>(x - half), static_cast<float>(y - half),
+                         static_cast<float>(x + half + 1), static_cast<float>(y + half + 1), pred);
+    };
     // Particles: green cubes somewhere around their emitter.
     const glm::vec3 at = cam.WorldToScreenPoint(fx.GetTransform().Position());
-    int green = 0;
-    for (int y = static_cast<int>(at.y) - 30; y <= static_cast<int>(at.y) + 30; ++y) {
-        for (int x = static_cast<int>(at.x) - 30; x <= static_cast<int>(at.x) + 30; ++x) {
-            const Rgb p = img.At(x, y);
-            green += (p.g > 200 && p.r < 60 && p.b < 90) ? 1 : 0;
-        }
-    }
+    const int green =
+        count(glm::vec2(at), 30, [](const Rgb& p) { return p.g > 200 && p.r < 60 && p.b < 90; });
     EXPECT_GT(green, 20);
 
     // The label's white glyphs stand out on the orange tile around its position.
-    auto count = [&](glm::vec2 centre, int half, auto pred) {
-        int n = 0;
-        for (int y = static_cast<int>(centre.y) - half; y <= static_cast<int>(centre.y) + half;
-             ++y) {
-            for (int x = static_cast<int>(centre.x) - half; x <= static_cast<int>(centre.x) + half;
-                 ++x) {
-                n += pred(img.At(x, y)) ? 1 : 0;
-            }
-        }
-        return n;
-    };
     const glm::vec3 labelAt = cam.WorldToScreenPoint(label.GetTransform().Position());
     EXPECT_GT(count(glm::vec2(labelAt), 30, [](const Rgb& p) { return p.Sum() > 690; }), 40);
     // The caption draws dark glyphs inside its box at the top of the screen.

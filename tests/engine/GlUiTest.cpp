@@ -5,70 +5,26 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-
-#include "engine/platform/ScreenCapture.h"
-#include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "tests/support/GlTestSupport.h"
 
 using namespace engine;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-struct Frame {
-    std::vector<uint8_t> rgb;
-    int w = 0;
-    int h = 0;
-    /// Pixel at (x, y) counted from the bottom-left, like screen points.
-    Rgb At(float fx, float fy) const {
-        const int x = std::clamp(static_cast<int>(fx), 0, w - 1);
-        const int y = std::clamp(static_cast<int>(fy), 0, h - 1);
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-    /// Pixels of a screen box that pass `test`.
-    template <typename Test>
-    int Count(const UiRect& box, Test test) const {
-        int n = 0;
-        for (int y = static_cast<int>(box.min.y); y < static_cast<int>(box.Max().y); ++y) {
-            for (int x = static_cast<int>(box.min.x); x < static_cast<int>(box.Max().x); ++x) {
-                n += test(At(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
-            }
-        }
-        return n;
-    }
-};
-
-void ExpectColor(const Rgb& got, glm::vec3 want, int tol, const char* what) {
-    EXPECT_NEAR(got.r, want.r * 255.0f, tol) << what;
-    EXPECT_NEAR(got.g, want.g * 255.0f, tol) << what;
-    EXPECT_NEAR(got.b, want.b * 255.0f, tol) << what;
-}
+using orvanta_test::ExpectColor;
+using orvanta_test::Frame;
+using orvanta_test::Rgb;
 
 class GlUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
-        }
-        WindowOptions options;
-        options.width = 360;
-        options.height = 640;
-        options.hidden = true;
-        options.vsync = false;
         std::string error;
-        auto backend = SdlBackend::Create(options, error);
+        auto backend = orvanta_test::OpenWindow(360, 640, error);
         if (!backend) {
             GTEST_SKIP() << error;
         }
@@ -94,19 +50,7 @@ protected:
         return rt;
     }
 
-    Frame Capture(const std::string& name) {
-        const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
-        std::filesystem::create_directories(dir);
-        Frame frame;
-        bool written = false;
-        ScreenCapture::RequestPng((dir / name).string(), [&](bool ok) {
-            written = ok;
-            frame.rgb = ScreenCapture::CaptureRgb(frame.w, frame.h);
-        });
-        app_->Tick();
-        EXPECT_TRUE(written) << name;
-        return frame;
-    }
+    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
 
     const glm::vec3 background_{0.1f, 0.1f, 0.2f};
     std::unique_ptr<App> app_;

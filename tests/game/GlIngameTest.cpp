@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/platform/Preferences.h"
-#include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -29,6 +27,7 @@
 #include "game/others/PlayerDataHandler.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/PersistentObjects.h"
+#include "tests/support/GlTestSupport.h"
 #include "tests/support/Harness.h"
 
 namespace Orvanta {
@@ -50,30 +49,14 @@ private:
     std::unique_ptr<engine::SdlBackend> window_;
 };
 
-struct Rgb {
-    float r, g, b;
-};
-
-struct Frame {
-    std::vector<uint8_t> rgb;
-    int w = 0;
-    int h = 0;
-    /// Pixel at (x, y) counted from the bottom-left, like screen points, in 0-1.
-    Rgb At(float fx, float fy) const {
-        const int x = std::clamp(static_cast<int>(fx), 0, w - 1);
-        const int y = std::clamp(static_cast<int>(fy), 0, h - 1);
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
-        return {rgb[i] / 255.0f, rgb[i + 1] / 255.0f, rgb[i + 2] / 255.0f};
-    }
-};
+using orvanta_test::Frame;
 
 // How alike two colours are in hue, whatever their brightness: 1 for the same direction.
-float Likeness(Rgb a, glm::vec3 b) {
-    const glm::vec3 v{a.r, a.g, a.b};
-    return glm::dot(glm::normalize(v), glm::normalize(b));
+float Likeness(glm::vec3 a, glm::vec3 b) {
+    return glm::dot(glm::normalize(a), glm::normalize(b));
 }
 
-void ExpectNear(Rgb got, glm::vec4 want, float tol, const char* what) {
+void ExpectNear(glm::vec3 got, glm::vec4 want, float tol, const char* what) {
     EXPECT_NEAR(got.r, want.r, tol) << what;
     EXPECT_NEAR(got.g, want.g, tol) << what;
     EXPECT_NEAR(got.b, want.b, tol) << what;
@@ -82,17 +65,8 @@ void ExpectNear(Rgb got, glm::vec4 want, float tol, const char* what) {
 class GlIngameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
-        }
-        engine::WindowOptions options;
-        options.width = 360;
-        options.height = 640;
-        options.hidden = true;
-        options.vsync = false;
         std::string error;
-        auto window = engine::SdlBackend::Create(options, error);
+        auto window = orvanta_test::OpenWindow(360, 640, error);
         if (!window) {
             GTEST_SKIP() << error;
         }
@@ -113,19 +87,7 @@ protected:
         std::filesystem::remove_all(dataDir_, ec);
     }
 
-    Frame Capture(const std::string& name) {
-        const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
-        std::filesystem::create_directories(dir);
-        Frame frame;
-        bool written = false;
-        engine::ScreenCapture::RequestPng((dir / name).string(), [&](bool ok) {
-            written = ok;
-            frame.rgb = engine::ScreenCapture::CaptureRgb(frame.w, frame.h);
-        });
-        app_->Tick();
-        EXPECT_TRUE(written) << name;
-        return frame;
-    }
+    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
 
     bool TickUntil(const std::function<bool()>& done, int maxFrames) {
         for (int i = 0; i < maxFrames && !app_->QuitRequested(); ++i) {
@@ -170,14 +132,15 @@ TEST_F(GlIngameTest, GlTheBotsLevelShowsSkyTilesFigureAndHud) {
     const glm::vec4 bottom = sky.GetColor("_BottomColor");
     const auto skyAt = [&](float y) { return bottom + (top - bottom) * (y / mid.h); };
     const float nearTop = mid.h * 0.97f;
-    ExpectNear(mid.At(4, nearTop), skyAt(nearTop), 0.04f, "sky near the top");
+    ExpectNear(mid.At(4, nearTop).Unit(), skyAt(nearTop), 0.04f, "sky near the top");
     // Low down, the sky shows beside the track on one side or the other.
     const float low = mid.h * 0.12f;
-    const auto isSky = [&](Rgb got, glm::vec4 want) {
+    const auto isSky = [&](glm::vec3 got, glm::vec4 want) {
         return std::abs(got.r - want.r) < 0.04f && std::abs(got.g - want.g) < 0.04f &&
                std::abs(got.b - want.b) < 0.04f;
     };
-    EXPECT_TRUE(isSky(mid.At(4, low), skyAt(low)) || isSky(mid.At(mid.w - 5, low), skyAt(low)))
+    EXPECT_TRUE(isSky(mid.At(4, low).Unit(), skyAt(low)) ||
+                isSky(mid.At(mid.w - 5, low).Unit(), skyAt(low)))
         << "no sky low down at either side";
 
     // A tile of the platform ahead, off its centre (where the label is), shows its platform's
@@ -196,7 +159,7 @@ TEST_F(GlIngameTest, GlTheBotsLevelShowsSkyTilesFigureAndHud) {
     const glm::vec3 spot = ahead->GetTransform().Position() + glm::vec3(1.2f, 0.0f, -1.1f);
     const glm::vec3 screen = camera.WorldToScreenPoint(spot);
     const glm::vec4 tileColor = ahead->MeshRenderer()->SharedMaterial()->color;
-    const Rgb tilePixel = mid.At(screen.x, screen.y);
+    const glm::vec3 tilePixel = mid.At(screen.x, screen.y).Unit();
     EXPECT_GT(Likeness(tilePixel, tileColor), 0.97f)
         << "tile pixel " << tilePixel.r << "," << tilePixel.g << "," << tilePixel.b;
 
@@ -210,7 +173,7 @@ TEST_F(GlIngameTest, GlTheBotsLevelShowsSkyTilesFigureAndHud) {
         2400));
     const Frame seated = Capture("ingame_tank.png");
     ASSERT_GT(seated.w, 0);
-    ExpectNear(seated.At(4, nearTop), skyAt(nearTop), 0.04f, "sky at the tank");
+    ExpectNear(seated.At(4, nearTop).Unit(), skyAt(nearTop), 0.04f, "sky at the tank");
 }
 
 }  // namespace

@@ -5,15 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/platform/DesktopAdsSdk.h"
-#include "engine/platform/ScreenCapture.h"
-#include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -23,31 +18,14 @@
 #include "engine/ui/Text.h"
 #include "game/scenes/AdsSetup.h"
 #include "game/views/ReviveViewController.h"
+#include "tests/support/GlTestSupport.h"
 
 namespace Orvanta {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-struct Frame {
-    std::vector<uint8_t> rgb;
-    int w = 0;
-    int h = 0;
-    Rgb At(glm::vec2 p) const {
-        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
-        const int y = std::clamp(static_cast<int>(p.y), 0, h - 1);
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-void ExpectColor(const Rgb& got, glm::vec3 want, int tol, const char* what) {
-    EXPECT_NEAR(got.r, want.r * 255.0f, tol) << what;
-    EXPECT_NEAR(got.g, want.g * 255.0f, tol) << what;
-    EXPECT_NEAR(got.b, want.b * 255.0f, tol) << what;
-}
+using orvanta_test::ExpectColor;
+using orvanta_test::Frame;
+using orvanta_test::Rgb;
 
 // The backdrop (0.03, 0.04, 0.10) at 72 % over a game of this colour.
 constexpr glm::vec3 kGame{0.55f, 0.80f, 0.95f};
@@ -56,17 +34,8 @@ constexpr glm::vec3 kDimmedGame = kGame * 0.28f + glm::vec3(0.03f, 0.04f, 0.10f)
 class GlReviveViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
-        }
-        engine::WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.hidden = true;
-        options.vsync = false;
         std::string error;
-        auto backend = engine::SdlBackend::Create(options, error);
+        auto backend = orvanta_test::OpenWindow(540, 960, error);
         if (!backend) {
             GTEST_SKIP() << error;
         }
@@ -76,19 +45,7 @@ protected:
     }
     void TearDown() override { app_.reset(); }
 
-    Frame Capture(const std::string& name) {
-        const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
-        std::filesystem::create_directories(dir);
-        Frame frame;
-        bool written = false;
-        engine::ScreenCapture::RequestPng((dir / name).string(), [&](bool ok) {
-            written = ok;
-            frame.rgb = engine::ScreenCapture::CaptureRgb(frame.w, frame.h);
-        });
-        app_->Tick();
-        EXPECT_TRUE(written) << name;
-        return frame;
-    }
+    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
 
     std::unique_ptr<engine::App> app_;
 };

@@ -6,14 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Random.h"
@@ -30,6 +27,7 @@
 #include "game/others/PlayerDataHandler.h"
 #include "game/scenes/TankPhaseTemplates.h"
 #include "game/views/UpgradePanelController.h"
+#include "tests/support/GlTestSupport.h"
 #include "tests/support/Harness.h"
 
 namespace Orvanta {
@@ -51,58 +49,26 @@ private:
     std::unique_ptr<engine::SdlBackend> window_;
 };
 
-struct Rgb {
-    float r, g, b;
-};
+using orvanta_test::Frame;
+using orvanta_test::Rgb;
 
-struct Frame {
-    std::vector<uint8_t> rgb;
-    int w = 0;
-    int h = 0;
-    /// Pixel at (x, y) counted from the bottom-left, like screen points, in 0-1.
-    Rgb At(float fx, float fy) const {
-        const int x = std::clamp(static_cast<int>(fx), 0, w - 1);
-        const int y = std::clamp(static_cast<int>(fy), 0, h - 1);
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
-        return {rgb[i] / 255.0f, rgb[i + 1] / 255.0f, rgb[i + 2] / 255.0f};
-    }
-    /// Pixels of the screen box [x0, x1) x [y0, y1) that pass `test`.
-    int Count(float x0, float y0, float x1, float y1, const std::function<bool(Rgb)>& test) const {
-        int n = 0;
-        for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
-            for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
-                n += test(At(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
-            }
-        }
-        return n;
-    }
-};
-
-void ExpectNear(Rgb got, glm::vec3 want, float tol, const char* what) {
+void ExpectNear(glm::vec3 got, glm::vec3 want, float tol, const char* what) {
     EXPECT_NEAR(got.r, want.r, tol) << what;
     EXPECT_NEAR(got.g, want.g, tol) << what;
     EXPECT_NEAR(got.b, want.b, tol) << what;
 }
 
 // The bricks' terracotta, lit or in shade: clearly red, some green, little blue.
-bool Brick(Rgb c) {
+bool Brick(const Rgb& px) {
+    const glm::vec3 c = px.Unit();
     return c.r > 0.35f && c.r > c.g * 1.3f && c.g > c.b && c.b < 0.45f;
 }
 
 class GlTankTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) {
-            GTEST_SKIP() << "no DISPLAY: drawing tests need a display (Xvfb)";
-        }
-        engine::WindowOptions options;
-        options.width = 360;
-        options.height = 640;
-        options.hidden = true;
-        options.vsync = false;
         std::string error;
-        auto window = engine::SdlBackend::Create(options, error);
+        auto window = orvanta_test::OpenWindow(360, 640, error);
         if (!window) {
             GTEST_SKIP() << error;
         }
@@ -130,19 +96,7 @@ protected:
 
     engine::Scene& S() { return app_->GetScene(); }
 
-    Frame Capture(const std::string& name) {
-        const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
-        std::filesystem::create_directories(dir);
-        Frame frame;
-        bool written = false;
-        engine::ScreenCapture::RequestPng((dir / name).string(), [&](bool ok) {
-            written = ok;
-            frame.rgb = engine::ScreenCapture::CaptureRgb(frame.w, frame.h);
-        });
-        app_->Tick();
-        EXPECT_TRUE(written) << name;
-        return frame;
-    }
+    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
 
     const glm::vec3 sky_{0.55f, 0.75f, 0.95f};
     std::filesystem::path dataDir_;
@@ -175,17 +129,17 @@ TEST_F(GlTankTest, GlTheUpgradePanelWithTwentyPoints) {
     const float between = (at(panel->singleShotPanelButton, {0.5f, 0.0f}).y +
                            at(panel->upgradeFireRateButton, {0.5f, 1.0f}).y) *
                           0.5f;
-    ExpectNear(frame.At(frame.w * 0.5f, between), {0.97f, 0.97f, 0.95f}, 0.05f, "card");
+    ExpectNear(frame.At(frame.w * 0.5f, between).Unit(), {0.97f, 0.97f, 0.95f}, 0.05f, "card");
     // A shot button the points pay, in its own blue, clear of its texts.
     const glm::vec2 doubleShot = at(panel->doubleShotPanelButton, {0.06f, 0.25f});
-    ExpectNear(frame.At(doubleShot.x, doubleShot.y), {0.26f, 0.52f, 0.96f}, 0.06f,
+    ExpectNear(frame.At(doubleShot.x, doubleShot.y).Unit(), {0.26f, 0.52f, 0.96f}, 0.06f,
                "double shot button");
     // The triple shot is too dear: paled by its disabled tint.
     const glm::vec2 triple = at(panel->tripleShotPanelButton, {0.06f, 0.25f});
-    EXPECT_GT(frame.At(triple.x, triple.y).r, 0.45f);
+    EXPECT_GT(frame.At(triple.x, triple.y).Unit().r, 0.45f);
     // The attack button, locked until a pattern is bought: its orange, paled.
     const glm::vec2 attack = at(panel->attackButton, {0.08f, 0.5f});
-    const Rgb locked = frame.At(attack.x, attack.y);
+    const glm::vec3 locked = frame.At(attack.x, attack.y).Unit();
     EXPECT_GT(locked.r, locked.b + 0.15f);
     EXPECT_GT(locked.b, 0.4f);
 
@@ -194,8 +148,9 @@ TEST_F(GlTankTest, GlTheUpgradePanelWithTwentyPoints) {
     panel->OnClickDoubleShotButton();
     app_->Tick();
     const Frame bought = Capture("tank_upgrade_panel_bought.png");
-    ExpectNear(bought.At(attack.x, attack.y), {0.96f, 0.42f, 0.18f}, 0.06f, "attack button");
-    ExpectNear(bought.At(doubleShot.x, doubleShot.y), {0.30f, 0.74f, 0.38f}, 0.15f, "chosen");
+    ExpectNear(bought.At(attack.x, attack.y).Unit(), {0.96f, 0.42f, 0.18f}, 0.06f, "attack button");
+    ExpectNear(bought.At(doubleShot.x, doubleShot.y).Unit(), {0.30f, 0.74f, 0.38f}, 0.15f,
+               "chosen");
 }
 
 TEST_F(GlTankTest, GlAWallStandsWithItsHealthBarAndBurstsIntoBricks) {
@@ -232,8 +187,8 @@ TEST_F(GlTankTest, GlAWallStandsWithItsHealthBarAndBurstsIntoBricks) {
                                                 glm::vec3(design.healthBarWorldWidth * 0.5f, 0, 0))
                            .x -
                        anchor.x;
-    const Rgb filled = standing.At(anchor.x - half * 0.5f, anchor.y);
-    const Rgb empty = standing.At(anchor.x + half * 0.6f, anchor.y);
+    const glm::vec3 filled = standing.At(anchor.x - half * 0.5f, anchor.y).Unit();
+    const glm::vec3 empty = standing.At(anchor.x + half * 0.6f, anchor.y).Unit();
     EXPECT_GT(filled.r, 0.7f);
     EXPECT_LT(filled.g, 0.45f);
     EXPECT_LT(empty.r, 0.35f);
@@ -250,7 +205,7 @@ TEST_F(GlTankTest, GlAWallStandsWithItsHealthBarAndBurstsIntoBricks) {
     const int flying = bursting.Count(0.0f, above.y, static_cast<float>(bursting.w),
                                       static_cast<float>(bursting.h) * 0.95f, Brick);
     EXPECT_GT(flying, 200);
-    const Rgb gone = bursting.At(anchor.x - half * 0.5f, anchor.y);
+    const glm::vec3 gone = bursting.At(anchor.x - half * 0.5f, anchor.y).Unit();
     EXPECT_FALSE(gone.r > 0.7f && gone.g < 0.45f && gone.b < 0.45f) << "health bar still shown";
 
     // Half a second on, the way through in front of the tank is open: the bricks that stood

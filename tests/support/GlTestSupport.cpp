@@ -1,0 +1,69 @@
+#include "tests/support/GlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/platform/ScreenCapture.h"
+
+namespace orvanta_test {
+
+Rgb Frame::At(float fx, float fy) const {
+    const int x = std::clamp(static_cast<int>(fx), 0, w - 1);
+    const int y = std::clamp(static_cast<int>(fy), 0, h - 1);
+    const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * w + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+int Frame::Count(float x0, float y0, float x1, float y1,
+                 const std::function<bool(const Rgb&)>& test) const {
+    int n = 0;
+    for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y) {
+        for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
+            n += test(At(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+void ExpectColor(const Rgb& got, glm::vec3 want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r * 255.0f, tol) << what;
+    EXPECT_NEAR(got.g, want.g * 255.0f, tol) << what;
+    EXPECT_NEAR(got.b, want.b * 255.0f, tol) << what;
+}
+
+std::unique_ptr<engine::SdlBackend> OpenWindow(int width, int height, std::string& error) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        error = "no DISPLAY: drawing tests need a display (Xvfb)";
+        return nullptr;
+    }
+    engine::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.hidden = true;
+    options.vsync = false;
+    return engine::SdlBackend::Create(options, error);
+}
+
+Frame CapturePng(engine::App& app, const std::string& png) {
+    Frame frame;
+    bool written = false;
+    engine::ScreenCapture::RequestPng(png, [&](bool ok) {
+        written = ok;
+        frame.rgb = engine::ScreenCapture::CaptureRgb(frame.w, frame.h);
+    });
+    app.Tick();
+    EXPECT_TRUE(written) << png;
+    return frame;
+}
+
+Frame Capture(engine::App& app, const std::string& name) {
+    const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
+    std::filesystem::create_directories(dir);
+    return CapturePng(app, (dir / name).string());
+}
+
+}  // namespace orvanta_test

@@ -1,0 +1,57 @@
+#pragma once
+// Shared pieces of the drawing tests: a hidden window to draw into, capturing the drawn frame
+// as a PNG and as pixels, and looking at those pixels.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/platform/SdlBackend.h"
+#include "engine/scene/App.h"
+#include "engine/ui/RectTransform.h"
+
+namespace orvanta_test {
+
+/// A pixel's colour, each channel 0-255.
+struct Rgb {
+    int r, g, b;
+    int Sum() const { return r + g + b; }
+    /// The colour with each channel in 0-1.
+    glm::vec3 Unit() const { return glm::vec3(r, g, b) / 255.0f; }
+};
+
+/// A captured frame: RGB pixels, top row first.
+struct Frame {
+    std::vector<uint8_t> rgb;
+    int w = 0;
+    int h = 0;
+    /// Pixel at (x, y) counted from the bottom-left, like screen points, clamped to the frame.
+    Rgb At(float fx, float fy) const;
+    Rgb At(glm::vec2 p) const { return At(p.x, p.y); }
+    /// Pixels of the screen box [x0, x1) x [y0, y1) that pass `test`.
+    int Count(float x0, float y0, float x1, float y1,
+              const std::function<bool(const Rgb&)>& test) const;
+    int Count(const engine::UiRect& box, const std::function<bool(const Rgb&)>& test) const {
+        return Count(box.min.x, box.min.y, box.Max().x, box.Max().y, test);
+    }
+};
+
+/// Expects each channel of `got` within `tol` (0-255) of `want` (0-1).
+void ExpectColor(const Rgb& got, glm::vec3 want, int tol, const char* what);
+
+/// A hidden window of the given size without vsync; null, with `error` saying why, when there
+/// is no display or the window cannot be made.
+std::unique_ptr<engine::SdlBackend> OpenWindow(int width, int height, std::string& error);
+
+/// Captures the next frame `app` draws into `png` (a path) and returns its pixels.
+Frame CapturePng(engine::App& app, const std::string& png);
+
+/// Captures the next frame `app` draws as `name` in the test output folder.
+Frame Capture(engine::App& app, const std::string& name);
+
+}  // namespace orvanta_test
