@@ -246,6 +246,7 @@ DesktopAdsSdk::~DesktopAdsSdk() {
     if (shown_ || releaseInput_) {
         overlayVisible_ = false;
         Input::SetCaptured(false);
+        HoldGameTime(false);
     }
 }
 
@@ -271,8 +272,18 @@ AdsSdk& AdsSdk::Of(App& app) {
 }
 
 void DesktopAdsSdk::SetPauseAppWhileFullScreen(bool pause) {
-    // Only phones pause a covered app; the stand-in keeps the answer for whoever asks.
     pauseWhileFullScreen_ = pause;
+}
+
+void DesktopAdsSdk::HoldGameTime(bool held) {
+    // A phone stops a game that a full-screen advertisement covers: nothing the game times
+    // (the revive bar, the level's arcs) runs on while the player watches.
+    if (!pauseWhileFullScreen_ && held) {
+        return;
+    }
+    if (App* app = App::Current()) {
+        app->SetGameTimeHeld(held);
+    }
 }
 
 void DesktopAdsSdk::Initialize(Action onComplete) {
@@ -457,6 +468,7 @@ void DesktopAdsSdk::ShowFullScreen(const std::shared_ptr<AdState>& state, AdKind
     releaseInput_ = false;
     overlayVisible_ = true;
     Input::SetCaptured(true);
+    HoldGameTime(true);
     kindText_.SetText(kind == AdKind::Rewarded ? "Rewarded video" : "Interstitial");
     // An advertisement that closes by itself stands for one watched to the end.
     if (kind == AdKind::Rewarded && options_.autoClose > 0.0) {
@@ -499,6 +511,7 @@ void DesktopAdsSdk::CloseShownAd() {
     shown_.reset();
     onEarned_ = nullptr;
     overlayVisible_ = false;
+    HoldGameTime(false);
     // The release that closed it belongs to the advertisement, not to the game below.
     releaseInput_ = true;
     AdState::Notify(state->closed);

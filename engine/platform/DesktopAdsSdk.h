@@ -3,7 +3,8 @@
 // phone. Start-up finishes on a thread of its own after a short delay; loads fill or fail after
 // a delay according to a fill rate; a shown interstitial or rewarded advertisement is a
 // full-screen card with a countdown and a close control drawn over everything, and while it is
-// up the game sees no pointer (Input's capture); a banner is a strip at its anchored edge.
+// up the game sees no pointer (Input's capture) and, once the game has asked for the phone's
+// pause of a covered app, its game time stands still; a banner is a strip at its anchored edge.
 //
 // The behaviour comes from the settings ADS_FILL_RATE (0–1), ADS_LOAD_DELAY (seconds),
 // ADS_SHOW_FAILS (1: every show fails) and ADS_AUTO_CLOSE (seconds; 0 = only the close control
@@ -100,7 +101,7 @@ public:
     static UiRect BannerRect(AdSize size, AdPosition position);
     /// The privacy options last set.
     AdRequestConfiguration RequestConfiguration() const;
-    /// The phone option as last set (the desktop never pauses for an advertisement).
+    /// The phone option as last set: game time stands still while a full-screen ad is up.
     bool PausesAppWhileFullScreen() const { return pauseWhileFullScreen_; }
 
 private:
@@ -118,6 +119,9 @@ private:
     /// Whether the next load fills (draws in request order, so seeded runs repeat).
     bool DrawFill();
     double Now() const;
+    /// Stops (true) or restarts game time for a full-screen advertisement, when the game asked
+    /// for the pause.
+    void HoldGameTime(bool held);
     void Track(const std::shared_ptr<AdState>& state);
     /// Queues a full-screen load that hands over a `StandIn` once it fills.
     template <typename StandIn, typename Ad>

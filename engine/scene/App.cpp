@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 
 #include "engine/platform/Input.h"
@@ -26,13 +27,6 @@ double MsSince(Clock::time_point t) {
 // as this long, so the fixed-step loop does not try to catch up seconds of physics at once.
 constexpr float kMaxFrameTime = 0.1f;
 }  // namespace
-
-double HeadlessBackend::PollEvents(App&) {
-    const auto now = Clock::now();
-    const double dt = last_ ? std::chrono::duration<double>(now - *last_).count() : 0.0;
-    last_ = now;
-    return dt;
-}
 
 App::App(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
     gApp = this;
@@ -65,7 +59,8 @@ void App::Tick() {
     // 1. Time and input.
     const double real = backend_->PollEvents(*this);
     Input::BeginFrame();
-    const float dt = std::clamp(backend_->FrameTime(real), 0.0f, kMaxFrameTime);
+    const float dt =
+        gameTimeHeld_ ? 0.0f : std::clamp(backend_->FrameTime(real), 0.0f, kMaxFrameTime);
     ++Time::frameCount_;
     Time::deltaTime_ = dt;
     Time::realDeltaTime_ = static_cast<float>(real);

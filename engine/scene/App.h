@@ -7,10 +7,8 @@
 //   4. Start of new components, then Update
 // The backend supplies the frame time and events (headless: exactly 1/60 s, no window).
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,15 +35,15 @@ public:
     virtual bool Headless() const = 0;
 };
 
-/// Runs without window, GL or audio at a fixed 1/60 s per frame.
+/// Runs without window, GL or audio at a fixed 1/60 s per frame. Its real time is the same
+/// 1/60 s per frame: with no one watching, a run is as fast as the machine allows, and what
+/// waits on the clock (advertisements, real-time routines) keeps its place among the frames,
+/// so a seeded run replays exactly.
 class HeadlessBackend : public Backend {
 public:
-    double PollEvents(App& app) override;
+    double PollEvents(App&) override { return 1.0 / 60.0; }
     float FrameTime(double) override { return 1.0f / 60.0f; }
     bool Headless() const override { return true; }
-
-private:
-    std::optional<std::chrono::steady_clock::time_point> last_;
 };
 
 /// Milliseconds spent in each part of the last frame, for the --stats overlay and benchmarks.
@@ -76,6 +74,11 @@ public:
     /// The game went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);
     bool ApplicationPaused() const { return paused_; }
+    /// While held, frames go on (the platform's own screens keep working, real time runs) but
+    /// game time and physics stand still, as on a phone whose game a full-screen platform
+    /// screen covers.
+    void SetGameTimeHeld(bool held) { gameTimeHeld_ = held; }
+    bool GameTimeHeld() const { return gameTimeHeld_; }
 
     Scene& GetScene() { return *scene_; }
     Backend& GetBackend() { return *backend_; }
@@ -116,6 +119,7 @@ private:
     int exitCode_ = 0;
     bool quit_ = false;
     bool paused_ = false;
+    bool gameTimeHeld_ = false;
 };
 
 }  // namespace engine

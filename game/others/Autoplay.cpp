@@ -293,13 +293,14 @@ void Autoplay::Tap(glm::vec2 at) {
 bool Autoplay::AdvertisingSettled() {
     // Like a player who waits for the screen to settle, it starts only once the advertising
     // start-up is over and the first rewarded advertisement has been asked for, so that a
-    // death early in the level can already be offered a revive. The wait is on the clock, so
-    // it does not count towards the level's frames.
+    // death early in the level can already be offered a revive. The wait does not count
+    // towards the level's frames.
     const engine::App* app = engine::App::Current();
     const engine::DesktopAdsSdk* sdk = app ? app->GetSystem<engine::DesktopAdsSdk>() : nullptr;
-    // A network that never answers does not hold the run up for good.
-    constexpr double kLongestWait = 5.0;  // real seconds since the start
-    return !sdk || engine::Time::RealTimeSinceStart() > kLongestWait ||
+    // A network that never answers does not hold the run up for good. Start-up runs on a thread
+    // of its own, so this is wall-clock time, whatever clock the frames keep.
+    constexpr double kLongestWaitMs = 5000.0;
+    return !sdk || engine::App::MsSinceProcessStart() > kLongestWaitMs ||
            (sdk->Initialized() && sdk->LoadRequests(engine::DesktopAdsSdk::AdKind::Rewarded) > 0);
 }
 

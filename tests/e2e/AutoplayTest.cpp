@@ -153,7 +153,7 @@ TEST(AutoplayTest, ASeedReplaysToTheSameReport) {
     EXPECT_EQ(first.report["levels"][0]["level"], 3);
     EXPECT_EQ(first.report["levels"][1]["level"], 4);
     // The measurements may differ between two runs: frame times, and the allocations, which
-    // follow when the advertising stand-in's real-time loads land.
+    // follow when the advertising stand-in's start-up thread finishes.
     for (Json* report : {&first.report, &second.report}) {
         report->erase("frameCpuUs");
         report->erase("heapAllocationsPerFrameAfterWarmup");
@@ -188,16 +188,27 @@ TEST_F(DesignerCopy, BadDesignerDataStopsTheGameWithOneMessage) {
     }
 }
 
-TEST(AutoplayTest, WithNoAdvertisementToWatchADeathEndsTheLevel) {
-    // This seed falls early on a hard level.
-    const GameRun run =
-        Play("--autoplay --level 60 --seed 6", "ORVANTA_ADS_FILL_RATE=0 ORVANTA_ADS_LOAD_DELAY=0");
-    ASSERT_EQ(run.status, 0) << run.errors;
-    ASSERT_EQ(run.report["levels"].size(), 1u);
-    const Json& level = run.report["levels"][0];
-    EXPECT_EQ(level["result"], "failed");
-    EXPECT_FALSE(level["revived"].get<bool>());
-    EXPECT_EQ(level["deaths"], Json::array({"fall"}));
+TEST(AutoplayTest, ADeathIsRevivedWhenAnAdvertisementFillsAndEndsTheLevelWhenNoneDoes) {
+    // This seed falls early on a hard level. With every request filled the bot presses revive
+    // and watches the advertisement (game time stands still meanwhile, as on a phone), the
+    // character goes on from its last tile and the level is won; with none filled the same
+    // fall ends it.
+    struct Case {
+        const char* fillRate;
+        const char* result;
+        bool revived;
+    };
+    for (const Case& c : {Case{"1", "completed", true}, Case{"0", "failed", false}}) {
+        const GameRun run =
+            Play("--autoplay --level 60 --seed 6",
+                 std::string("ORVANTA_ADS_FILL_RATE=") + c.fillRate + " ORVANTA_ADS_LOAD_DELAY=0");
+        ASSERT_EQ(run.status, 0) << run.errors;
+        ASSERT_EQ(run.report["levels"].size(), 1u);
+        const Json& level = run.report["levels"][0];
+        EXPECT_EQ(level["result"], c.result) << "fill rate " << c.fillRate;
+        EXPECT_EQ(level["revived"].get<bool>(), c.revived) << "fill rate " << c.fillRate;
+        EXPECT_EQ(level["deaths"], Json::array({"fall"})) << "fill rate " << c.fillRate;
+    }
 }
 
 }  // namespace

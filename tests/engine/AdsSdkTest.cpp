@@ -1,7 +1,8 @@
 // The desktop advertising stand-in as the game meets it: start-up on a thread of its own with
 // the hand-over to the main thread, a shutdown that joins that thread, loads that fill by the
-// fill rate (repeatably for a seed), a full-screen advertisement that takes the pointer until
-// its close control is clicked, the ways a rewarded one ends, and banners at their edge.
+// fill rate (repeatably for a seed), a full-screen advertisement that takes the pointer (and
+// game time, when the game asks for that) until its close control is clicked, the ways a
+// rewarded one ends, and banners at their edge.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -176,9 +178,10 @@ TEST(AdsSdkTest, LoadsFillByTheFillRateAndTheSameSeedFillsTheSameWay) {
     EXPECT_EQ(outcomes(0.5), half);
 }
 
-TEST(AdsSdkTest, AShownAdvertisementTakesThePointerUntilItsCloseControlIsClicked) {
+TEST(AdsSdkTest, AShownAdvertisementTakesThePointerAndGameTimeUntilItsCloseIsClicked) {
     Harness h;
     DesktopAdsSdk& sdk = Started(h, Quick());
+    sdk.SetPauseAppWhileFullScreen(true);
     // A button over the whole screen stands for the game underneath.
     SceneObject& canvas = h.Scene().CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
@@ -198,18 +201,24 @@ TEST(AdsSdkTest, AShownAdvertisementTakesThePointerUntilItsCloseControlIsClicked
     ad->Show();
     EXPECT_TRUE(DesktopAdsSdk::OverlayVisible());
     EXPECT_FALSE(ad->CanShowAd());
+    h.Step();
+    const double shownAt = Time::TimeSinceStart();
 
     h.Tap(middle);
     h.Tap(sdk.CloseControlRect().min - glm::vec2(4.0f));  // just outside the control
     EXPECT_EQ(gameClicks, 0);
     EXPECT_TRUE(DesktopAdsSdk::OverlayVisible());
     EXPECT_EQ(closed, 0);
+    // The covered game stands still, as a phone stops it; its frames and the clock go on.
+    EXPECT_EQ(Time::TimeSinceStart(), shownAt);
+    EXPECT_GT(Time::RealTimeSinceStart(), shownAt);
 
     h.Tap(sdk.CloseControlRect().Center());
     EXPECT_FALSE(DesktopAdsSdk::OverlayVisible());
     EXPECT_EQ(closed, 1);
     h.Tap(middle);
     EXPECT_EQ(gameClicks, 1);
+    EXPECT_GT(Time::TimeSinceStart(), shownAt);
 
     // Shown once is used up: a second show fails, in a later frame.
     ad->Show();
