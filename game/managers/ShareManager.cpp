@@ -1,8 +1,10 @@
 #include "game/managers/ShareManager.h"
 
+#include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/ScreenCapture.h"
+#include "engine/platform/ShareSheet.h"
 #include "engine/scene/App.h"
 
 namespace Orvanta {
@@ -13,6 +15,23 @@ bool reportedHeadless = false;
 
 std::string ShareManager::ScreenshotFilePath() {
     return engine::Paths::CacheDir() + "/Screenshot.png";
+}
+
+std::optional<std::string> ShareManager::AppUrl() const {
+#if defined(__ANDROID__)
+    std::string url = appAndroidUrl;
+    if (const auto at = url.find("{0}"); at != std::string::npos) {
+        url.replace(at, 3, engine::Device::PackageId());
+    }
+    return url;
+#else
+    return std::nullopt;
+#endif
+}
+
+void ShareManager::NativeShare() {
+    engine::ShareSheet::Share(
+        {ScreenshotFilePath(), shareSubject, shareText + " " + AppUrl().value_or("")});
 }
 
 void ShareManager::CreateScreenshot() {

@@ -1,0 +1,38 @@
+#include "engine/platform/ShareSheet.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/App.h"
+
+namespace engine {
+
+namespace {
+SharedItem& Last() {
+    static SharedItem item;
+    return item;
+}
+}  // namespace
+
+bool ShareSheet::Share(const SharedItem& item) {
+    Last() = item;
+    Log::Info("share \"" + item.subject + "\": \"" + item.text + "\" with " + item.filePath);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(item.filePath, ec)) {
+        Log::Warning("share: there is no picture at " + item.filePath + " yet; nothing to show");
+        return false;
+    }
+    const App* app = App::Current();
+    if (app && app->Headless()) {
+        return true;
+    }
+    return Device::OpenAddress("file://" + item.filePath);
+}
+
+const SharedItem& ShareSheet::LastShare() {
+    return Last();
+}
+
+}  // namespace engine
