@@ -17,6 +17,7 @@
 #include "game/managers/SoundManager.h"
 #include "game/others/PlayerDataHandler.h"
 #include "game/scenes/AdsSetup.h"
+#include "game/scenes/EndGameView.h"
 #include "game/scenes/IngameHud.h"
 #include "game/scenes/ServicesConfig.h"
 #include "game/views/ViewManager.h"
@@ -98,6 +99,7 @@ void BuildViewManager(engine::Scene& scene) {
     auto& views = root.AddComponent<ViewManager>();
     views.ingameViewControllerTemplate = IngameHudTemplate();
     views.reviveViewControllerTemplate = ReviveViewTemplate();
+    views.endGameViewControllerTemplate = EndGameViewTemplate();
 }
 
 void BuildLocalization(engine::Scene& scene) {

@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/views/BaseViewController.h"
+#include "game/views/EndGameViewController.h"
 
 namespace Orvanta {
 
@@ -13,6 +14,10 @@ BaseViewController* ViewManager::View(Orvanta::ViewType viewType) const {
         return nullptr;
     }
     return views[static_cast<std::size_t>(index)];
+}
+
+EndGameViewController* ViewManager::EndGameViewController() const {
+    return View<Orvanta::EndGameViewController>(ViewType::ENDGAME_VIEW);
 }
 
 void ViewManager::Awake() {

@@ -18,6 +18,7 @@
 namespace Orvanta {
 
 class BaseViewController;
+class EndGameViewController;
 
 class ViewManager : public engine::Component {
 public:
@@ -43,6 +44,9 @@ public:
     T* View(Orvanta::ViewType viewType) const {
         return dynamic_cast<T*>(View(viewType));
     }
+
+    /// The end-of-level screen.
+    Orvanta::EndGameViewController* EndGameViewController() const;
 
     /// The type of the view shown last; HOME_VIEW until a view is shown.
     Orvanta::ViewType ActiveViewType() const { return activeViewType; }
