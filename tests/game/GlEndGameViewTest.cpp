@@ -1,0 +1,199 @@
+// The end-of-level screen drawn through the real window at the game's default size, over a real
+// level: once completed with coins to bank and a rewarded advertisement ready, once failed with
+// none. The pixels are checked where the dimmed game, the captions, the coin card and its two
+// buttons, the play button and the small buttons must be, and the pictures are kept for a
+// person to look at. Needs a display (the test script starts Xvfb); skipped without one.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "engine/platform/DesktopAdsSdk.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/SdlBackend.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "game/managers/CoinManager.h"
+#include "game/managers/IngameManager.h"
+#include "game/managers/ServicesManager.h"
+#include "game/others/PlayerDataHandler.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/PersistentObjects.h"
+#include "game/views/EndGameViewController.h"
+#include "game/views/ViewManager.h"
+#include "tests/support/GlTestSupport.h"
+#include "tests/support/Harness.h"
+
+namespace Orvanta {
+namespace {
+
+using orvanta_test::Frame;
+using orvanta_test::Rgb;
+
+// The window's loop with fixed 1/60 s frames, so the level and the screen's animations run the
+// same however slowly software GL draws.
+class FixedStepWindow : public engine::Backend {
+public:
+    explicit FixedStepWindow(std::unique_ptr<engine::SdlBackend> window)
+        : window_(std::move(window)) {}
+    double PollEvents(engine::App& app) override { return window_->PollEvents(app); }
+    float FrameTime(double) override { return 1.0f / 60.0f; }
+    void Draw(engine::Scene& scene) override { window_->Draw(scene); }
+    void Present() override { window_->Present(); }
+    bool Headless() const override { return false; }
+
+private:
+    std::unique_ptr<engine::SdlBackend> window_;
+};
+
+// Pixels of `box` whose colour lies within `tol` (0-1, each channel) of `want`.
+int Near(const Frame& frame, const engine::UiRect& box, glm::vec3 want, float tol) {
+    return frame.Count(box, [&](const Rgb& px) {
+        const glm::vec3 d = glm::abs(px.Unit() - want);
+        return d.r < tol && d.g < tol && d.b < tol;
+    });
+}
+
+float Area(const engine::UiRect& box) {
+    return box.size.x * box.size.y;
+}
+
+engine::UiRect Box(const engine::RectTransform* element) {
+    return element->ScreenRect();
+}
+
+class GlEndGameViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto window = orvanta_test::OpenWindow(720, 1280, error);
+        if (!window) {
+            GTEST_SKIP() << error;
+        }
+        dataDir_ = orvanta_test::MakeTempDir("orvanta-gl-endgame");
+        setenv("ORVANTA_DATA_DIR", dataDir_.c_str(), 1);
+        engine::Preferences::Reopen((dataDir_ / "preferences.db").string());
+        ServicesManager::ResetForTesting();
+        PlayerDataHandler::ResetCachesForTesting();
+        engine::SceneManager::Reset();
+        engine::Random::Seed(7);
+        app_ = std::make_unique<engine::App>(std::make_unique<FixedStepWindow>(std::move(window)));
+        // Advertisements that fill at once, so the double-coins button is offered.
+        engine::DesktopAdsSdk::Options ads;
+        ads.initDelay = 0.0;
+        ads.loadDelay = 0.0;
+        engine::DesktopAdsSdk::Install(*app_, ads);
+    }
+    void TearDown() override {
+        app_.reset();
+        engine::SceneManager::Reset();
+        ServicesManager::ResetForTesting();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    bool TickUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames && !app_->QuitRequested(); ++i) {
+            if (done()) {
+                return true;
+            }
+            app_->Tick();
+        }
+        return done();
+    }
+
+    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
+
+    EndGameViewController& View() const {
+        return *ViewManager::Instance()->EndGameViewController();
+    }
+
+    /// Ends the level with `coins` collected and steps until the screen has settled.
+    void EndLevel(bool completed, int32_t coins) {
+        ServicesManager::Instance()->CoinManager()->SetCollectedCoins(coins);
+        if (completed) {
+            IngameManager::Instance()->CompletedLevel();
+        } else {
+            IngameManager::Instance()->GameOver();
+        }
+        ASSERT_TRUE(TickUntil([&] { return View().Object().ActiveSelf(); }, 120));
+        // Everything is in place after 0.5 s, the coin card has faded in after 1.25 s.
+        for (int i = 0; i < 90; ++i) {
+            app_->Tick();
+        }
+    }
+
+    std::filesystem::path dataDir_;
+    std::unique_ptr<engine::App> app_;
+};
+
+TEST_F(GlEndGameViewTest, GlCompletedWithCoinsAndFailedWithout) {
+    ASSERT_EQ(CreatePlayerRecordIfMissing(), "");
+    PlayerDataHandler::UpdateWatchedTutorial();
+    RegisterGameScenes();
+    engine::SceneManager::LoadScene("Ingame");
+    ASSERT_TRUE(TickUntil(
+        [] {
+            const IngameManager* level = IngameManager::Instance();
+            return level && level->IngameState() == IngameState::Ingame_Playing;
+        },
+        120));
+    const Frame game = Capture("endgame_before.png");
+    ASSERT_GT(game.w, 0);
+
+    EndLevel(true, 12);
+    const Frame won = Capture("endgame_completed.png");
+    ASSERT_GT(won.w, 0);
+    EndGameViewController& view = View();
+    ASSERT_GE(view.collectedCoinsCanvasGroup->Alpha(), 0.99f);
+    ASSERT_TRUE(view.doubleCoinButtonTrans->Object().ActiveSelf());
+
+    // The game shows through the backdrop, much darker.
+    const glm::vec2 edge{6.0f, won.h * 0.35f};
+    EXPECT_LT(won.At(edge).Sum(), game.At(edge).Sum() / 2) << "backdrop";
+    EXPECT_GT(won.At(edge).Sum(), 0) << "backdrop is see-through";
+    // The gold caption, the white card with its green claim and purple double-coins buttons,
+    // the big green next-level button, and the three white round buttons.
+    EXPECT_GT(Near(won, Box(view.levelCompletedTextTrans), {1.0f, 0.82f, 0.22f}, 0.08f),
+              Area(Box(view.levelCompletedTextTrans)) * 0.05f)
+        << "gold caption";
+    const engine::UiRect card = view.collectedCoinsCanvasGroup->Object()
+                                    .GetComponent<engine::RectTransform>()
+                                    ->ScreenRect();
+    orvanta_test::ExpectColor(won.At(card.min.x + 20.0f, card.Center().y), {1.0f, 1.0f, 1.0f}, 4,
+                              "coin card");
+    EXPECT_GT(Near(won, Box(view.claimButtonTrans), {0.18f, 0.76f, 0.36f}, 0.05f),
+              Area(Box(view.claimButtonTrans)) * 0.4f)
+        << "claim button";
+    EXPECT_GT(Near(won, Box(view.doubleCoinButtonTrans), {0.55f, 0.33f, 0.92f}, 0.05f),
+              Area(Box(view.doubleCoinButtonTrans)) * 0.4f)
+        << "double-coins button";
+    EXPECT_GT(Near(won, Box(view.nextLevelButtonTrans), {0.18f, 0.76f, 0.36f}, 0.05f),
+              Area(Box(view.nextLevelButtonTrans)) * 0.5f)
+        << "next-level button";
+    for (const engine::RectTransform* small :
+         {view.homeButtonTrans, view.characterButtonTrans, view.shareButtonTrans}) {
+        EXPECT_GT(Near(won, Box(small), {1.0f, 1.0f, 1.0f}, 0.03f), Area(Box(small)) * 0.4f)
+            << small->Object().Name();
+    }
+
+    EndLevel(false, 0);
+    const Frame lost = Capture("endgame_failed.png");
+    ASSERT_GT(lost.w, 0);
+    EXPECT_GT(Near(lost, Box(view.levelFailedTextTrans), {1.0f, 0.42f, 0.40f}, 0.08f),
+              Area(Box(view.levelFailedTextTrans)) * 0.05f)
+        << "coral caption";
+    EXPECT_GT(Near(lost, Box(view.replayLevelButtonTrans), {0.98f, 0.55f, 0.16f}, 0.05f),
+              Area(Box(view.replayLevelButtonTrans)) * 0.5f)
+        << "replay button";
+    // No coin card: the dimmed game where it was.
+    EXPECT_LT(lost.At(card.min.x + 20.0f, card.Center().y).Sum(), 3 * 150) << "no coin card";
+}
+
+}  // namespace
+}  // namespace Orvanta
