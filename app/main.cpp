@@ -20,8 +20,8 @@
 
 namespace {
 
-// Until the home scene exists the game starts straight in a level.
-constexpr const char* kFirstScene = "Ingame";
+// The front door, which makes the first saved record.
+constexpr const char* kFirstScene = "Home";
 
 }  // namespace
 
@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvanta: unknown scene '%s'\n", first.c_str());
         return 2;
     }
-    // The home scene makes the first saved record; a game that starts in a level makes it the
+    // The home scene makes the first saved record; a game started in another scene makes it the
     // same way, so a fresh data folder plays like a first start.
-    if (first == kFirstScene) {
+    if (first != kFirstScene) {
         if (const std::string error = Orvanta::CreatePlayerRecordIfMissing(); !error.empty()) {
             std::fprintf(stderr, "orvanta: %s\n", error.c_str());
             return 1;

@@ -297,11 +297,14 @@ void DesktopAdsSdk::Initialize(Action onComplete) {
         return;
     }
     // A phone SDK starts up on a thread of its own and calls back from there; so does this one,
-    // so the game's hand-over to the main thread is exercised on the desktop too.
+    // so the game's hand-over to the main thread is exercised on the desktop too. When start-up
+    // is over is decided on the main thread, by the frames' clock (FrameStart), so a run replays
+    // the same however busy the machine is.
+    initDue_ = Now() + options_.initDelay;
     initThread_ = std::thread([this] {
         std::unique_lock wait(mutex_);
-        const auto delay = std::chrono::duration<double>(options_.initDelay);
-        if (stop_.wait_for(wait, delay, [this] { return stopping_; })) {
+        stop_.wait(wait, [this] { return stopping_ || initReleased_; });
+        if (stopping_) {
             return;
         }
         initialized_.store(true);
@@ -311,7 +314,22 @@ void DesktopAdsSdk::Initialize(Action onComplete) {
         for (const Action& callback : callbacks) {
             callback();
         }
+        wait.lock();
+        initCalledBack_ = true;
+        stop_.notify_all();
     });
+}
+
+void DesktopAdsSdk::FinishStartUpWhenDue(double now) {
+    if (!initThread_.joinable() || initReleased_ || now < initDue_) {
+        return;
+    }
+    // Let the start-up thread finish and wait for its callbacks: what they hand to the main
+    // thread runs at the next frame, always the same one.
+    std::unique_lock wait(mutex_);
+    initReleased_ = true;
+    stop_.notify_all();
+    stop_.wait(wait, [this] { return stopping_ || initCalledBack_; });
 }
 
 void DesktopAdsSdk::SetRequestConfiguration(const AdRequestConfiguration& configuration) {
@@ -547,6 +565,7 @@ void DesktopAdsSdk::FrameStart() {
         action();
     }
     running_.clear();
+    FinishStartUpWhenDue(now);
 }
 
 int DesktopAdsSdk::UiOrder() const {

@@ -9,7 +9,8 @@
 // The behaviour comes from the settings ADS_FILL_RATE (0–1), ADS_LOAD_DELAY (seconds),
 // ADS_SHOW_FAILS (1: every show fails) and ADS_AUTO_CLOSE (seconds; 0 = only the close control
 // closes). Fill draws use a random source of their own, seeded from the engine seed, so a run
-// started with --seed N fills the same way again. Delays are real time, taken once per frame.
+// started with --seed N fills the same way again. Delays are real time, taken once per frame
+// (start-up's too, though it finishes on its own thread).
 // Headless it runs the same way and draws nothing.
 
 #include <atomic>
@@ -129,6 +130,8 @@ private:
     void ShowFullScreen(const std::shared_ptr<AdState>& state, AdKind kind,
                         std::function<void(const AdReward&)> onEarned);
     void UpdateShownAd(double now);
+    /// Once start-up is due: lets its thread finish and waits until it has called back.
+    void FinishStartUpWhenDue(double now);
     void CloseShownAd();
     void DrawBanner(UiPainter& painter, const Banner& banner);
     void DrawCard(UiPainter& painter);
@@ -158,6 +161,9 @@ private:
     std::condition_variable stop_;
     bool stopping_ = false;
     std::vector<Action> initCallbacks_;
+    double initDue_ = 0.0;         // when start-up finishes, by Now()
+    bool initReleased_ = false;    // the main thread let the start-up thread finish
+    bool initCalledBack_ = false;  // and its callbacks have run
     AdRequestConfiguration requestConfiguration_;
     std::atomic<bool> initialized_{false};
     std::vector<Action> mainQueue_;

@@ -23,7 +23,7 @@ namespace engine {
 
 namespace {
 // Without a working vsync the loop is held to this rate so it does not burn a core.
-constexpr double kFallbackFrameSeconds = 1.0 / 60.0;
+constexpr int kFallbackFrameRate = 60;
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa unloads its driver when the last context goes; what the driver's globals still point
@@ -63,6 +63,7 @@ struct SdlBackend::Impl {
     int windowH = 1;
     int samples = 0;
     bool capFrames = false;
+    double frameSeconds = 1.0 / kFallbackFrameRate;  // the pace when capFrames is set
     Uint64 lastPoll = 0;
     Uint64 lastPresent = 0;
     SDL_FingerID finger = 0;
@@ -333,6 +334,20 @@ void SdlBackend::Draw(Scene&) {
     impl_->renderer->Render(impl_->drawableW, impl_->drawableH);
 }
 
+void SdlBackend::SetTargetFrameRate(int framesPerSecond) {
+    if (framesPerSecond <= 0) {
+        return;
+    }
+    impl_->frameSeconds = 1.0 / framesPerSecond;
+    // A display that refreshes faster than asked would run vsync'd frames too fast.
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+        mode.refresh_rate > framesPerSecond) {
+        impl_->capFrames = true;
+    }
+}
+
 void SdlBackend::Present() {
     ScreenCapture::ProcessRequests();
     SDL_GL_SwapWindow(impl_->window);
@@ -342,8 +357,8 @@ void SdlBackend::Present() {
         const Uint64 now = SDL_GetPerformanceCounter();
         if (impl_->lastPresent) {
             const double spent = static_cast<double>(now - impl_->lastPresent) / freq;
-            if (spent < kFallbackFrameSeconds) {
-                SDL_Delay(static_cast<Uint32>((kFallbackFrameSeconds - spent) * 1000.0));
+            if (spent < impl_->frameSeconds) {
+                SDL_Delay(static_cast<Uint32>((impl_->frameSeconds - spent) * 1000.0));
             }
         }
         impl_->lastPresent = SDL_GetPerformanceCounter();

@@ -33,6 +33,7 @@ public:
     float FrameTime(double realSeconds) override { return static_cast<float>(realSeconds); }
     void Draw(Scene& scene) override;
     void Present() override;
+    void SetTargetFrameRate(int framesPerSecond) override;
     bool Headless() const override { return false; }
 
     /// Drawable size in pixels (also given to Screen).

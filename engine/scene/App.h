@@ -32,6 +32,8 @@ public:
     virtual void Draw(Scene& /*scene*/) {}
     /// Shows the drawn frame.
     virtual void Present() {}
+    /// Frames per second the game asks for; the backend paces its frames to at most that.
+    virtual void SetTargetFrameRate(int /*framesPerSecond*/) {}
     virtual bool Headless() const = 0;
 };
 
@@ -79,6 +81,9 @@ public:
     /// screen covers.
     void SetGameTimeHeld(bool held) { gameTimeHeld_ = held; }
     bool GameTimeHeld() const { return gameTimeHeld_; }
+
+    /// Asks the platform for this many frames per second at most.
+    void SetTargetFrameRate(int framesPerSecond) { backend_->SetTargetFrameRate(framesPerSecond); }
 
     Scene& GetScene() { return *scene_; }
     Backend& GetBackend() { return *backend_; }

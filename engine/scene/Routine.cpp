@@ -101,7 +101,7 @@ std::suspend_always Routine::promise_type::await_transform(WaitEndOfFrame) {
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Routine::promise_type::await_transform(WaitUntil&& w) {
     wait = WaitKind::Until;
     waitFrame = Time::FrameCount();
     predicate = std::move(w.predicate);

@@ -28,6 +28,10 @@ struct WaitRealSeconds {
 };
 struct WaitPhysicsStep {};
 struct WaitEndOfFrame {};
+/// The predicate must not own anything: capture references or plain pointers, not shared
+/// pointers or strings. GCC 12 destroys the temporaries of a co_await expression a second time
+/// when a routine is ended while it waits there, so an owning capture would be released twice.
+/// (The wait itself moves the predicate out, so the WaitUntil is empty by then.)
 struct WaitUntil {
     std::function<bool()> predicate;
 };
@@ -69,7 +73,7 @@ public:
         std::suspend_always await_transform(WaitRealSeconds w);
         std::suspend_always await_transform(WaitPhysicsStep);
         std::suspend_always await_transform(WaitEndOfFrame);
-        std::suspend_always await_transform(WaitUntil w);
+        std::suspend_always await_transform(WaitUntil&& w);
 
         struct ChildAwaiter;
         ChildAwaiter await_transform(Routine&& child);

@@ -30,4 +30,13 @@ CharacterInforController* CharacterContainer::SelectedCharacterInfor() const {
     return characterInforControllers[static_cast<std::size_t>(index)];
 }
 
+std::vector<RosterCharacter> CharacterContainer::RosterForRecord() const {
+    std::vector<RosterCharacter> roster;
+    for (std::size_t i = 0; i < characterInforControllers.size(); ++i) {
+        const CharacterInforController& entry = *characterInforControllers[i];
+        roster.push_back({entry.CharacterName(), entry.CharacterPrice(), static_cast<int32_t>(i)});
+    }
+    return roster;
+}
+
 }  // namespace Orvanta

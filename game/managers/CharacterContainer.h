@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "game/others/PlayerDataHandler.h"
 
 namespace Orvanta {
 
@@ -24,6 +25,8 @@ public:
     /// The entry at the saved index, or the first one, with a warning, when the saved index
     /// lies outside the roster; nullptr only for an empty roster.
     CharacterInforController* SelectedCharacterInfor() const;
+    /// The roster as the first saved record needs it: name, price and place of every entry.
+    std::vector<RosterCharacter> RosterForRecord() const;
 };
 
 }  // namespace Orvanta

@@ -33,6 +33,7 @@ int32_t CoinManager::GetRewardedCoins() const {
 
 void CoinManager::AddTotalCoins(int32_t amount, float delay) {
     const int32_t start = TotalCoins();
+    totalCountEnd = start + amount;
     StartRoutine(CRUpdateCoins(kTotalCoins, start, start + amount, delay));
 }
 
@@ -42,6 +43,7 @@ void CoinManager::AddCollectedCoins(int32_t amount, float delay) {
 
 void CoinManager::RemoveTotalCoins(int32_t amount, float delay) {
     const int32_t start = TotalCoins();
+    totalCountEnd = start - amount;
     StartRoutine(CRUpdateCoins(kTotalCoins, start, start - amount, delay));
 }
 
@@ -78,6 +80,16 @@ engine::Routine CoinManager::CRUpdateCoins(int index, int32_t startCoins, int32_
         co_await engine::NextFrame{};
     }
     WriteCounter(index, endCoins);
+    if (index == kTotalCoins && totalCountEnd == endCoins) {
+        totalCountEnd.reset();
+    }
+}
+
+void CoinManager::OnDestroy() {
+    if (totalCountEnd) {
+        WriteCounter(kTotalCoins, *totalCountEnd);
+        totalCountEnd.reset();
+    }
 }
 
 }  // namespace Orvanta

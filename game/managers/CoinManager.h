@@ -4,6 +4,7 @@
 // and the screens, which show the counts every frame, follow the count.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/scene/Component.h"
 
@@ -33,6 +34,10 @@ public:
     /// After `delay` seconds counts the total down by `amount`; the caller checks it suffices.
     void RemoveTotalCoins(int32_t amount, float delay);
 
+    /// A game that ends while the total is still counting (window closed, SIGTERM) saves the
+    /// total the count was heading for: a claim that was pressed is banked whole.
+    void OnDestroy() override;
+
 private:
     /// Counter `index` (0 the total, 1 the collected coins) from startCoins to endCoins: after
     /// `delay` seconds, with the reward sound when it goes up, over 0.25 s, ending exactly at
@@ -41,6 +46,7 @@ private:
     void WriteCounter(int index, int32_t value);
 
     int32_t collectedCoins = 0;
+    std::optional<int32_t> totalCountEnd;  // where the running count of the total ends
 };
 
 }  // namespace Orvanta

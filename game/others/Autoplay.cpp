@@ -33,6 +33,7 @@
 #include "game/managers/IngameManager.h"
 #include "game/managers/PoolManager.h"
 #include "game/managers/ServicesManager.h"
+#include "game/others/AutoplayScreens.h"
 #include "game/others/PlayerDataHandler.h"
 #include "game/others/Utilities.h"
 #include "game/scenes/IngameScene.h"
@@ -111,18 +112,91 @@ void Autoplay::LateUpdate() {
         return;
     }
     MeasureFrame();
-    const IngameManager* ingame = IngameManager::Instance();
-    const PlayerController* player = PlayerController::Instance();
-    if (!ingame || !player) {
-        return;
-    }
-    if (!level) {
-        BeginLevel(*ingame);
-    }
     // An advertisement runs on the clock, not on the level's frames; nothing else is touched
     // while it covers the screen.
     if (engine::DesktopAdsSdk::OverlayVisible()) {
         CloseAdvertisement();
+        return;
+    }
+    switch (phase) {
+        case Phase::Menus:
+            WorkMenus();
+            break;
+        case Phase::Level:
+            PlayLevel();
+            break;
+        case Phase::EndScreen:
+            WorkEndScreen();
+            break;
+    }
+}
+
+void Autoplay::WorkMenus() {
+    if (const engine::RectTransform* play = AutoplayScreens::ReadyPlayButton()) {
+        if (report.startupMs == 0) {
+            report.startupMs = static_cast<int64_t>(engine::App::MsSinceProcessStart());
+        }
+        screens.Tap(*play);
+        return;
+    }
+    if (screens.TapHalfway()) {
+        // The screen went away under the finger: let go.
+        engine::Input::Queue(engine::Input::EventKind::Up, engine::Input::PointerPosition());
+        screens.Reset();
+    }
+    // A level scene that is not the one just ended has been built: play it. (The ended one is
+    // forgotten once its scene is gone, as a new level may reuse its place in memory.)
+    const IngameManager* ingame = IngameManager::Instance();
+    if (!ingame) {
+        endedLevel = nullptr;
+    }
+    if (ingame && PlayerController::Instance() && ingame != endedLevel) {
+        BeginLevel(*ingame);
+        phase = Phase::Level;
+        PlayLevel();
+    }
+}
+
+void Autoplay::WorkEndScreen() {
+    switch (screens.WorkEndScreen()) {
+        case AutoplayScreens::EndScreen::NotShown:
+        case AutoplayScreens::EndScreen::Working:
+            return;
+        case AutoplayScreens::EndScreen::Banked:
+            break;
+    }
+    if (!reported) {
+        current.coinsBanked = screens.BankedCoins();
+        report.levels.push_back(current);
+        reported = true;
+        ++levelsDone;
+    }
+    if (levelsDone >= levels) {
+        WriteReport();
+        finished = true;
+        if (engine::App* app = engine::App::Current()) {
+            app->Quit(0);
+        }
+        return;
+    }
+    const engine::RectTransform* next = AutoplayScreens::LeadOnButton();
+    if (!next) {
+        return;
+    }
+    if (!screens.TapHalfway() && firstLevel > 0) {
+        SetTestingLevelOverride(firstLevel + levelsDone);
+    }
+    screens.Tap(*next);
+    if (!screens.TapHalfway()) {
+        phase = Phase::Menus;
+        screens.Reset();
+    }
+}
+
+void Autoplay::PlayLevel() {
+    const IngameManager* ingame = IngameManager::Instance();
+    const PlayerController* player = PlayerController::Instance();
+    if (!ingame || !player) {
         return;
     }
     if (ingame->IngameState() == IngameState::Ingame_Revive) {
@@ -190,6 +264,7 @@ void Autoplay::BeginLevel(const IngameManager& ingame) {
     lastZ = startZ;
     tutorialPressed = false;
     deathRecorded = false;
+    reviveCounted = false;
     tapDown = false;
     squaresActive.clear();
     // Room for the whole level, so recording a frame never allocates.
@@ -208,20 +283,12 @@ void Autoplay::EndLevel(const char* result, bool reachedTank) {
     current.frames = levelFrames;
     current.coinsCollected = coins ? coins->CollectedCoins() : 0;
     current.revived = level && level->IsRevived();
-    report.levels.push_back(current);
+    endedLevel = level;
     level = nullptr;
-    if (++levelsDone >= levels) {
-        WriteReport();
-        finished = true;
-        if (engine::App* app = engine::App::Current()) {
-            app->Quit(0);
-        }
-        return;
-    }
-    if (firstLevel > 0) {
-        SetTestingLevelOverride(firstLevel + levelsDone);
-    }
-    engine::SceneManager::LoadScene("Ingame");
+    reported = false;
+    // The level's end screen banks the coins and leads on, as it does for a player.
+    phase = Phase::EndScreen;
+    screens.Reset();
 }
 
 void Autoplay::WriteReport() {
@@ -229,6 +296,11 @@ void Autoplay::WriteReport() {
         return;
     }
     written = true;
+    // Stopped between a level's end and its end screen's claim: the level still counts.
+    if (phase == Phase::EndScreen && !reported) {
+        report.levels.push_back(current);
+        reported = true;
+    }
     report.seed = engine::Random::CurrentSeed();
     report.savedLevel = PlayerDataHandler::GetCurrentLevel();
     report.totalCoins = PlayerDataHandler::GetTotalCoin();
@@ -401,10 +473,13 @@ float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {
 void Autoplay::RecordDeathCause() {
     const PlayerController* player = PlayerController::Instance();
     if (deathRecorded) {
-        // A revive gives the character a new life, and a new death to count.
-        if (level->IsRevived() && player->PlayerState() == PlayerState::Player_Living &&
-            player->playerRigidbody && player->playerRigidbody->IsKinematic()) {
+        // A revive gives the character a new life, and a new death to count (once: a level
+        // revives once).
+        if (!reviveCounted && level->IsRevived() &&
+            player->PlayerState() == PlayerState::Player_Living && player->playerRigidbody &&
+            player->playerRigidbody->IsKinematic()) {
             deathRecorded = false;
+            reviveCounted = true;
         }
         return;
     }

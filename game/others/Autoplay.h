@@ -6,8 +6,9 @@
 // the screen. Once the character sits in the tank it hands the tank phase to AutoplayTank.
 // When a death offers a revive it presses the revive button and closes the advertisement once
 // it has run. A level ends when the tank reaches the finish ("completed") or the level is lost
-// ("failed"); the next level is loaded like the end screen does, and after the last one it
-// writes its report and ends the game.
+// ("failed"). Around the levels it presses the real buttons (AutoplayScreens): play on the
+// home screen, then on each end screen the claim and next level (or replay); after the last
+// level's claim it writes its report and ends the game.
 //
 // It lives on its own object that survives scene loads; main() makes it before the first
 // scene. Its work is done at the end of each frame, so the events it queues are what the next
@@ -20,6 +21,7 @@
 
 #include "engine/scene/Component.h"
 #include "game/others/AutoplayFinger.h"
+#include "game/others/AutoplayScreens.h"
 #include "game/others/AutoplayTank.h"
 #include "game/others/RunReport.h"
 
@@ -51,6 +53,13 @@ public:
     void LateUpdate() override;
 
 private:
+    enum class Phase : int { Menus, Level, EndScreen };
+
+    /// Home and loading: presses play, and takes up the level once its scene is built.
+    void WorkMenus();
+    void PlayLevel();
+    /// Claims the coins, then presses next level or replay (or ends the run).
+    void WorkEndScreen();
     void BeginLevel(const IngameManager& ingame);
     void EndLevel(const char* result, bool reachedTank);
     void PressTutorialButton();
@@ -72,7 +81,11 @@ private:
 
     RunReport report;
     LevelReport current;
-    const IngameManager* level = nullptr;  // the level being played
+    Phase phase = Phase::Menus;
+    AutoplayScreens screens;
+    const IngameManager* level = nullptr;       // the level being played
+    const IngameManager* endedLevel = nullptr;  // the last one ended (its scene may still be up)
+    bool reported = true;                       // the ended level is in the report
     AutoplayFinger finger;
     std::optional<AutoplayTank> tankBot;  // drives the tank once the character sits in it
     int32_t levelsDone = 0;
@@ -82,6 +95,7 @@ private:
     float zPerFrame = 10.0f / 56.0f;  // the arc's pace, as last seen
     bool tutorialPressed = false;
     bool deathRecorded = false;
+    bool reviveCounted = false;  // the death before the revive was counted and re-armed
     bool tapDown = false;
     bool finished = false;
     bool written = false;

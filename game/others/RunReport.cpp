@@ -41,10 +41,12 @@ std::string RunReport::ToJson() const {
                                  {"frames", l.frames},
                                  {"coinsCollected", l.coinsCollected},
                                  {"revived", l.revived},
-                                 {"deaths", l.deaths}});
+                                 {"deaths", l.deaths},
+                                 {"coinsBanked", l.coinsBanked}});
     }
     const Json report{
         {"seed", seed},
+        {"startupMs", startupMs},
         {"levels", levelList},
         {"savedLevel", savedLevel},
         {"totalCoins", totalCoins},

@@ -19,10 +19,12 @@ struct LevelReport {
     int32_t coinsCollected = 0;
     bool revived = false;
     std::vector<std::string> deaths;  // "fall", "spike", "saw", "fire", "ice", in order
+    int32_t coinsBanked = 0;          // what the level's end screen added to the total
 };
 
 struct RunReport {
     uint64_t seed = 0;
+    int64_t startupMs = 0;  // process start to the first frame of the home screen
     std::vector<LevelReport> levels;
     int32_t savedLevel = 0;
     int32_t totalCoins = 0;

@@ -6,6 +6,7 @@
 #include "engine/scene/App.h"
 #include "engine/scene/SceneManager.h"
 #include "game/scenes/IngameScene.h"
+#include "game/scenes/MenuScenes.h"
 
 namespace Orvanta {
 
@@ -26,7 +27,13 @@ void BuildOrQuit(const std::string& error) {
 
 void RegisterGameScenes() {
     engine::SceneManager::Register(
+        "Home", [](engine::Scene& scene) { BuildOrQuit(BuildHomeScene(scene)); });
+    engine::SceneManager::Register(
+        "Loading", [](engine::Scene& scene) { BuildOrQuit(BuildLoadingScene(scene)); });
+    engine::SceneManager::Register(
         "Ingame", [](engine::Scene& scene) { BuildOrQuit(BuildIngameScene(scene)); });
+    engine::SceneManager::Register(
+        "Character", [](engine::Scene& scene) { BuildOrQuit(BuildCharacterScene(scene)); });
 }
 
 }  // namespace Orvanta

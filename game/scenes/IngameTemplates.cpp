@@ -182,20 +182,6 @@ engine::TextureRef SquareFrameTexture() {
     return texture;
 }
 
-engine::TemplateRef SquareFadeTemplate() {
-    return engine::MakeTemplate("LandingSquare", [](SceneObject& root) {
-        auto& square = root.AddComponent<SquareFadeController>();
-        // Flat on the tile: the square's own x-z plane is the tile's, where it spreads.
-        SceneObject& sprite = root.CreateChild("Sprite");
-        sprite.GetTransform().SetLocalEulerAngles(kLyingFlat);
-        auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
-        renderer.size = {1.0f, 1.0f};
-        renderer.SetColor({1.0f, 1.0f, 1.0f, 0.85f});
-        renderer.SetTexture(SquareFrameTexture());
-        square.spriteRenderr = &renderer;
-    });
-}
-
 }  // namespace
 
 const engine::MaterialRef& ModelMaterial() {
@@ -289,6 +275,20 @@ engine::ParticleSettings ConfettiSettings() {
     s.shape = engine::EmitterShape::Cone;
     s.coneAngle = 30.0f;
     return s;
+}
+
+engine::TemplateRef SquareFadeTemplate() {
+    return engine::MakeTemplate("LandingSquare", [](SceneObject& root) {
+        auto& square = root.AddComponent<SquareFadeController>();
+        // Flat on the tile: the square's own x-z plane is the tile's, where it spreads.
+        SceneObject& sprite = root.CreateChild("Sprite");
+        sprite.GetTransform().SetLocalEulerAngles(kLyingFlat);
+        auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
+        renderer.size = {1.0f, 1.0f};
+        renderer.SetColor({1.0f, 1.0f, 1.0f, 0.85f});
+        renderer.SetTexture(SquareFrameTexture());
+        square.spriteRenderr = &renderer;
+    });
 }
 
 }  // namespace Orvanta

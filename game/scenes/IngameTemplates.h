@@ -23,6 +23,8 @@ const engine::MaterialRef& ModelMaterial();
 
 /// Gives the pool manager a template for every kind of piece.
 void SetPoolTemplates(PoolManager& pool, const IngameConfiguration& config);
+/// The landing square: a light frame that lies on a tile, spreads and fades.
+engine::TemplateRef SquareFadeTemplate();
 /// Gives the effect manager a template for every effect.
 void SetEffectTemplates(EffectManager& effects);
 

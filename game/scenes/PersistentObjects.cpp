@@ -19,6 +19,7 @@
 #include "game/scenes/AdsSetup.h"
 #include "game/scenes/EndGameView.h"
 #include "game/scenes/IngameHud.h"
+#include "game/scenes/MenuViews.h"
 #include "game/scenes/ServicesConfig.h"
 #include "game/views/ViewManager.h"
 #include "localization/LocalizationManager.h"
@@ -97,9 +98,12 @@ void BuildViewManager(engine::Scene& scene) {
     root.AddComponent<engine::Canvas>();
     engine::RectTransform::Of(root.CreateChild("ScreenLayer")).Stretch();
     auto& views = root.AddComponent<ViewManager>();
+    views.homeViewControllerTemplate = HomeViewTemplate();
+    views.loadingViewControllerTemplate = LoadingViewTemplate();
     views.ingameViewControllerTemplate = IngameHudTemplate();
     views.reviveViewControllerTemplate = ReviveViewTemplate();
     views.endGameViewControllerTemplate = EndGameViewTemplate();
+    views.characterViewControllerTemplate = CharacterViewTemplate();
 }
 
 void BuildLocalization(engine::Scene& scene) {

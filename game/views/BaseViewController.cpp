@@ -8,6 +8,9 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/managers/LoadingManager.h"
+#include "game/managers/ServicesManager.h"
+#include "game/managers/SoundManager.h"
 #include "game/others/EasyType.h"
 
 namespace Orvanta {
@@ -106,13 +109,20 @@ void BaseViewController::LoadScene(const std::string& sceneName, float delay) {
     // The routine keeps its own copy of the name: the caller's string may be gone by then.
     StartRoutine([](std::string target, float wait) -> engine::Routine {
         co_await engine::WaitSeconds{wait};
-        loadingTarget = target;
+        LoadingManager::SetTargetScene(target);
         if (engine::SceneManager::IsRegistered("Loading")) {
             engine::SceneManager::LoadScene("Loading");
         } else {
             engine::SceneManager::LoadScene(target);
         }
     }(sceneName, delay));
+}
+
+void BaseViewController::PlayButtonSound() {
+    ServicesManager* services = ServicesManager::Instance();
+    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+        sound->PlaySound(sound->Button());
+    }
 }
 
 }  // namespace Orvanta

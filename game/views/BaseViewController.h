@@ -43,11 +43,8 @@ public:
     /// while no scene of that name is registered).
     void LoadScene(const std::string& sceneName, float delay);
 
-    /// The scene the loading scene is to load next; "" until LoadScene first asks for one.
-    static const std::string& LoadingTarget() { return loadingTarget; }
-
-private:
-    static inline std::string loadingTarget;
+    /// The click every screen's buttons make, through the sound service.
+    static void PlayButtonSound();
 };
 
 }  // namespace Orvanta

@@ -50,12 +50,6 @@ SoundManager* Sound() {
     return services ? services->SoundManager() : nullptr;
 }
 
-void PlayButtonSound() {
-    if (SoundManager* sound = Sound()) {
-        sound->PlaySound(sound->Button());
-    }
-}
-
 void PlayMenuMusic() {
     if (SoundManager* sound = Sound()) {
         sound->PlayMusic(sound->MusicMenu(), kMenuMusicFadeTime);

@@ -108,14 +108,6 @@ void IngameViewController::EnableUpgradePanel() {
     upgradePanelController->OnShow();
 }
 
-void IngameViewController::PlayButtonSound() const {
-    if (ServicesManager* services = ServicesManager::Instance()) {
-        if (SoundManager* sound = services->SoundManager()) {
-            sound->PlaySound(sound->Button());
-        }
-    }
-}
-
 void IngameViewController::OnClickPauseButton() {
     PlayButtonSound();
     if (IngameManager* ingame = IngameManager::Instance()) {

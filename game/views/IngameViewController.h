@@ -58,7 +58,6 @@ public:
     void Update() override;
 
 private:
-    void PlayButtonSound() const;
     void SetMagnetModePanelActive(bool active) const;
 };
 

@@ -33,13 +33,6 @@ std::string FloatText(float value) {
     return std::string(buffer, result.ptr);
 }
 
-void PlayButtonSound() {
-    ServicesManager* services = ServicesManager::Instance();
-    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
-        sound->PlaySound(sound->Button());
-    }
-}
-
 }  // namespace
 
 void ReviveViewController::OnShow() {

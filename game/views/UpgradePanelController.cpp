@@ -16,6 +16,7 @@
 #include "game/managers/ServicesManager.h"
 #include "game/managers/SoundManager.h"
 #include "game/others/EasyType.h"
+#include "game/views/BaseViewController.h"
 
 namespace Orvanta {
 
@@ -33,13 +34,6 @@ int32_t CurrentPoint() {
 void SpendPoints(int32_t price) {
     if (PlayerController* player = PlayerController::Instance()) {
         player->SetCurrentPoint(player->CurrentPoint() - price);
-    }
-}
-
-void PlayButtonSound() {
-    ServicesManager* services = ServicesManager::Instance();
-    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
-        sound->PlaySound(sound->Button());
     }
 }
 
@@ -166,7 +160,7 @@ void UpgradePanelController::RefreshUpgrades(bool unlocked) {
 
 void UpgradePanelController::BuyShot(engine::SceneObject* selectedPanel, int32_t price,
                                      int32_t shotAmount) {
-    PlayButtonSound();
+    BaseViewController::PlayButtonSound();
     Show(selectedPanel, true);
     SpendPoints(price);
     tankParams.SetShotAmount(shotAmount);
@@ -191,7 +185,7 @@ void UpgradePanelController::OnClickTripleShotButton() {
 void UpgradePanelController::BuyUpgrade(int32_t price, void (*upgrade)(), engine::Image* slider,
                                         engine::Text* levelText, int32_t (*level)(),
                                         float (*fill)()) {
-    PlayButtonSound();
+    BaseViewController::PlayButtonSound();
     // The price is taken even at the maximum level, where the level no longer rises.
     SpendPoints(price);
     upgrade();
@@ -216,7 +210,7 @@ void UpgradePanelController::OnClickUpgradeFireDistanceButton() {
 }
 
 void UpgradePanelController::OnClickCloseButton() {
-    PlayButtonSound();
+    BaseViewController::PlayButtonSound();
     tankParams.SetMovementSpeed(tankParamsConfig.TankMovementSpeed());
     tankParams.SetSteeringSpeed(tankParamsConfig.TankSteeringSpeed());
     tankParams.SetFireRate(DataManager::FireRateLevel());

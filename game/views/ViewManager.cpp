@@ -4,7 +4,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/views/BaseViewController.h"
+#include "game/views/CharacterViewController.h"
 #include "game/views/EndGameViewController.h"
+#include "game/views/HomeViewController.h"
+#include "game/views/LoadingViewController.h"
 
 namespace Orvanta {
 
@@ -14,6 +17,18 @@ BaseViewController* ViewManager::View(Orvanta::ViewType viewType) const {
         return nullptr;
     }
     return views[static_cast<std::size_t>(index)];
+}
+
+HomeViewController* ViewManager::HomeViewController() const {
+    return View<Orvanta::HomeViewController>(ViewType::HOME_VIEW);
+}
+
+LoadingViewController* ViewManager::LoadingViewController() const {
+    return View<Orvanta::LoadingViewController>(ViewType::LOADING_VIEW);
+}
+
+CharacterViewController* ViewManager::CharacterViewController() const {
+    return View<Orvanta::CharacterViewController>(ViewType::CHARACTER_VIEW);
 }
 
 EndGameViewController* ViewManager::EndGameViewController() const {

@@ -18,7 +18,10 @@
 namespace Orvanta {
 
 class BaseViewController;
+class CharacterViewController;
 class EndGameViewController;
+class HomeViewController;
+class LoadingViewController;
 
 class ViewManager : public engine::Component {
 public:
@@ -45,8 +48,11 @@ public:
         return dynamic_cast<T*>(View(viewType));
     }
 
-    /// The end-of-level screen.
+    // The views that other parts call directly; nullptr when the screen has no template.
+    Orvanta::HomeViewController* HomeViewController() const;
+    Orvanta::LoadingViewController* LoadingViewController() const;
     Orvanta::EndGameViewController* EndGameViewController() const;
+    Orvanta::CharacterViewController* CharacterViewController() const;
 
     /// The type of the view shown last; HOME_VIEW until a view is shown.
     Orvanta::ViewType ActiveViewType() const { return activeViewType; }

@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 const fs::path kGame = fs::path(ORVANTA_BINARY_DIR) / "app" / "orvanta";
+// The wallet of a first start, from the shipped services data.
+constexpr int kInitialCoins = 500;
 
 std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -64,7 +66,7 @@ std::vector<std::string> Keys(const Json& object) {
     return keys;
 }
 
-TEST(AutoplayTest, TheBotPlaysThreeLevelsInARowAndTheSavedLevelFollowsTheWins) {
+TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollected) {
     ASSERT_TRUE(fs::exists(kGame)) << kGame;
     int mostlyWon = 0;
     int reachedTankFirst = 0;
@@ -73,19 +75,26 @@ TEST(AutoplayTest, TheBotPlaysThreeLevelsInARowAndTheSavedLevelFollowsTheWins) {
         ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.errors;
         const Json& r = run.report;
         ASSERT_TRUE(r.is_object()) << "seed " << seed;
-        EXPECT_EQ(Keys(r),
-                  (std::vector<std::string>{"seed", "levels", "savedLevel", "totalCoins",
-                                            "frameCpuUs", "heapAllocationsPerFrameAfterWarmup"}));
+        EXPECT_EQ(Keys(r), (std::vector<std::string>{"seed", "startupMs", "levels", "savedLevel",
+                                                     "totalCoins", "frameCpuUs",
+                                                     "heapAllocationsPerFrameAfterWarmup"}));
         EXPECT_EQ(r["seed"], seed);
+        // The run began by pressing play on the home screen.
+        EXPECT_GT(r["startupMs"].get<int>(), 0);
         EXPECT_EQ(Keys(r["frameCpuUs"]), (std::vector<std::string>{"mean", "p99", "max"}));
         ASSERT_EQ(r["levels"].size(), 3u) << "seed " << seed;
         reachedTankFirst += r["levels"][0]["reachedTank"].get<bool>() ? 1 : 0;
         int completed = 0;
         int expectedLevel = 1;
+        int banked = 0;
         for (const Json& level : r["levels"]) {
-            EXPECT_EQ(Keys(level), (std::vector<std::string>{
-                                       "level", "result", "reachedTank", "points", "platforms",
-                                       "frames", "coinsCollected", "revived", "deaths"}));
+            EXPECT_EQ(Keys(level),
+                      (std::vector<std::string>{"level", "result", "reachedTank", "points",
+                                                "platforms", "frames", "coinsCollected", "revived",
+                                                "deaths", "coinsBanked"}));
+            // Every end screen's claim banks exactly what the level collected.
+            EXPECT_EQ(level["coinsBanked"], level["coinsCollected"]) << "seed " << seed;
+            banked += level["coinsBanked"].get<int>();
             // A lost level is played again; a won one moves on.
             EXPECT_EQ(level["level"], expectedLevel) << "seed " << seed;
             if (level["result"] == "completed") {
@@ -102,6 +111,7 @@ TEST(AutoplayTest, TheBotPlaysThreeLevelsInARowAndTheSavedLevelFollowsTheWins) {
             }
         }
         EXPECT_EQ(r["savedLevel"], 1 + completed) << "seed " << seed;
+        EXPECT_EQ(r["totalCoins"], kInitialCoins + banked) << "seed " << seed;
         if (completed >= 2) {
             ++mostlyWon;
         }
@@ -155,6 +165,7 @@ TEST(AutoplayTest, ASeedReplaysToTheSameReport) {
     // The measurements may differ between two runs: frame times, and the allocations, which
     // follow when the advertising stand-in's start-up thread finishes.
     for (Json* report : {&first.report, &second.report}) {
+        report->erase("startupMs");
         report->erase("frameCpuUs");
         report->erase("heapAllocationsPerFrameAfterWarmup");
     }

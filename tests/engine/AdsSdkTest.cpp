@@ -38,19 +38,25 @@ DesktopAdsSdk::Options Quick(double fillRate = 1.0) {
     return options;
 }
 
-// Waits in real time (no frames) for a condition set by another thread.
+// Waits in real time for a condition set by another thread (the condition may step frames).
 template <typename Done>
 bool WaitFor(Done done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
+    for (int i = 0; i < 5000; ++i) {
+        if (done()) {
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return done();
+    return false;
 }
 
 DesktopAdsSdk& Started(Harness& h, DesktopAdsSdk::Options options) {
     DesktopAdsSdk& sdk = DesktopAdsSdk::Install(h.App(), options);
     sdk.Initialize([] {});
-    EXPECT_TRUE(WaitFor([&] { return sdk.Initialized(); }));
+    EXPECT_TRUE(WaitFor([&] {
+        h.Step();
+        return sdk.Initialized();
+    }));
     return sdk;
 }
 
@@ -89,7 +95,11 @@ TEST(AdsSdkTest, StartUpCallsBackFromItsOwnThreadAndTheGameContinuesOnTheMainThr
         sdk.RunOnMainThread([&] { ranOnMainThread = std::this_thread::get_id() == mainThread; });
         calledBack.store(true);
     });
-    ASSERT_TRUE(WaitFor([&] { return calledBack.load(); }));
+    // Start-up ends by the frames' clock, and calls back from its own thread.
+    ASSERT_TRUE(WaitFor([&] {
+        h.Step();
+        return calledBack.load();
+    }));
     EXPECT_TRUE(sdk.Initialized());
     EXPECT_NE(callbackThread, mainThread);
     EXPECT_EQ(sdk.RequestConfiguration().maxContentRating, AdContentRating::PG);

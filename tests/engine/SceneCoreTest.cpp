@@ -236,6 +236,24 @@ TEST_F(SceneCoreTest, DeactivationEndsRoutinesForGood) {
     EXPECT_TRUE(h.Logged("cannot start a routine"));
 }
 
+Routine WaitOnCondition(int& asked) {
+    co_await WaitUntil{[&asked] { return ++asked > 100; }};
+}
+
+TEST_F(SceneCoreTest, ARoutineEndedWhileWaitingOnAConditionIsNeverAskedAgain) {
+    // Ending a routine at a condition wait destroys the wait's parts once (the sanitizer build
+    // sees a second release), and the condition is not asked after.
+    SceneObject& obj = h.Scene().CreateObject("o");
+    Owner& o = obj.AddComponent<Owner>();
+    int asked = 0;
+    o.StartRoutine(WaitOnCondition(asked));
+    h.Step(3);
+    EXPECT_EQ(asked, 3);
+    obj.SetActive(false);
+    h.Step(3);
+    EXPECT_EQ(asked, 3);
+}
+
 Routine DeactivateSelf(SceneObject& obj, int& after) {
     co_await NextFrame{};
     obj.SetActive(false);

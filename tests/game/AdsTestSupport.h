@@ -28,11 +28,12 @@ inline engine::DesktopAdsSdk::Options AdsOptions(double fillRate) {
     return options;
 }
 
-/// Installs the stand-in and waits (in real time, without ticking) until it has started up.
+/// Installs the stand-in and steps frames until it has started up.
 inline engine::DesktopAdsSdk& StartedAds(Harness& h, engine::DesktopAdsSdk::Options options) {
     engine::DesktopAdsSdk& sdk = engine::DesktopAdsSdk::Install(h.App(), options);
     sdk.Initialize([] {});
     for (int i = 0; i < 5000 && !sdk.Initialized(); ++i) {
+        h.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(sdk.Initialized());

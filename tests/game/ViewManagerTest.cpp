@@ -11,6 +11,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/managers/LoadingManager.h"
 #include "game/others/EasyType.h"
 #include "game/views/BaseViewController.h"
 #include "game/views/ViewManager.h"
@@ -279,7 +280,7 @@ TEST_F(RoutineTest, LoadSceneWaitsGoesThroughLoadingAndDiesWithItsView) {
     h.Step();  // the load applies at the start of the next frame
     // No loading scene yet: straight to the target.
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Ingame");
-    EXPECT_EQ(BaseViewController::LoadingTarget(), "Ingame");
+    EXPECT_EQ(LoadingManager::TargetScene(), "Ingame");
 
     SceneObject& o = h.Scene().CreateObject("View2");
     o.AddComponent<engine::CanvasGroup>();
@@ -289,7 +290,7 @@ TEST_F(RoutineTest, LoadSceneWaitsGoesThroughLoadingAndDiesWithItsView) {
     second.LoadScene("Home", 0.0f);
     h.Step(2);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Loading");
-    EXPECT_EQ(BaseViewController::LoadingTarget(), "Home");
+    EXPECT_EQ(LoadingManager::TargetScene(), "Home");
 
     // A view closed before its delay has run out loads nothing.
     SceneObject& p = h.Scene().CreateObject("View3");
@@ -298,7 +299,7 @@ TEST_F(RoutineTest, LoadSceneWaitsGoesThroughLoadingAndDiesWithItsView) {
     p.SetActive(false);
     h.StepSeconds(0.5);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Loading");
-    EXPECT_EQ(BaseViewController::LoadingTarget(), "Home");
+    EXPECT_EQ(LoadingManager::TargetScene(), "Home");
 }
 
 }  // namespace

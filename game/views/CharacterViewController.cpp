@@ -1,0 +1,39 @@
+#include "game/views/CharacterViewController.h"
+
+#include <string>
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "game/managers/CoinManager.h"
+#include "game/managers/ServicesManager.h"
+
+namespace Orvanta {
+
+void CharacterViewController::OnShow() {
+    FadeInCanvasGroup(canvasGroup, 0.5f, 0.0f);
+    shownCoins = -1;
+    Update();
+}
+
+void CharacterViewController::OnClose() {
+    canvasGroup->SetAlpha(0.0f);
+    Object().SetActive(false);
+}
+
+void CharacterViewController::Update() {
+    const ServicesManager* services = ServicesManager::Instance();
+    const CoinManager* coins = services ? services->CoinManager() : nullptr;
+    const int32_t total = coins ? coins->TotalCoins() : 0;
+    if (total != shownCoins) {
+        shownCoins = total;
+        totalCoinsText->SetText(std::to_string(total));
+    }
+}
+
+void CharacterViewController::OnClickCloseButton() {
+    PlayButtonSound();
+    LoadScene("Home", 0.25f);
+}
+
+}  // namespace Orvanta
