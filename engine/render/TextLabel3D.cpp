@@ -13,11 +13,11 @@ constexpr float kGlyphPixels = 64.0f;
 
 }  // namespace
 
-void TextLabel3D::SetText(std::string text) {
+void TextLabel3D::SetText(std::string_view text) {
     if (text == text_) {
         return;
     }
-    text_ = std::move(text);
+    text_.assign(text);  // into the label's own buffer, which a pooled label keeps
     Rebuild();
 }
 

@@ -6,6 +6,7 @@
 // above and behind it reads it. Headless it keeps its state and still builds the mesh.
 
 #include <string>
+#include <string_view>
 
 #include <glm/vec4.hpp>
 
@@ -21,7 +22,7 @@ class MeshRenderer;
 class TextLabel3D : public Component {
 public:
     const std::string& GetText() const { return text_; }
-    void SetText(std::string text);
+    void SetText(std::string_view text);
     glm::vec4 Color() const { return color_; }
     void SetColor(glm::vec4 color);
     /// World units per em.

@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/scene/SceneObject.h"
 
@@ -20,12 +21,14 @@ Text::Text() {
     raycastTarget = false;
 }
 
-void Text::SetText(std::string text) {
+void Text::SetText(std::string_view text) {
     if (text == text_) {
         return;
     }
-    text_ = std::move(text);
-    codepoints_ = DecodeUtf8(text_);
+    // Copied and decoded into the buffers the label already has: a score that changes every
+    // frame costs no allocation once its longest reading has been shown.
+    text_.assign(text);
+    DecodeUtf8Into(text_, codepoints_);
     layoutValid_ = false;
 }
 
@@ -43,28 +46,27 @@ const TextLayout& Text::LayoutFor(glm::vec2 boxSize) {
         layoutFont_ == &f && layoutBestFit_ == bestFit && layoutMinSize_ == bestFitMinSize) {
         return layout_;
     }
-    layout_ = f.Layout(codepoints_, fontSize, boxSize, alignment, wrap, lineSpacing);
+    f.LayoutInto(codepoints_, fontSize, boxSize, alignment, wrap, lineSpacing, layout_);
     resolvedSize_ = fontSize;
     if (bestFit && !layout_.fits && bestFitMinSize < fontSize) {
         // Largest size that fits, to within a hundredth of the range.
         float lo = std::max(1.0f, bestFitMinSize), hi = fontSize;
-        TextLayout best = f.Layout(codepoints_, lo, boxSize, alignment, wrap, lineSpacing);
+        f.LayoutInto(codepoints_, lo, boxSize, alignment, wrap, lineSpacing, fitBest_);
         float bestSize = lo;
-        if (best.fits) {
+        if (fitBest_.fits) {
             for (int i = 0; i < 8; ++i) {
                 const float mid = (lo + hi) * 0.5f;
-                TextLayout attempt =
-                    f.Layout(codepoints_, mid, boxSize, alignment, wrap, lineSpacing);
-                if (attempt.fits) {
+                f.LayoutInto(codepoints_, mid, boxSize, alignment, wrap, lineSpacing, fitAttempt_);
+                if (fitAttempt_.fits) {
                     lo = mid;
-                    best = std::move(attempt);
+                    std::swap(fitBest_, fitAttempt_);
                     bestSize = mid;
                 } else {
                     hi = mid;
                 }
             }
         }
-        layout_ = std::move(best);
+        std::swap(layout_, fitBest_);
         resolvedSize_ = bestSize;
     }
     layoutValid_ = true;

@@ -3,6 +3,7 @@
 // optionally wrapped at the element's width, shrunk to fit (best fit) and outlined.
 
 #include <string>
+#include <string_view>
 
 #include <glm/vec4.hpp>
 
@@ -17,7 +18,7 @@ public:
 
     /// The shown text (UTF-8).
     const std::string& GetText() const { return text_; }
-    void SetText(std::string text);
+    void SetText(std::string_view text);
 
     /// nullptr means Font::Default().
     FontRef font;
@@ -55,6 +56,8 @@ private:
     std::u32string codepoints_;
     // Layout cache and what it was made from.
     TextLayout layout_;
+    TextLayout fitBest_;  // best fit's trial layouts, kept so that refitting reuses them
+    TextLayout fitAttempt_;
     bool layoutValid_ = false;
     glm::vec2 layoutBox_{0.0f};
     float layoutSize_ = 0.0f;

@@ -12,7 +12,7 @@ void BoosterController::OnSetup(Orvanta::BoosterType type) {
     GetTransform().SetLocalPosition(GetTransform().LocalPosition() + glm::vec3(0.0f, 0.02f, 0.0f));
     boosterType = type;
     if (boosterText) {
-        boosterText->SetText(std::string(BoosterLabel(type)));
+        boosterText->SetText(BoosterLabel(type));
     }
 }
 

@@ -12,7 +12,7 @@ void TrapController::OnSetup(Orvanta::TrapType type) {
     GetTransform().SetLocalPosition(GetTransform().LocalPosition() + glm::vec3(0.0f, 0.02f, 0.0f));
     trapType = type;
     if (trapTypeText) {
-        trapTypeText->SetText(std::string(TrapLabel(type)));
+        trapTypeText->SetText(TrapLabel(type));
     }
 }
 

@@ -31,18 +31,15 @@ void SetActive(engine::Component* component, bool active) {
     }
 }
 
-// Shows `value` in plain decimal. The text is replaced only when it reads differently, so an
-// unchanged number costs no string per frame.
+// Shows `value` in plain decimal, formatted on the stack; the label keeps its text when it
+// reads the same, so a number costs no string per frame.
 void ShowNumber(engine::Text* text, int32_t value) {
     if (!text) {
         return;
     }
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
-    if (text->GetText() != shown) {
-        text->SetText(std::string(shown));
-    }
+    text->SetText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 }  // namespace
