@@ -340,6 +340,32 @@ TEST_F(SceneCoreTest, SceneLoadKeepsPersistentObjectAndRemovesLaterCopy) {
 
 // ---------------------------------------------------------------- small pieces
 
+TEST(EngineBasics, AnEventRaisedWhileItsHandlersChangeCallsThoseItHadWhenTheRaiseBegan) {
+    Event<int> e;
+    std::vector<std::string> got;
+    Event<int>::Token second = 0;
+    Event<int>::Token first = 0;
+    // The name is captured by value and read after the handler has removed itself, so the
+    // handler must outlive its own unsubscription.
+    const std::string name = "first, which removes itself and the second and adds a third";
+    first = e.Subscribe([&, name](int v) {
+        e.Unsubscribe(first);
+        e.Unsubscribe(second);
+        e.Subscribe([&](int w) { got.push_back("third " + std::to_string(w)); });
+        got.push_back(name.substr(0, 5) + " " + std::to_string(v));
+    });
+    second = e.Subscribe([&](int v) {
+        got.push_back("second " + std::to_string(v));
+        if (v == 1) {
+            e.Raise(10);  // inside: the list as it is now
+        }
+    });
+    e.Raise(1);
+    e.Raise(2);
+    EXPECT_EQ(got, (std::vector<std::string>{"first 1", "second 1", "third 10", "third 2"}));
+    EXPECT_EQ(e.HandlerCount(), 2u);
+}
+
 TEST(EngineBasics, EventRandomInputAndSmoothDamp) {
     Event<int> e;
     EXPECT_EQ(e.HandlerCount(), 1u);  // the do-nothing handler
