@@ -68,7 +68,7 @@ engine::MeshRenderer& BuildStand(engine::Scene& scene, glm::vec3 at) {
 // A figure node standing on `stand`, to be dressed as the selected roster entry.
 engine::MeshRenderer& BuildFigure(engine::Scene& scene, const engine::MeshRenderer& stand) {
     const engine::Bounds top = stand.WorldBounds();
-    SceneObject& figure = scene.CreateObject("Figure");
+    SceneObject& figure = scene.CreateObject("Character");
     figure.GetTransform().SetPosition(
         {stand.GetTransform().Position().x, top.max.y, stand.GetTransform().Position().z});
     figure.GetTransform().SetLocalScale(glm::vec3(kFigureScale));
