@@ -231,7 +231,7 @@ engine::TemplateRef CharacterViewTemplate() {
         words.bestFit = true;
         view.totalCoinsText = &CoinPlate(root, {1.0f, 1.0f}, {-40.0f, -45.0f});
         RectTransform& close =
-            ui::Element(root, "CloseButton", {0.5f, 0.0f}, {0.0f, 200.0f}, {200.0f, 200.0f});
+            ui::Element(root, "CloseButton", {0.5f, 0.0f}, {0.0f, 330.0f}, {200.0f, 200.0f});
         close.SetPivot({0.5f, 0.5f});
         RoundButton(close, IconKind::Home, kAccent, [&view] { view.OnClickCloseButton(); });
         view.closeButtonTrans = &close;
