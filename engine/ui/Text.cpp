@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <utility>
 
@@ -30,6 +32,12 @@ void Text::SetText(std::string_view text) {
     text_.assign(text);
     DecodeUtf8Into(text_, codepoints_);
     layoutValid_ = false;
+}
+
+void Text::SetNumber(int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    SetText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 Font& Text::UsedFont() {

@@ -19,6 +19,9 @@ public:
     /// The shown text (UTF-8).
     const std::string& GetText() const { return text_; }
     void SetText(std::string_view text);
+    /// Shows `value` in plain decimal, formatted without a string, so a count refreshed every
+    /// frame costs nothing while it stands still.
+    void SetNumber(int64_t value);
 
     /// nullptr means Font::Default().
     FontRef font;

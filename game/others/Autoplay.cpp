@@ -262,10 +262,8 @@ void Autoplay::BeginLevel(const IngameManager& ingame) {
     levelFrames = 0;
     startZ = PlayerController::Instance()->GetTransform().Position().z;
     lastZ = startZ;
-    tutorialPressed = false;
     deathRecorded = false;
     reviveCounted = false;
-    tapDown = false;
     squaresActive.clear();
     // Room for the whole level, so recording a frame never allocates.
     frameCostsUs.reserve(frameCostsUs.size() + static_cast<std::size_t>(kMaxFramesPerLevel) + 1);
@@ -348,18 +346,7 @@ void Autoplay::PressTutorialButton() {
     if (!rect) {
         return;
     }
-    // A tap: down on one frame, up on the next, where the button is on the screen.
-    const glm::vec2 at = rect->ScreenRect().Center();
-    engine::Input::Queue(
-        tutorialPressed ? engine::Input::EventKind::Up : engine::Input::EventKind::Down, at);
-    tutorialPressed = !tutorialPressed;
-}
-
-void Autoplay::Tap(glm::vec2 at) {
-    // Down on one frame, up on the next, at the same spot.
-    engine::Input::Queue(tapDown ? engine::Input::EventKind::Up : engine::Input::EventKind::Down,
-                         at);
-    tapDown = !tapDown;
+    screens.Tap(*rect);
 }
 
 bool Autoplay::AdvertisingSettled() {
@@ -382,8 +369,8 @@ void Autoplay::CloseAdvertisement() {
     // pressed when the countdown is over (one that closes by itself goes before that).
     const engine::App* app = engine::App::Current();
     const engine::DesktopAdsSdk* sdk = app ? app->GetSystem<engine::DesktopAdsSdk>() : nullptr;
-    if (sdk && (sdk->CountdownSeconds() == 0 || tapDown)) {
-        Tap(sdk->CloseControlRect().Center());
+    if (sdk && (sdk->CountdownSeconds() == 0 || screens.TapHalfway())) {
+        screens.Tap(sdk->CloseControlRect().Center());
     }
 }
 
@@ -395,10 +382,10 @@ void Autoplay::PressReviveButton() {
         return;
     }
     // It presses once the screen has faded in, as a player would.
-    if (!tapDown && revive->canvasGroup && revive->canvasGroup->Alpha() < 0.99f) {
+    if (!screens.TapHalfway() && revive->canvasGroup && revive->canvasGroup->Alpha() < 0.99f) {
         return;
     }
-    Tap(revive->reviveButtonTrans->ScreenRect().Center());
+    screens.Tap(*revive->reviveButtonTrans);
 }
 
 void Autoplay::Steer() {

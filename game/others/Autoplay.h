@@ -69,8 +69,6 @@ private:
     static bool AdvertisingSettled();
     /// While an advertisement covers the screen: presses its close control once it has run.
     void CloseAdvertisement();
-    /// A tap at `at` spread over two frames; call it on consecutive frames.
-    void Tap(glm::vec2 at);
     void Steer();
     /// The x of the best tile at depth `landingZ` that the character can reach from `x` by
     /// `reach`; `x` itself when there is no tile there.
@@ -93,10 +91,8 @@ private:
     float startZ = 0.0f;
     float lastZ = 0.0f;
     float zPerFrame = 10.0f / 56.0f;  // the arc's pace, as last seen
-    bool tutorialPressed = false;
     bool deathRecorded = false;
     bool reviveCounted = false;  // the death before the revive was counted and re-armed
-    bool tapDown = false;
     bool finished = false;
     bool written = false;
     std::vector<uint8_t> squaresActive;  // landing squares seen switched on last frame

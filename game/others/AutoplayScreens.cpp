@@ -61,10 +61,14 @@ void AutoplayScreens::Reset() {
     tapDown = false;
 }
 
-void AutoplayScreens::Tap(const engine::RectTransform& element) {
+void AutoplayScreens::Tap(glm::vec2 at) {
     engine::Input::Queue(tapDown ? engine::Input::EventKind::Up : engine::Input::EventKind::Down,
-                         element.ScreenRect().Center());
+                         at);
     tapDown = !tapDown;
+}
+
+void AutoplayScreens::Tap(const engine::RectTransform& element) {
+    Tap(element.ScreenRect().Center());
 }
 
 AutoplayScreens::EndScreen AutoplayScreens::WorkEndScreen() {

@@ -35,7 +35,9 @@ public:
     /// Begins a fresh end screen.
     void Reset();
 
-    /// Taps `element`'s middle: down on one call, up on the next.
+    /// The bot's one tapping finger: down at `at` (screen pixels) on one call, up on the next.
+    void Tap(glm::vec2 at);
+    /// The same at `element`'s middle.
     void Tap(const engine::RectTransform& element);
     bool TapHalfway() const { return tapDown; }
 

@@ -12,7 +12,6 @@ namespace Orvanta {
 
 void CharacterViewController::OnShow() {
     FadeInCanvasGroup(canvasGroup, 0.5f, 0.0f);
-    shownCoins = -1;
     Update();
 }
 
@@ -24,11 +23,7 @@ void CharacterViewController::OnClose() {
 void CharacterViewController::Update() {
     const ServicesManager* services = ServicesManager::Instance();
     const CoinManager* coins = services ? services->CoinManager() : nullptr;
-    const int32_t total = coins ? coins->TotalCoins() : 0;
-    if (total != shownCoins) {
-        shownCoins = total;
-        totalCoinsText->SetText(std::to_string(total));
-    }
+    totalCoinsText->SetNumber(coins ? coins->TotalCoins() : 0);
 }
 
 void CharacterViewController::OnClickCloseButton() {

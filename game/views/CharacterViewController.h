@@ -27,9 +27,6 @@ public:
 
     /// Back to the home scene.
     void OnClickCloseButton();
-
-private:
-    int32_t shownCoins = -1;
 };
 
 }  // namespace Orvanta

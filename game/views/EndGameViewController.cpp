@@ -56,17 +56,6 @@ void PlayMenuMusic() {
     }
 }
 
-// Shows `value` in plain decimal. The text is replaced only when it reads differently, so an
-// unchanged count costs no string per frame.
-void ShowNumber(engine::Text& text, int32_t value) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
-    if (text.GetText() != shown) {
-        text.SetText(std::string(shown));
-    }
-}
-
 void SetActive(engine::Component& component, bool active) {
     component.Object().SetActive(active);
 }
@@ -103,7 +92,7 @@ void EndGameViewController::OnShow() {
         SetActive(*collectedCoinsCanvasGroup, false);
     }
 
-    ShowNumber(*currentLevelText, PlayerDataHandler::GetCurrentLevel());
+    currentLevelText->SetNumber(PlayerDataHandler::GetCurrentLevel());
 }
 
 void EndGameViewController::OnClose() {
@@ -120,8 +109,8 @@ void EndGameViewController::OnClose() {
 
 void EndGameViewController::Update() {
     if (const CoinManager* coins = Coins()) {
-        ShowNumber(*totalCoinsText, coins->TotalCoins());
-        ShowNumber(*collectedCoinsText, coins->CollectedCoins());
+        totalCoinsText->SetNumber(coins->TotalCoins());
+        collectedCoinsText->SetNumber(coins->CollectedCoins());
     }
 }
 

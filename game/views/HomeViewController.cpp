@@ -55,7 +55,7 @@ void HomeViewController::OnShow() {
     ScaleRectTransform(gameNameTrans, {0.0f, 0.0f}, {1.0f, 1.0f}, 1.0f);
     ScaleRectTransform(playButtonTrans, {0.0f, 0.0f}, {1.0f, 1.0f}, 0.5f);
     settingButtonTurn = 1;
-    currentLevelText->SetText(std::to_string(PlayerDataHandler::GetCurrentLevel()));
+    currentLevelText->SetNumber(PlayerDataHandler::GetCurrentLevel());
     ShowSwitches();
 
     // A reward waits when a rewarded advertisement is ready or the daily reward is due. There is
@@ -65,7 +65,6 @@ void HomeViewController::OnShow() {
 
     ShowIfScreenExists(rewardButtonTrans, ViewType::DAILY_REWARD_VIEW);
     ShowIfScreenExists(leaderboardButtonTrans, ViewType::LEADERBOARD_VIEW);
-    shownCoins = -1;
     Update();
 }
 
@@ -83,11 +82,7 @@ void HomeViewController::OnClose() {
 
 void HomeViewController::Update() {
     const CoinManager* coins = Services() ? Services()->CoinManager() : nullptr;
-    const int32_t total = coins ? coins->TotalCoins() : 0;
-    if (total != shownCoins) {
-        shownCoins = total;
-        totalCoinsText->SetText(std::to_string(total));
-    }
+    totalCoinsText->SetNumber(coins ? coins->TotalCoins() : 0);
 }
 
 void HomeViewController::ShowSwitches() {

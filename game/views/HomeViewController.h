@@ -73,7 +73,6 @@ private:
     void ShowSwitches();
 
     int32_t settingButtonTurn = 1;
-    int32_t shownCoins = -1;  // the total on the label, so it is only rebuilt when it changes
 };
 
 }  // namespace Orvanta

@@ -31,17 +31,6 @@ void SetActive(engine::Component* component, bool active) {
     }
 }
 
-// Shows `value` in plain decimal, formatted on the stack; the label keeps its text when it
-// reads the same, so a number costs no string per frame.
-void ShowNumber(engine::Text* text, int32_t value) {
-    if (!text) {
-        return;
-    }
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    text->SetText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
-
 }  // namespace
 
 void IngameViewController::OnShow() {
@@ -52,7 +41,9 @@ void IngameViewController::OnShow() {
     SetActive(upgradePanelController, false);
     SetActive(tutorialPanelTrans, !PlayerDataHandler::IsWatchedTutorial());
     const IngameManager* ingame = IngameManager::Instance();
-    ShowNumber(levelText, ingame ? ingame->CurrentLevel() : 0);
+    if (levelText) {
+        levelText->SetNumber(ingame ? ingame->CurrentLevel() : 0);
+    }
     // After a revive a magnet countdown may still be running; its bar stays as it was.
     if (!ingame || !ingame->IsRevived()) {
         DisableMagnetModePanel();
@@ -72,7 +63,9 @@ void IngameViewController::OnClose() {
 
 void IngameViewController::Update() {
     if (const PlayerController* player = PlayerController::Instance()) {
-        ShowNumber(pointsText, player->CurrentPoint());
+        if (pointsText) {
+            pointsText->SetNumber(player->CurrentPoint());
+        }
     }
 }
 

@@ -55,9 +55,9 @@ void Show(engine::Image* image, bool show) {
     }
 }
 
-void SetText(engine::Text* text, std::string value) {
+void SetNumber(engine::Text* text, int64_t value) {
     if (text) {
-        text->SetText(std::move(value));
+        text->SetNumber(value);
     }
 }
 
@@ -102,7 +102,7 @@ void UpgradePanelController::Start() {
 }
 
 void UpgradePanelController::Update() {
-    SetText(currentPointsText, std::to_string(CurrentPoint()));
+    SetNumber(currentPointsText, CurrentPoint());
 }
 
 void UpgradePanelController::OnShow() {
@@ -123,20 +123,20 @@ void UpgradePanelController::OnShow() {
     SetInteractable(singleShotPanelButton, singleShotFree || Affordable(SingleShotPrice()));
     SetInteractable(doubleShotPanelButton, Affordable(DoubleShotPrice()));
     SetInteractable(tripleShotPanelButton, Affordable(TripleShotPrice()));
-    SetText(singleShotPointText, std::to_string(SingleShotPrice()));
-    SetText(doubleShotPointText, std::to_string(DoubleShotPrice()));
-    SetText(tripleShotPointText, std::to_string(TripleShotPrice()));
+    SetNumber(singleShotPointText, SingleShotPrice());
+    SetNumber(doubleShotPointText, DoubleShotPrice());
+    SetNumber(tripleShotPointText, TripleShotPrice());
 
     RefreshUpgrades(false);
     SetFill(fireRateLevelSlider, FireRateFill());
     SetFill(firePowerLevelSlider, FirePowerFill());
     SetFill(fireDistanceLevelSlider, FireDistanceFill());
-    SetText(fireRateLevelText, std::to_string(DataManager::FireRateLevel()));
-    SetText(firePowerLevelText, std::to_string(DataManager::FirePowerLevel()));
-    SetText(fireDistanceLevelText, std::to_string(DataManager::FireDistanceLevel()));
-    SetText(fireRatePointText, std::to_string(tankParamsConfig.PointToUpgradeFireRate()));
-    SetText(firePowerPointText, std::to_string(tankParamsConfig.PointToUpgradeFirePower()));
-    SetText(fireDistancePointText, std::to_string(tankParamsConfig.PointToUpgradeFireDistance()));
+    SetNumber(fireRateLevelText, DataManager::FireRateLevel());
+    SetNumber(firePowerLevelText, DataManager::FirePowerLevel());
+    SetNumber(fireDistanceLevelText, DataManager::FireDistanceLevel());
+    SetNumber(fireRatePointText, tankParamsConfig.PointToUpgradeFireRate());
+    SetNumber(firePowerPointText, tankParamsConfig.PointToUpgradeFirePower());
+    SetNumber(fireDistancePointText, tankParamsConfig.PointToUpgradeFireDistance());
 
     for (engine::Image* arrow : {fireRateArrowImage, firePowerArrowImage, fireDistanceArrowImage}) {
         if (arrow) {
@@ -190,7 +190,9 @@ void UpgradePanelController::BuyUpgrade(int32_t price, void (*upgrade)(), engine
     SpendPoints(price);
     upgrade();
     SetFill(slider, fill());
-    SetText(levelText, "Level: " + std::to_string(level()));
+    if (levelText) {
+        levelText->SetText("Level: " + std::to_string(level()));
+    }
     RefreshUpgrades(true);
 }
 

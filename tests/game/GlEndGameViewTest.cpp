@@ -35,22 +35,6 @@ namespace {
 using orvanta_test::Frame;
 using orvanta_test::Rgb;
 
-// The window's loop with fixed 1/60 s frames, so the level and the screen's animations run the
-// same however slowly software GL draws.
-class FixedStepWindow : public engine::Backend {
-public:
-    explicit FixedStepWindow(std::unique_ptr<engine::SdlBackend> window)
-        : window_(std::move(window)) {}
-    double PollEvents(engine::App& app) override { return window_->PollEvents(app); }
-    float FrameTime(double) override { return 1.0f / 60.0f; }
-    void Draw(engine::Scene& scene) override { window_->Draw(scene); }
-    void Present() override { window_->Present(); }
-    bool Headless() const override { return false; }
-
-private:
-    std::unique_ptr<engine::SdlBackend> window_;
-};
-
 // Pixels of `box` whose colour lies within `tol` (0-1, each channel) of `want`.
 int Near(const Frame& frame, const engine::UiRect& box, glm::vec3 want, float tol) {
     return frame.Count(box, [&](const Rgb& px) {
@@ -82,7 +66,8 @@ protected:
         PlayerDataHandler::ResetCachesForTesting();
         engine::SceneManager::Reset();
         engine::Random::Seed(7);
-        app_ = std::make_unique<engine::App>(std::make_unique<FixedStepWindow>(std::move(window)));
+        app_ = std::make_unique<engine::App>(
+            std::make_unique<orvanta_test::FixedStepWindow>(std::move(window)));
         // Advertisements that fill at once, so the double-coins button is offered.
         engine::DesktopAdsSdk::Options ads;
         ads.initDelay = 0.0;

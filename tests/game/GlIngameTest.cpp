@@ -33,22 +33,6 @@
 namespace Orvanta {
 namespace {
 
-// The window's loop with the headless loop's fixed 1/60 s frames, so the level plays the same
-// however slowly software GL draws it.
-class FixedStepWindow : public engine::Backend {
-public:
-    explicit FixedStepWindow(std::unique_ptr<engine::SdlBackend> window)
-        : window_(std::move(window)) {}
-    double PollEvents(engine::App& app) override { return window_->PollEvents(app); }
-    float FrameTime(double) override { return 1.0f / 60.0f; }
-    void Draw(engine::Scene& scene) override { window_->Draw(scene); }
-    void Present() override { window_->Present(); }
-    bool Headless() const override { return false; }
-
-private:
-    std::unique_ptr<engine::SdlBackend> window_;
-};
-
 using orvanta_test::Frame;
 
 // How alike two colours are in hue, whatever their brightness: 1 for the same direction.
@@ -77,7 +61,8 @@ protected:
         PlayerDataHandler::ResetCachesForTesting();
         engine::SceneManager::Reset();
         engine::Random::Seed(3);
-        app_ = std::make_unique<engine::App>(std::make_unique<FixedStepWindow>(std::move(window)));
+        app_ = std::make_unique<engine::App>(
+            std::make_unique<orvanta_test::FixedStepWindow>(std::move(window)));
     }
     void TearDown() override {
         app_.reset();

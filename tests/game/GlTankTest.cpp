@@ -33,22 +33,6 @@
 namespace Orvanta {
 namespace {
 
-// The window's loop with fixed 1/60 s frames, so physics runs the same however slowly
-// software GL draws.
-class FixedStepWindow : public engine::Backend {
-public:
-    explicit FixedStepWindow(std::unique_ptr<engine::SdlBackend> window)
-        : window_(std::move(window)) {}
-    double PollEvents(engine::App& app) override { return window_->PollEvents(app); }
-    float FrameTime(double) override { return 1.0f / 60.0f; }
-    void Draw(engine::Scene& scene) override { window_->Draw(scene); }
-    void Present() override { window_->Present(); }
-    bool Headless() const override { return false; }
-
-private:
-    std::unique_ptr<engine::SdlBackend> window_;
-};
-
 using orvanta_test::Frame;
 using orvanta_test::Rgb;
 
@@ -79,7 +63,8 @@ protected:
         PlayerDataHandler::ResetCachesForTesting();
         engine::SceneManager::Reset();
         engine::Random::Seed(5);
-        app_ = std::make_unique<engine::App>(std::make_unique<FixedStepWindow>(std::move(window)));
+        app_ = std::make_unique<engine::App>(
+            std::make_unique<orvanta_test::FixedStepWindow>(std::move(window)));
         engine::SceneObject& camera = S().CreateObject("Camera");
         camera.GetTransform().SetPosition({0.0f, 8.0f, -12.0f});
         camera.GetTransform().SetEulerAngles({25.0f, 0.0f, 0.0f});

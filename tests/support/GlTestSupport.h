@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -43,6 +44,22 @@ struct Frame {
 
 /// Expects each channel of `got` within `tol` (0-255) of `want` (0-1).
 void ExpectColor(const Rgb& got, glm::vec3 want, int tol, const char* what);
+
+/// The window's loop with fixed 1/60 s frames, so a level and its screens' animations run the
+/// same however slowly software GL draws.
+class FixedStepWindow : public engine::Backend {
+public:
+    explicit FixedStepWindow(std::unique_ptr<engine::SdlBackend> window)
+        : window_(std::move(window)) {}
+    double PollEvents(engine::App& app) override { return window_->PollEvents(app); }
+    float FrameTime(double) override { return 1.0f / 60.0f; }
+    void Draw(engine::Scene& scene) override { window_->Draw(scene); }
+    void Present() override { window_->Present(); }
+    bool Headless() const override { return false; }
+
+private:
+    std::unique_ptr<engine::SdlBackend> window_;
+};
 
 /// A hidden window of the given size without vsync; null, with `error` saying why, when there
 /// is no display or the window cannot be made.
