@@ -76,6 +76,7 @@ void IngameManager::Start() {
     currentLevel = testingLevel != 0 ? testingLevel : PlayerDataHandler::GetCurrentLevel();
 
     GenerateLevel();
+    ReserveEndSection();
     for (int32_t i = 0; i < initialPlatformAmount; ++i) {
         CreateNextPlatform();
     }

@@ -96,6 +96,8 @@ private:
     engine::Routine CRShowView(ViewType viewType, double delay);
     /// Chooses the band, colours the backdrop and draws the character's and the track's records.
     void GenerateLevel();
+    /// Fills the wall pool with the end section's walls while the level loads.
+    void ReserveEndSection();
     void PlaceEndSection();
     void PlaceNextPlatform();
     /// Ends the level as lost: the end screen after `screenDelay` seconds.

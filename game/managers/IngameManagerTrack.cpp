@@ -127,6 +127,14 @@ void IngameManager::PlaceNextPlatform() {
     nextPlatformPos += kWorldForward * kPlatformPitch;
 }
 
+void IngameManager::ReserveEndSection() {
+    // The whole row comes up in one frame when the track runs out; a wall is dozens of objects,
+    // so building them then would stall that frame.
+    if (PoolManager* pool = PoolManager::Instance()) {
+        pool->ReserveWallControllers(listWallParams.size());
+    }
+}
+
 void IngameManager::PlaceEndSection() {
     nextPlatformPos += kWorldForward * kGapBeforeWalls;
     if (tankController) {

@@ -158,6 +158,14 @@ ItemController* PoolManager::GetItemController(ItemType itemType) {
                      "itemControllerTemplates", "item", "type");
 }
 
+void PoolManager::ReserveWallControllers(std::size_t count) {
+    while (listWallController.size() < count) {
+        if (!MakeInstance(listWallController, wallControllerTemplate, "wallControllerTemplate")) {
+            return;
+        }
+    }
+}
+
 GroundController* PoolManager::FindGroundController(
     const engine::SceneObject& platformTrans) const {
     return FindOwner(listGroundController, platformTrans);

@@ -72,6 +72,10 @@ public:
     /// free; nullptr (logged) when no template of the kind exists.
     ObstacleController* GetObstacleController(ObstacleType obstacleType);
 
+    /// Makes free walls until the pool holds `count`, so a level can have its whole row of walls
+    /// built while it loads rather than when the track runs out.
+    void ReserveWallControllers(std::size_t count);
+
     /// The tile whose own object is exactly `platformTrans` (active or not), or nullptr.
     GroundController* FindGroundController(const engine::SceneObject& platformTrans) const;
     /// The wall whose own object is exactly `wallTrans` (active or not), or nullptr.

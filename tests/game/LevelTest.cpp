@@ -230,6 +230,33 @@ TEST(LevelTest, AShortTrackPlacesTheTankWallsAndFinishDuringSetup) {
     EXPECT_EQ(level.Tank().GetTransform().Position().z, last + 12.0f);
 }
 
+TEST(LevelTest, TheWallsAreBuiltWithTheLevelAndTakenFromThePoolWhenTheTrackRunsOut) {
+    LevelConfiguration band = PlainBand();
+    band.minPlatformAmount = 14;
+    band.maxPlatformAmount = 15;
+    band.minWallAmount = 4;
+    band.maxWallAmount = 5;
+    Harness h;
+    IngameFixture level(h, IngameDesign{.levels = {band}, .initialPlatformAmount = 10});
+    h.Step();
+
+    const std::vector<WallController*> built = level.Pool().ListWallController();
+    ASSERT_EQ(built.size(), level.Ingame().ListWallParams().size());
+    for (const WallController* wall : built) {
+        EXPECT_FALSE(wall->Object().ActiveSelf());
+    }
+    EXPECT_FALSE(level.Finish().ActiveSelf());
+
+    for (int i = 0; i < 5; ++i) {
+        level.Ingame().CreateNextPlatform();
+    }
+    EXPECT_TRUE(level.Finish().ActiveSelf());
+    EXPECT_EQ(level.Pool().ListWallController(), built);
+    for (const WallController* wall : built) {
+        EXPECT_TRUE(wall->Object().ActiveSelf());
+    }
+}
+
 TEST(LevelTest, WeightedChoiceTreatsSmallSumsAsProbabilitiesAndLargeOnesAsWeights) {
     const struct {
         float first, second;
