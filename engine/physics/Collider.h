@@ -20,7 +20,9 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 
-class Collider : public Component, private SceneObject::TransformListener {
+// Listens to its object publicly, so the object makes the listener slot when the collider is
+// added rather than when a pooled piece is first switched on mid-level.
+class Collider : public Component, public SceneObject::TransformListener {
 public:
     ~Collider() override;
 

@@ -25,7 +25,8 @@ enum class ForceMode : int32_t {
     Impulse,  // newton-seconds, changing the velocity at once
 };
 
-class Rigidbody : public Component, private SceneObject::TransformListener {
+// Listens to its object publicly for the same reason as Collider.
+class Rigidbody : public Component, public SceneObject::TransformListener {
 public:
     Rigidbody();
     ~Rigidbody() override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -46,8 +45,7 @@ std::vector<ParticleSystem*>& ParticleSystem::Registry() {
 
 ParticleSystem::ParticleSystem()
     // Seeded from the engine's source so a run with a fixed seed replays its effects too.
-    : material_(MakeMaterial("Particle")),
-      rng_(static_cast<uint32_t>(Random::Range(1, std::numeric_limits<int32_t>::max()))) {
+    : material_(MakeMaterial("Particle")), rng_(Random::EffectSeed()) {
     material_->castShadows = false;
 }
 

@@ -12,9 +12,20 @@ std::mt19937_64& Random::Engine() {
     return engine;
 }
 
+namespace {
+// Keeps the effect stream apart from the game's stream under the same seed.
+constexpr uint64_t kEffectStreamSalt = 0x9e3779b97f4a7c15ULL;
+}  // namespace
+
+std::mt19937_64& Random::EffectEngine() {
+    static std::mt19937_64 engine(CurrentSeed() ^ kEffectStreamSalt);
+    return engine;
+}
+
 void Random::Seed(uint64_t seed) {
     Engine().seed(seed);
     seed_ = seed;
+    EffectEngine().seed(seed ^ kEffectStreamSalt);
 }
 
 void Random::SeedFromClock() {
@@ -58,6 +69,11 @@ glm::vec3 Random::InsideUnitSphere() {
             return p;
         }
     }
+}
+
+uint32_t Random::EffectSeed() {
+    // Above 0: a linear congruential generator stays at 0 once seeded with it.
+    return static_cast<uint32_t>(EffectEngine()() % 0x7ffffffeULL) + 1u;
 }
 
 }  // namespace engine

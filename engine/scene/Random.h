@@ -26,8 +26,14 @@ public:
     /// Uniform point inside the unit sphere.
     static glm::vec3 InsideUnitSphere();
 
+    /// A seed for a visual effect's own generator. It comes from a stream apart from the draws
+    /// above (and follows the same seed), so effects made ahead of time or played any number of
+    /// times never change what the game itself draws.
+    static uint32_t EffectSeed();
+
 private:
     static std::mt19937_64& Engine();
+    static std::mt19937_64& EffectEngine();
     static inline uint64_t seed_ = 0;
 };
 

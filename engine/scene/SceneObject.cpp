@@ -49,6 +49,15 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     components_.push_back(std::move(component));
+    if (dynamic_cast<TransformListener*>(&c)) {
+        // Its slot is made now, while the object is built, so that enabling it later (a pooled
+        // piece is often first enabled in the middle of a level) allocates nothing.
+        const auto followers =
+            std::count_if(components_.begin(), components_.end(), [](const auto& k) {
+                return dynamic_cast<const TransformListener*>(k.get()) != nullptr;
+            });
+        listeners_.reserve(static_cast<std::size_t>(followers));
+    }
     scene_->ComponentAdded(c);
 }
 

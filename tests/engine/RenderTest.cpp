@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -15,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/StatsOverlay.h"
+#include "engine/scene/Random.h"
 #include "engine/scene/Transform.h"
 #include "tests/support/Harness.h"
 
@@ -314,6 +316,25 @@ TEST_F(ParticleTest, GravitySpeedShapeAndOverLifetimeCurves) {
         EXPECT_GE(q.velocity.y, 0.0f);
         EXPECT_LE(glm::length(q.position - glm::vec3(0, 10, 0)), 1.0f + 1e-4f);
     }
+}
+
+TEST_F(ParticleTest, EffectsReplayUnderASeedAndNeverShiftTheGamesDraws) {
+    ParticleSettings s;
+    s.bursts = {{0.0f, 8}};
+    s.startSpeed = {1.0f, 5.0f};
+    const auto run = [&](int extraEffects) {
+        Random::Seed(11);
+        for (int i = 0; i < extraEffects; ++i) {
+            MakeSystem(s).Play();  // built ahead, or played elsewhere
+        }
+        ParticleSystem& ps = MakeSystem(s);
+        ps.Play();
+        h.Step();
+        return std::pair{ps.Particles()[3].velocity, Random::Range(0, 1'000'000)};
+    };
+    const auto [velocity, draw] = run(0);
+    EXPECT_EQ(run(0), std::pair(velocity, draw)) << "the same seed plays the same effect";
+    EXPECT_EQ(run(5).second, draw) << "effects draw from a stream of their own";
 }
 
 TEST_F(RenderTest, CapturesAreRefusedHeadless) {
