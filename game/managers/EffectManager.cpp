@@ -36,6 +36,12 @@ T* EffectManager::Take(std::vector<T*>& list, const engine::TemplateRef& effectT
             return effect;
         }
     }
+    return Make(list, effectTemplate, field, pos, rot);
+}
+
+template <typename T>
+T* EffectManager::Make(std::vector<T*>& list, const engine::TemplateRef& effectTemplate,
+                       const char* field, const glm::vec3& pos, const glm::quat& rot) {
     if (!effectTemplate) {
         engine::Log::Error(std::string("EffectManager: ") + field + " is not set; no effect shown");
         return nullptr;
@@ -58,6 +64,28 @@ T* EffectManager::Take(std::vector<T*>& list, const engine::TemplateRef& effectT
     }
     list.push_back(effect);
     return effect;
+}
+
+void EffectManager::ReserveItemEffects(std::size_t coins, std::size_t magnets) {
+    Reserve<engine::ParticleSystem>(listCollectCoinItemEffect, collectCoinItemEffectTemplate,
+                                    "collectCoinItemEffectTemplate", coins);
+    Reserve<engine::ParticleSystem>(listCollectMagnetItemEffect, collectMagnetItemEffectTemplate,
+                                    "collectMagnetItemEffectTemplate", magnets);
+}
+
+void EffectManager::ReserveBulletExplodeEffects(std::size_t count) {
+    Reserve<engine::ParticleSystem>(listBulletExplodeEffect, bulletExplodeEffectTemplate,
+                                    "bulletExplodeEffectTemplate", count);
+}
+
+template <typename T>
+void EffectManager::Reserve(std::vector<T*>& list, const engine::TemplateRef& effectTemplate,
+                            const char* field, std::size_t count) {
+    while (list.size() < count) {
+        if (!Make(list, effectTemplate, field, glm::vec3(0.0f), kNoRotation)) {
+            return;
+        }
+    }
 }
 
 void EffectManager::Play(engine::ParticleSystem& effect, const glm::vec3& pos) {

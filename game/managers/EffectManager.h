@@ -54,6 +54,11 @@ public:
     /// The landing square at a tile's position, attached to the tile so it follows its dip.
     void CreateSquarefadeEffect(const glm::vec3& pos, engine::Transform* parent);
 
+    /// Makes free effects until the kind's pool holds the count, so that a level builds the
+    /// effects it can need at once while it loads rather than in the middle of play.
+    void ReserveItemEffects(std::size_t coins, std::size_t magnets);
+    void ReserveBulletExplodeEffects(std::size_t count);
+
     /// Every instance made so far, per kind, in creation order.
     const std::vector<engine::ParticleSystem*>& ListCollectCoinItemEffect() const {
         return listCollectCoinItemEffect;
@@ -85,6 +90,14 @@ private:
     template <typename T>
     T* Take(std::vector<T*>& list, const engine::TemplateRef& effectTemplate, const char* field,
             const glm::vec3& pos, const glm::quat& rot);
+    /// A new effect made from `effectTemplate` at `pos` turned by `rot`, inactive and added to
+    /// `list`; nullptr (logged) without a usable template.
+    template <typename T>
+    T* Make(std::vector<T*>& list, const engine::TemplateRef& effectTemplate, const char* field,
+            const glm::vec3& pos, const glm::quat& rot);
+    template <typename T>
+    void Reserve(std::vector<T*>& list, const engine::TemplateRef& effectTemplate,
+                 const char* field, std::size_t count);
     /// Moves the effect to `pos`, switches it on and plays it for kParticleEffectSeconds.
     void Play(engine::ParticleSystem& effect, const glm::vec3& pos);
     engine::Routine CRPlayEffect(engine::ParticleSystem* effect);

@@ -76,7 +76,7 @@ void IngameManager::Start() {
     currentLevel = testingLevel != 0 ? testingLevel : PlayerDataHandler::GetCurrentLevel();
 
     GenerateLevel();
-    ReserveEndSection();
+    ReserveLevelPieces();
     for (int32_t i = 0; i < initialPlatformAmount; ++i) {
         CreateNextPlatform();
     }

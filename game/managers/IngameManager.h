@@ -96,8 +96,9 @@ private:
     engine::Routine CRShowView(ViewType viewType, double delay);
     /// Chooses the band, colours the backdrop and draws the character's and the track's records.
     void GenerateLevel();
-    /// Fills the wall pool with the end section's walls while the level loads.
-    void ReserveEndSection();
+    /// Builds the pieces the end section and the tank phase can need at once while the level
+    /// loads: the walls, their items, the bullets and the effects of items and hits.
+    void ReserveLevelPieces();
     void PlaceEndSection();
     void PlaceNextPlatform();
     /// Ends the level as lost: the end screen after `screenDelay` seconds.

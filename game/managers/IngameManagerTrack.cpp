@@ -3,15 +3,20 @@
 
 #include "game/managers/IngameManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/platform/Log.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneObject.h"
+#include "game/controllers/BulletController.h"
 #include "game/controllers/PlatformController.h"
 #include "game/controllers/PlayerController.h"
 #include "game/controllers/TankSeat.h"
 #include "game/controllers/WallController.h"
+#include "game/managers/DataManager.h"
+#include "game/managers/EffectManager.h"
 #include "game/managers/PoolManager.h"
 
 namespace Orvanta {
@@ -127,11 +132,37 @@ void IngameManager::PlaceNextPlatform() {
     nextPlatformPos += kWorldForward * kPlatformPitch;
 }
 
-void IngameManager::ReserveEndSection() {
-    // The whole row comes up in one frame when the track runs out; a wall is dozens of objects,
-    // so building them then would stall that frame.
+void IngameManager::ReserveLevelPieces() {
+    // The whole row of walls and their items comes up in one frame when the track runs out, and
+    // the tank's volleys and their hits come thick and fast; everything they can need at once is
+    // built here, while the level loads, so that play itself never builds or allocates.
+    std::size_t coins = 0;
+    std::size_t magnets = 0;
+    for (const WallParams& wall : listWallParams) {
+        if (!wall.IsEmptyWall()) {
+            coins += static_cast<std::size_t>(std::max(0, wall.CoinItemAmount()));
+            magnets += wall.MagnetItemFrequency() > 0.0f ? 1 : 0;
+        }
+    }
+    // Volleys never come faster than the highest fire rate, a bullet lives at most for its
+    // longest range and a hit's burst for its effect time; at most three bullets a volley.
+    constexpr double kShotsPerVolley = 3.0;
+    const double volleysPerSecond = DataManager::MaximumFireRate;
+    const double bulletSeconds = static_cast<double>(DataManager::MaximumFireDistance) /
+                                 static_cast<double>(BulletController::Speed);
+    const auto upTo = [&](double seconds) {
+        return static_cast<std::size_t>(kShotsPerVolley *
+                                        (std::ceil(volleysPerSecond * seconds) + 1.0));
+    };
     if (PoolManager* pool = PoolManager::Instance()) {
         pool->ReserveWallControllers(listWallParams.size());
+        pool->ReserveItemControllers(ItemType::COIN, coins);
+        pool->ReserveItemControllers(ItemType::MAGNET, magnets);
+        pool->ReserveBulletControllers(upTo(bulletSeconds));
+    }
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->ReserveItemEffects(coins, magnets);
+        effects->ReserveBulletExplodeEffects(upTo(EffectManager::kParticleEffectSeconds));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "game/managers/PoolManager.h"
 
+#include <algorithm>
+
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -158,11 +160,43 @@ ItemController* PoolManager::GetItemController(ItemType itemType) {
                      "itemControllerTemplates", "item", "type");
 }
 
-void PoolManager::ReserveWallControllers(std::size_t count) {
-    while (listWallController.size() < count) {
-        if (!MakeInstance(listWallController, wallControllerTemplate, "wallControllerTemplate")) {
+template <typename T>
+void PoolManager::Reserve(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
+                          const char* field, std::size_t count) {
+    while (list.size() < count) {
+        if (!MakeInstance(list, controllerTemplate, field)) {
             return;
         }
+    }
+}
+
+void PoolManager::ReserveWallControllers(std::size_t count) {
+    Reserve(listWallController, wallControllerTemplate, "wallControllerTemplate", count);
+}
+
+void PoolManager::ReserveBulletControllers(std::size_t count) {
+    Reserve(listBulletController, bulletControllerTemplate, "bulletControllerTemplate", count);
+}
+
+void PoolManager::ReserveItemControllers(ItemType itemType, std::size_t count) {
+    const auto ofType = [&] {
+        return static_cast<std::size_t>(std::count_if(
+            listItemController.begin(), listItemController.end(),
+            [&](const ItemController* item) { return item->ItemType() == itemType; }));
+    };
+    for (const ItemControllerTemplate& entry : itemControllerTemplates) {
+        if (entry.itemType != itemType) {
+            continue;
+        }
+        // The first template of the type is the one a request would use.
+        for (std::size_t have = ofType(); have < count; ++have) {
+            const ItemController* made = MakeInstance(listItemController, entry.controllerTemplate,
+                                                      "itemControllerTemplates");
+            if (!made || made->ItemType() != itemType) {
+                return;
+            }
+        }
+        return;
     }
 }
 

@@ -72,9 +72,11 @@ public:
     /// free; nullptr (logged) when no template of the kind exists.
     ObstacleController* GetObstacleController(ObstacleType obstacleType);
 
-    /// Makes free walls until the pool holds `count`, so a level can have its whole row of walls
-    /// built while it loads rather than when the track runs out.
+    /// Makes free pieces until the pool holds `count` of the kind, so that a level builds what
+    /// it will need while it loads rather than in the middle of play.
     void ReserveWallControllers(std::size_t count);
+    void ReserveBulletControllers(std::size_t count);
+    void ReserveItemControllers(ItemType itemType, std::size_t count);
 
     /// The tile whose own object is exactly `platformTrans` (active or not), or nullptr.
     GroundController* FindGroundController(const engine::SceneObject& platformTrans) const;
@@ -115,6 +117,9 @@ private:
     template <typename T>
     T* MakeInstance(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
                     const char* field);
+    template <typename T>
+    void Reserve(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
+                 const char* field, std::size_t count);
     /// The first free piece of `list` whose type (read by `typeOf`) is `type`, else a new one
     /// from the first entry of `templates` listed with that type. `piece` ("obstacle") and
     /// `typeWord` ("kind") word the messages; `field` names the template list.

@@ -14,7 +14,9 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "game/controllers/BoosterController.h"
+#include "game/controllers/BulletController.h"
 #include "game/controllers/GroundController.h"
+#include "game/controllers/ItemController.h"
 #include "game/controllers/PlatformController.h"
 #include "game/controllers/PlayerController.h"
 #include "game/controllers/PointController.h"
@@ -24,6 +26,8 @@
 #include "game/controllers/obstacles/FireObstacleController.h"
 #include "game/controllers/obstacles/ObstacleController.h"
 #include "game/controllers/obstacles/SawObstacleController.h"
+#include "game/managers/DataManager.h"
+#include "game/managers/EffectManager.h"
 #include "game/managers/GameSounds.h"
 #include "game/managers/IngameManager.h"
 #include "game/managers/PoolManager.h"
@@ -230,20 +234,44 @@ TEST(LevelTest, AShortTrackPlacesTheTankWallsAndFinishDuringSetup) {
     EXPECT_EQ(level.Tank().GetTransform().Position().z, last + 12.0f);
 }
 
-TEST(LevelTest, TheWallsAreBuiltWithTheLevelAndTakenFromThePoolWhenTheTrackRunsOut) {
+TEST(LevelTest, TheEndSectionAndTankPiecesAreBuiltWithTheLevelAndTakenFromThePools) {
     LevelConfiguration band = PlainBand();
     band.minPlatformAmount = 14;
     band.maxPlatformAmount = 15;
     band.minWallAmount = 4;
     band.maxWallAmount = 5;
+    band.magnetItemFrequency = 1.0f;  // a magnet on every wall
     Harness h;
-    IngameFixture level(h, IngameDesign{.levels = {band}, .initialPlatformAmount = 10});
+    IngameFixture level(
+        h, IngameDesign{.levels = {band}, .initialPlatformAmount = 10, .withTankPhase = true});
     h.Step();
 
-    const std::vector<WallController*> built = level.Pool().ListWallController();
-    ASSERT_EQ(built.size(), level.Ingame().ListWallParams().size());
-    for (const WallController* wall : built) {
+    std::size_t coins = 0;
+    std::size_t magnets = 0;
+    for (const WallParams& wall : level.Ingame().ListWallParams()) {
+        if (!wall.IsEmptyWall()) {
+            coins += static_cast<std::size_t>(wall.CoinItemAmount());
+            ++magnets;
+        }
+    }
+    const std::vector<WallController*> walls = level.Pool().ListWallController();
+    const std::vector<ItemController*> items = level.Pool().ListItemController();
+    ASSERT_EQ(walls.size(), level.Ingame().ListWallParams().size());
+    EXPECT_EQ(items.size(), coins + magnets);
+    EXPECT_EQ(level.Effects().ListCollectCoinItemEffect().size(), coins);
+    EXPECT_EQ(level.Effects().ListCollectMagnetItemEffect().size(), magnets);
+    // Enough for three bullets a volley at the highest fire rate over the longest range, and
+    // for their hits' bursts.
+    const std::size_t fastest = 3 * DataManager::MaximumFireRate;
+    EXPECT_GE(level.Pool().ListBulletController().size(),
+              fastest * DataManager::MaximumFireDistance / BulletController::Speed);
+    EXPECT_GE(level.Effects().ListBulletExplodeEffect().size(),
+              fastest * static_cast<std::size_t>(EffectManager::kParticleEffectSeconds));
+    for (const WallController* wall : walls) {
         EXPECT_FALSE(wall->Object().ActiveSelf());
+    }
+    for (const ItemController* item : items) {
+        EXPECT_FALSE(item->Object().ActiveSelf());
     }
     EXPECT_FALSE(level.Finish().ActiveSelf());
 
@@ -251,8 +279,9 @@ TEST(LevelTest, TheWallsAreBuiltWithTheLevelAndTakenFromThePoolWhenTheTrackRunsO
         level.Ingame().CreateNextPlatform();
     }
     EXPECT_TRUE(level.Finish().ActiveSelf());
-    EXPECT_EQ(level.Pool().ListWallController(), built);
-    for (const WallController* wall : built) {
+    EXPECT_EQ(level.Pool().ListWallController(), walls);
+    EXPECT_EQ(level.Pool().ListItemController(), items);
+    for (const WallController* wall : walls) {
         EXPECT_TRUE(wall->Object().ActiveSelf());
     }
 }
