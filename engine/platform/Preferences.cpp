@@ -220,7 +220,9 @@ std::string Preferences::DefaultPath() {
 }
 
 bool Preferences::Reopen(const std::string& path) {
-    return Storage().impl_->Open(path);
+    Preferences& store = Storage();
+    ++store.revision_;
+    return store.impl_->Open(path);
 }
 
 std::optional<std::string> Preferences::GetString(const std::string& key) const {
@@ -231,12 +233,18 @@ std::optional<std::string> Preferences::GetString(const std::string& key) const 
     return found->second;
 }
 
+const std::string* Preferences::Find(const std::string& key) const {
+    const auto found = impl_->cache.find(key);
+    return found == impl_->cache.end() ? nullptr : &found->second;
+}
+
 std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
     const auto found = impl_->cache.find(key);
     return found == impl_->cache.end() ? fallback : found->second;
 }
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
+    ++revision_;
     impl_->Write(impl_->upsert.get(), key, &value);
     impl_->cache[key] = value;
 }
@@ -246,6 +254,7 @@ bool Preferences::HasKey(const std::string& key) const {
 }
 
 void Preferences::DeleteKey(const std::string& key) {
+    ++revision_;
     impl_->Write(impl_->remove.get(), key, nullptr);
     impl_->cache.erase(key);
 }

@@ -4,6 +4,7 @@
 // If the database cannot be opened or written, one error naming the path is logged and the
 // store keeps working from memory with saving off.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ public:
     static bool Reopen(const std::string& path);
 
     std::optional<std::string> GetString(const std::string& key) const;
+    /// The value under `key` without a copy, or nullptr; valid until the next write or reopen.
+    const std::string* Find(const std::string& key) const;
     /// Value under `key`, or `fallback` when absent.
     std::string GetString(const std::string& key, const std::string& fallback) const;
     void SetString(const std::string& key, const std::string& value);
@@ -31,6 +34,10 @@ public:
     void DeleteKey(const std::string& key);
     /// Every write is already committed; kept for callers that ask for an explicit save.
     void Save();
+
+    /// Rises with every write, delete and reopen: a reader that keeps something it worked out
+    /// from the stored values knows by it whether they may have changed since.
+    uint64_t Revision() const { return revision_; }
 
     /// False when writes only reach memory (the database could not be opened or written).
     bool SavingEnabled() const;
@@ -46,6 +53,7 @@ private:
     static Preferences& Storage();
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace engine

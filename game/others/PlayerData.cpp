@@ -65,9 +65,93 @@ std::string Decimal(int32_t value) {
     return std::to_string(value);
 }
 
-}  // namespace
+// Well-formed UTF-8: no stray or missing continuation bytes, overlong forms, surrogates or
+// code points past U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;  // the range of the first continuation byte
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= extra) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
+                return false;
+            }
+        }
+        i += extra + 1;
+    }
+    return true;
+}
 
-std::string PlayerDataToJson(const PlayerData& playerData) {
+void AppendNumber(std::string& out, int32_t value) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// A JSON string the way the JSON library writes one: quotes, backslashes and control
+// characters escaped, everything else (well-formed UTF-8) as it is.
+void AppendString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
+std::string LibraryJson(const PlayerData& playerData) {
     Json json = Json::object();
     json["SoundState"] = playerData.SoundState;
     json["MusicState"] = playerData.MusicState;
@@ -82,6 +166,52 @@ std::string PlayerDataToJson(const PlayerData& playerData) {
     // A user name typed on a phone keyboard is valid UTF-8, but a record must never fail to
     // save because of one bad byte: replace it with U+FFFD instead of throwing.
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+bool WritePlayerDataJson(const PlayerData& playerData, std::string& out) {
+    bool wellFormed = IsUtf8(playerData.UserName) && IsUtf8(playerData.TimeOfLastReward);
+    for (const std::string& name : playerData.ListUnlockedCharacter) {
+        wellFormed = wellFormed && IsUtf8(name);
+    }
+    if (!wellFormed) {
+        out = LibraryJson(playerData);
+        return false;
+    }
+    // Written by hand into the caller's buffer: the record is saved on every coin collected,
+    // and a reused buffer keeps those saves off the heap.
+    out.clear();
+    const auto number = [&out](const char* key, int32_t value) {
+        out += key;
+        AppendNumber(out, value);
+    };
+    number("{\"SoundState\":", playerData.SoundState);
+    number(",\"MusicState\":", playerData.MusicState);
+    number(",\"CurrentLevel\":", playerData.CurrentLevel);
+    number(",\"TotalCoins\":", playerData.TotalCoins);
+    number(",\"WatchedTutorial\":", playerData.WatchedTutorial);
+    number(",\"CurrentRewardIndex\":", playerData.CurrentRewardIndex);
+    number(",\"SelectedCharacterIndex\":", playerData.SelectedCharacterIndex);
+    out += ",\"UserName\":";
+    AppendString(out, playerData.UserName);
+    out += ",\"TimeOfLastReward\":";
+    AppendString(out, playerData.TimeOfLastReward);
+    out += ",\"ListUnlockedCharacter\":[";
+    for (std::size_t i = 0; i < playerData.ListUnlockedCharacter.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        AppendString(out, playerData.ListUnlockedCharacter[i]);
+    }
+    out += "]}";
+    return true;
+}
+
+std::string PlayerDataToJson(const PlayerData& playerData) {
+    std::string text;
+    WritePlayerDataJson(playerData, text);
+    return text;
 }
 
 std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string* error) {

@@ -29,6 +29,9 @@ struct PlayerData {
 /// The stored text: one compact JSON object with the ten fields in declaration order and
 /// nothing else. Invalid UTF-8 in a text is written as U+FFFD instead of failing.
 std::string PlayerDataToJson(const PlayerData& playerData);
+/// The same text written into `out`, reusing its storage. True when the text holds the fields
+/// exactly as given; false when some invalid UTF-8 had to be replaced.
+bool WritePlayerDataJson(const PlayerData& playerData, std::string& out);
 
 /// Parses stored text. A missing member keeps the new-record default and unknown members are
 /// ignored; text that is not a JSON object, or a member of the wrong type (including integers

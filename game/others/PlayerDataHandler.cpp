@@ -16,28 +16,39 @@ const std::string& Key() {
 
 }  // namespace
 
-std::optional<PlayerData> PlayerDataHandler::ReadStored() {
+const PlayerData* PlayerDataHandler::ReadStored() {
     engine::Preferences& preferences = engine::Preferences::Instance();
-    const std::optional<std::string> text = preferences.GetString(Key());
-    if (!text) {
-        return std::nullopt;
+    if (recordRevision == preferences.Revision()) {
+        return recordStored ? &record : nullptr;
     }
+    const std::string* text = preferences.Find(Key());
     std::string reason;
-    if (std::optional<PlayerData> data = PlayerDataFromJson(*text, &reason)) {
-        return data;
+    std::optional<PlayerData> data;
+    if (text) {
+        data = PlayerDataFromJson(*text, &reason);
+        if (!data) {
+            // A damaged record must neither crash the game nor vanish: keep its text for
+            // whoever wants to rescue it and carry on as on a first start, which builds a
+            // fresh record.
+            const std::string damaged = *text;
+            preferences.SetString(std::string(PLAYER_DATA_CORRUPT), damaged);
+            preferences.DeleteKey(Key());
+            engine::Log::Error("saved player record unreadable (" + reason + "); moved it to " +
+                               std::string(PLAYER_DATA_CORRUPT) +
+                               " and starting with a new record");
+            reportedMissing = true;  // this line already says what happens next
+        }
     }
-    // A damaged record must neither crash the game nor vanish: keep its text for whoever
-    // wants to rescue it and carry on as on a first start, which builds a fresh record.
-    preferences.SetString(std::string(PLAYER_DATA_CORRUPT), *text);
-    preferences.DeleteKey(Key());
-    engine::Log::Error("saved player record unreadable (" + reason + "); moved it to " +
-                       std::string(PLAYER_DATA_CORRUPT) + " and starting with a new record");
-    reportedMissing = true;  // this line already says what happens next
-    return std::nullopt;
+    recordStored = data.has_value();
+    if (data) {
+        record = std::move(*data);
+    }
+    recordRevision = preferences.Revision();
+    return recordStored ? &record : nullptr;
 }
 
-std::optional<PlayerData> PlayerDataHandler::ReadRequired() {
-    std::optional<PlayerData> data = ReadStored();
+const PlayerData* PlayerDataHandler::ReadRequired() {
+    const PlayerData* data = ReadStored();
     if (!data && !reportedMissing) {
         reportedMissing = true;
         engine::Log::Error(
@@ -48,20 +59,25 @@ std::optional<PlayerData> PlayerDataHandler::ReadRequired() {
     return data;
 }
 
+const PlayerData& PlayerDataHandler::Current() {
+    static const PlayerData defaults;
+    const PlayerData* data = ReadRequired();
+    return data ? *data : defaults;
+}
+
 template <typename Change>
 void PlayerDataHandler::Modify(Change change) {
-    std::optional<PlayerData> data = ReadRequired();
-    if (!data) {
+    if (!ReadRequired()) {
         // Writing a record of defaults here would make HasData() true and skip the first-start
         // step that unlocks the free characters and grants the initial coins.
         return;
     }
-    change(*data);
-    SaveData(*data);
+    change(record);
+    SaveData(record);
 }
 
 bool PlayerDataHandler::HasData() {
-    const std::optional<PlayerData> data = ReadStored();
+    const PlayerData* data = ReadStored();
     if (!data) {
         return false;
     }
@@ -71,7 +87,18 @@ bool PlayerDataHandler::HasData() {
 }
 
 void PlayerDataHandler::SaveData(const PlayerData& playerData) {
-    engine::Preferences::Instance().SetString(Key(), PlayerDataToJson(playerData));
+    // One buffer for every save: a save comes with each coin collected, and the text it
+    // needs is the same size each time.
+    static std::string text;
+    const bool exact = WritePlayerDataJson(playerData, text);
+    engine::Preferences& preferences = engine::Preferences::Instance();
+    preferences.SetString(Key(), text);
+    if (&playerData != &record) {
+        record = playerData;
+    }
+    recordStored = true;
+    // With replaced bytes the stored text no longer says what `record` does: read it back.
+    recordRevision = exact ? std::optional<uint64_t>(preferences.Revision()) : std::nullopt;
     CurrentTotalCoin = playerData.TotalCoins;
     CurrentRewardIndex = playerData.CurrentRewardIndex;
     reportedMissing = false;
@@ -100,7 +127,7 @@ PlayerData PlayerDataHandler::CreateFirstRecord(int32_t initialCoins,
 }
 
 int32_t PlayerDataHandler::GetCurrentLevel() {
-    return ReadRequired().value_or(PlayerData{}).CurrentLevel;
+    return Current().CurrentLevel;
 }
 
 void PlayerDataHandler::UpdateCurrentLevel(int32_t newLevel) {
@@ -108,7 +135,7 @@ void PlayerDataHandler::UpdateCurrentLevel(int32_t newLevel) {
 }
 
 std::string PlayerDataHandler::GetUserName() {
-    return ReadRequired().value_or(PlayerData{}).UserName;
+    return Current().UserName;
 }
 
 void PlayerDataHandler::UpdateUserName(const std::string& userName) {
@@ -117,7 +144,7 @@ void PlayerDataHandler::UpdateUserName(const std::string& userName) {
 
 int32_t PlayerDataHandler::GetTotalCoin() {
     if (CurrentTotalCoin < 0) {
-        if (const std::optional<PlayerData> data = ReadRequired()) {
+        if (const PlayerData* data = ReadRequired()) {
             CurrentTotalCoin = data->TotalCoins;
         } else {
             return PlayerData{}.TotalCoins;  // nothing to cache without a record
@@ -131,7 +158,7 @@ void PlayerDataHandler::UpdateTotalCoin(int32_t newCoin) {
 }
 
 bool PlayerDataHandler::IsSoundOff() {
-    return ReadRequired().value_or(PlayerData{}).SoundState == 0;
+    return Current().SoundState == 0;
 }
 
 void PlayerDataHandler::UpdateSoundState(bool muted) {
@@ -139,7 +166,7 @@ void PlayerDataHandler::UpdateSoundState(bool muted) {
 }
 
 bool PlayerDataHandler::IsMusicOff() {
-    return ReadRequired().value_or(PlayerData{}).MusicState == 0;
+    return Current().MusicState == 0;
 }
 
 void PlayerDataHandler::UpdateMusicState(bool muted) {
@@ -147,7 +174,7 @@ void PlayerDataHandler::UpdateMusicState(bool muted) {
 }
 
 int32_t PlayerDataHandler::GetSelectedCharacterIndex() {
-    return ReadRequired().value_or(PlayerData{}).SelectedCharacterIndex;
+    return Current().SelectedCharacterIndex;
 }
 
 void PlayerDataHandler::UpdateSelectedCharacterIndex(int32_t newIndex) {
@@ -156,7 +183,7 @@ void PlayerDataHandler::UpdateSelectedCharacterIndex(int32_t newIndex) {
 
 int32_t PlayerDataHandler::GetCurrentRewardIndex() {
     if (CurrentRewardIndex < 0) {
-        if (const std::optional<PlayerData> data = ReadRequired()) {
+        if (const PlayerData* data = ReadRequired()) {
             CurrentRewardIndex = data->CurrentRewardIndex;
         } else {
             return PlayerData{}.CurrentRewardIndex;
@@ -174,7 +201,7 @@ std::string PlayerDataHandler::GetTimeOfLastReward() {
     if (!HasData()) {
         return {};
     }
-    return ReadRequired().value_or(PlayerData{}).TimeOfLastReward;
+    return Current().TimeOfLastReward;
 }
 
 void PlayerDataHandler::UpdateTimeOfLastReward(const std::string& timeOfLastReward) {
@@ -182,7 +209,7 @@ void PlayerDataHandler::UpdateTimeOfLastReward(const std::string& timeOfLastRewa
 }
 
 bool PlayerDataHandler::IsWatchedTutorial() {
-    return ReadRequired().value_or(PlayerData{}).WatchedTutorial == 1;
+    return Current().WatchedTutorial == 1;
 }
 
 void PlayerDataHandler::UpdateWatchedTutorial() {
@@ -190,9 +217,8 @@ void PlayerDataHandler::UpdateWatchedTutorial() {
 }
 
 bool PlayerDataHandler::IsUnlockedCharacter(const std::string& characterName) {
-    const PlayerData data = ReadRequired().value_or(PlayerData{});
-    return std::find(data.ListUnlockedCharacter.begin(), data.ListUnlockedCharacter.end(),
-                     characterName) != data.ListUnlockedCharacter.end();
+    const std::vector<std::string>& list = Current().ListUnlockedCharacter;
+    return std::find(list.begin(), list.end(), characterName) != list.end();
 }
 
 void PlayerDataHandler::UpdateUnlockedCharacter(const std::string& characterName) {
@@ -205,6 +231,7 @@ void PlayerDataHandler::UpdateUnlockedCharacter(const std::string& characterName
 }
 
 void PlayerDataHandler::ResetCachesForTesting() {
+    recordRevision.reset();
     CurrentTotalCoin = -1;
     CurrentRewardIndex = -1;
     reportedMissing = false;

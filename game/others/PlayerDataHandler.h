@@ -1,9 +1,10 @@
 #pragma once
 // The one owner of the saved player record under the preference key "ORVANTA_PLAYER_DATA":
-// one read and one write per field. No copy of the record is kept: every read
-// parses the stored text anew and every write is read-modify-write of the whole record, so two
-// updaters in a row never lose each other's change. Only the coin total and the reward index
-// are cached.
+// one read and one write per field. Every write is read-modify-write of the whole record, so two
+// updaters in a row never lose each other's change. The record is parsed again whenever the
+// preference store has changed since it was last read or written (by anyone), so a read sees
+// exactly what is stored without parsing the text on every call. The coin total and the reward
+// index are also cached on their own, loaded once.
 //
 // A stored record that cannot be read (not JSON, or a field of the wrong type) is moved aside
 // to "ORVANTA_PLAYER_DATA.corrupt" with one logged error, and the game carries on as on a first
@@ -83,16 +84,21 @@ public:
     static void ResetCachesForTesting();
 
 private:
-    /// The stored record, or nothing (absent, or unreadable and moved aside).
-    static std::optional<PlayerData> ReadStored();
-    /// The stored record, or the defaults of a new record with one logged error when absent.
-    static std::optional<PlayerData> ReadRequired();
+    /// The stored record, or nullptr (absent, or unreadable and moved aside).
+    static const PlayerData* ReadStored();
+    /// The stored record, or nullptr with one logged error when absent.
+    static const PlayerData* ReadRequired();
+    /// The stored record, or the defaults of a new record when absent (logged once).
+    static const PlayerData& Current();
     template <typename Change>
     static void Modify(Change change);
 
     static inline int32_t CurrentTotalCoin = -1;    // cache of TotalCoins; negative = not loaded
     static inline int32_t CurrentRewardIndex = -1;  // cache of CurrentRewardIndex
     static inline bool reportedMissing = false;     // the missing-record error was logged
+    static inline PlayerData record;                // the record as last read or written
+    static inline bool recordStored = false;        // whether a record was stored then
+    static inline std::optional<uint64_t> recordRevision;  // the store's revision at that time
 };
 
 }  // namespace Orvanta

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "game/others/PlayerDataHandler.h"
@@ -58,6 +60,45 @@ TEST(PlayerDataTest, InvalidUtf8InAUserNameIsReplacedInsteadOfFailingTheSave) {
     const std::optional<PlayerData> back = PlayerDataFromJson(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->UserName, "ab\xEF\xBF\xBD\xEF\xBF\xBD");  // two U+FFFD
+}
+
+TEST(PlayerDataTest, TheWrittenTextIsTheJsonLibrarysForEveryKindOfCharacter) {
+    // The record is written by hand into a reused buffer; its text must be the library's to
+    // the byte, with the library itself taking over where bytes must be replaced.
+    const struct {
+        const char* text;
+        bool wellFormed;
+    } cases[] = {
+        {"", true},
+        {"quote \" backslash \\ slash /", true},
+        {"\b\f\n\r\t \x01\x1f \x7f", true},
+        {"Zo\xC3\xAB \xF0\x9F\x90\xBC \xC3\xB7", true},
+        {"\xED\x9F\xBF \xEE\x80\x80 \xF4\x8F\xBF\xBF", true},  // around the surrogates, the last
+        {"\xC0\xAF", false},                                   // overlong "/"
+        {"\xED\xA0\x80", false},                               // a surrogate
+        {"\xF4\x90\x80\x80", false},                           // past U+10FFFF
+        {"ab\xE2\x82", false},                                 // cut short
+        {"\x80", false},                                       // a lone continuation byte
+    };
+    for (const auto& c : cases) {
+        PlayerData data;
+        data.UserName = c.text;
+        data.ListUnlockedCharacter = {"Cat", c.text};
+        nlohmann::ordered_json json = {{"SoundState", 1},
+                                       {"MusicState", 1},
+                                       {"CurrentLevel", 1},
+                                       {"TotalCoins", 500},
+                                       {"WatchedTutorial", 0},
+                                       {"CurrentRewardIndex", 0},
+                                       {"SelectedCharacterIndex", 0},
+                                       {"UserName", c.text},
+                                       {"TimeOfLastReward", ""},
+                                       {"ListUnlockedCharacter", {"Cat", c.text}}};
+        std::string text = "left over from the last save, and longer than the record is";
+        EXPECT_EQ(WritePlayerDataJson(data, text), c.wellFormed) << c.text;
+        EXPECT_EQ(text, json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+            << c.text;
+    }
 }
 
 TEST(PlayerDataTest, MissingMembersReadAsNewRecordDefaultsAndUnknownOnesAreIgnored) {
@@ -223,6 +264,13 @@ TEST_F(PlayerDataHandlerTest, UpdatersReadTheStoreAnewSoNoChangeIsLost) {
     EXPECT_EQ(now.TotalCoins, 999);
     EXPECT_EQ(now.CurrentLevel, 3);
     EXPECT_EQ(now.MusicState, 0);
+    EXPECT_EQ(PlayerDataHandler::GetCurrentLevel(), 3);
+
+    // A name saved with a bad byte reads back as it was stored, not as it was given.
+    PlayerDataHandler::UpdateUserName("ab\xFF");
+    EXPECT_EQ(PlayerDataHandler::GetUserName(), "ab\xEF\xBF\xBD");
+    Write(PlayerDataToJson(elsewhere));
+    EXPECT_EQ(PlayerDataHandler::GetCurrentLevel(), 1) << "a change made elsewhere is read";
 }
 
 TEST_F(PlayerDataHandlerTest, SwitchesReadZeroAsOffAndAnythingElseAsOn) {
