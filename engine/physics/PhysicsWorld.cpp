@@ -15,6 +15,9 @@ using namespace physics_internal;
 
 namespace {
 
+// Room for a level's bricks and pieces.
+constexpr std::size_t kExpectedBodies = 1024;
+
 // How often the broadphase trees are checked (their depth is a walk over every node), and
 // below what size they are left alone.
 constexpr int kTidyInterval = 10;
@@ -159,6 +162,10 @@ bool OwnHierarchyFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadph
 }  // namespace physics_internal
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    // So that bodies coming up in play allocate nothing.
+    impl_->bodies.reserve(kExpectedBodies);
+    impl_->dirtyBodies.reserve(kExpectedBodies);
+    impl_->dirtyColliders.reserve(kExpectedBodies);
     Impl& w = *impl_;
     w.world.setGravity(btVector3(0, -9.81f, 0));
     // Standing colliders are brought up to date one by one when they move (SyncMoved), so the

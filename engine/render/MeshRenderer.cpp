@@ -10,7 +10,12 @@
 namespace engine {
 
 std::vector<MeshRenderer*>& MeshRenderer::Registry() {
-    static std::vector<MeshRenderer*> list;
+    // Room for a level's worth, so that pieces switching on in play allocate nothing.
+    static std::vector<MeshRenderer*> list = [] {
+        std::vector<MeshRenderer*> reserved;
+        reserved.reserve(1024);
+        return reserved;
+    }();
     return list;
 }
 

@@ -39,7 +39,12 @@ Value Evaluate(const std::vector<Key>& keys, float t, Value Key::*field, Value c
 }  // namespace
 
 std::vector<ParticleSystem*>& ParticleSystem::Registry() {
-    static std::vector<ParticleSystem*> list;
+    // Room for a level's worth, so that pieces switching on in play allocate nothing.
+    static std::vector<ParticleSystem*> list = [] {
+        std::vector<ParticleSystem*> reserved;
+        reserved.reserve(1024);
+        return reserved;
+    }();
     return list;
 }
 

@@ -90,6 +90,9 @@ public:
     /// when the list is empty.
     void SetMeshes(std::vector<MeshRef> meshes);
     const std::vector<MeshRef>& Meshes() const { return meshes_; }
+    /// Sizes the particle store for maxParticles now rather than at the first Play, for
+    /// effects built ahead of time.
+    void Reserve();
     void SetMaterial(MaterialRef material) { material_ = std::move(material); }
     const MaterialRef& GetMaterial() const { return material_; }
 
@@ -121,7 +124,6 @@ private:
     static std::vector<ParticleSystem*>& Registry();
     float Draw(const FloatRange& r);
     void EmitOne();
-    void Reserve();
 
     std::vector<Particle> particles_;  // the first count_ are alive
     int count_ = 0;

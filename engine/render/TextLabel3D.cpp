@@ -10,6 +10,7 @@ namespace {
 // World labels are seen at many sizes on screen; the 64-pixel glyphs stay sharp for the sizes
 // a tile label reaches and keep the atlas small.
 constexpr float kGlyphPixels = 64.0f;
+constexpr std::size_t kReservedGlyphs = 8;  // "+100", "x3", "÷2" and their like
 
 }  // namespace
 
@@ -50,6 +51,15 @@ void TextLabel3D::SetFont(FontRef font) {
 void TextLabel3D::Awake() {
     if (!mesh_) {
         mesh_ = std::make_shared<Mesh>("TextLabel3D");
+        // Room for a short label, so that a pooled one changing its text in play allocates
+        // nothing.
+        mesh_->positions.reserve(4 * kReservedGlyphs);
+        mesh_->normals.reserve(4 * kReservedGlyphs);
+        mesh_->uvs.reserve(4 * kReservedGlyphs);
+        mesh_->indices.reserve(6 * kReservedGlyphs);
+        codepoints_.reserve(kReservedGlyphs);
+        layout_.glyphs.reserve(kReservedGlyphs);
+        layout_.lines.reserve(1);
     }
     if (!font_) {
         font_ = Font::DefaultBold();

@@ -24,6 +24,7 @@ public:
     /// Adds a handler; the token removes it again.
     Token Subscribe(Handler handler) {
         handlers_.push_back(std::make_shared<const Entry>(++lastToken_, std::move(handler)));
+        raising_.reserve(handlers_.size());  // so the first raise allocates nothing
         return lastToken_;
     }
 

@@ -14,9 +14,18 @@ namespace engine {
 namespace {
 // Size classes of 64 bytes up to 4 KiB; bigger frames go to the general heap.
 constexpr std::size_t kClassSize = 64;
-constexpr std::size_t kClasses = 64;
+constexpr std::size_t kClasses = Routine::kFrameClasses;
+// Free-list room made up front per size, so that the first frames given back need none.
+constexpr std::size_t kFramesPerClass = 64;
+// The size of the frame made last, for FrameReserve (frames are made on the main thread).
+std::size_t gLastFrameSize = 0;
 
 struct FramePool {
+    FramePool() {
+        for (auto& list : free) {
+            list.reserve(kFramesPerClass);
+        }
+    }
     std::array<std::vector<void*>, kClasses> free;
     ~FramePool() {
         for (auto& list : free) {
@@ -38,6 +47,7 @@ std::size_t ClassOf(std::size_t size) {
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
+    gLastFrameSize = size;
     const std::size_t c = ClassOf(size);
     if (c < kClasses) {
         auto& list = Pool().free[c];
@@ -63,6 +73,27 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept 
         }
     }
     ::operator delete(p);
+}
+
+void Routine::FrameReserve::AddForLastFrame(std::size_t count) {
+    const std::size_t c = ClassOf(gLastFrameSize);
+    if (c < kClasses) {
+        wanted_[c] += count;
+    }
+}
+
+Routine::FrameReserve::~FrameReserve() {
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        auto& list = Pool().free[c];
+        try {
+            list.reserve(wanted_[c]);
+            while (list.size() < wanted_[c]) {
+                list.push_back(::operator new(c* kClassSize));
+            }
+        } catch (const std::bad_alloc&) {
+            return;  // the rest are made when they are needed
+        }
+    }
 }
 
 void Routine::promise_type::unhandled_exception() {

@@ -10,6 +10,7 @@
 //   co_await CRChild();            starts the child at once and resumes when it finishes
 // Deactivating the owner's object ends its routines for good; reactivating does not resume them.
 
+#include <array>
 #include <coroutine>
 #include <cstddef>
 #include <functional>
@@ -49,6 +50,8 @@ enum class WaitKind {
 
 class Routine {
 public:
+    /// Frames of up to kFrameClasses × 64 bytes are kept on free lists, one per 64-byte class.
+    static constexpr std::size_t kFrameClasses = 64;
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -90,6 +93,29 @@ public:
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine();
+
+    /// Frames made ahead for routines that will run together (those of pooled pieces), so that
+    /// they start without reaching the heap. Add each routine, made but not started by `make`,
+    /// with how many of it may run at once; when the reserve ends, the free frames of each size
+    /// cover the sum of what was added for that size. Frames are only ever added, so a reserve
+    /// made again for the next level asks for nothing new.
+    class FrameReserve {
+    public:
+        FrameReserve() = default;
+        ~FrameReserve();
+        FrameReserve(const FrameReserve&) = delete;
+        FrameReserve& operator=(const FrameReserve&) = delete;
+
+        template <typename Make>
+        void Add(std::size_t count, Make make) {
+            const Routine sample = make();
+            AddForLastFrame(count);
+        }
+
+    private:
+        void AddForLastFrame(std::size_t count);
+        std::array<std::size_t, kFrameClasses> wanted_{};
+    };
 
     bool Valid() const { return static_cast<bool>(handle_); }
     bool Done() const { return !handle_ || handle_.done(); }

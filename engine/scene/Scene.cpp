@@ -12,9 +12,14 @@ Scene* gCurrent = nullptr;
 // Game-time waits compare sums of float frame times; this absorbs their rounding so that a
 // 0.25 s wait at 60 frames per second takes 15 frames, not 16.
 constexpr double kTimeEpsilon = 1e-5;
+constexpr std::size_t kExpectedRoutines = 1024;
 }  // namespace
 
 Scene::Scene() {
+    // Room for the routines a level runs at once, so that starting and ending them in play
+    // allocates nothing.
+    routines_.reserve(kExpectedRoutines);
+    graveyard_.reserve(kExpectedRoutines);
     if (!gCurrent) {
         gCurrent = this;
     }
@@ -110,6 +115,22 @@ void Scene::Destroy(SceneObject& object) {
 
 void Scene::DestroyImmediate(SceneObject& object) {
     DestroyNow(object);
+}
+
+void Scene::Wake(SceneObject& object) {
+    if (object.destroyed_ || object.inBuild_) {
+        return;  // a build wakes its objects itself when it ends
+    }
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (!c->awoken_ && !c->destroyed_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+    }
+    for (std::size_t i = 0; i < object.transform_.children_.size(); ++i) {
+        Wake(object.transform_.children_[i]->Object());
+    }
 }
 
 void Scene::DontDestroyOnLoad(SceneObject& object) {

@@ -45,6 +45,10 @@ public:
     void Destroy(SceneObject& object);
     /// Destroys at once: OnDisable/OnDestroy run now; the memory goes at the end of the frame.
     void DestroyImmediate(SceneObject& object);
+    /// Runs Awake now on every component of an object (and its children) that has not had it,
+    /// whether or not it is active; OnEnable still waits for activation. Pools use it on pieces
+    /// they build ahead, so that a piece's own set-up is done before it is first used in play.
+    void Wake(SceneObject& object);
     /// Keeps a root object (and its children) across scene loads.
     void DontDestroyOnLoad(SceneObject& object);
 

@@ -55,6 +55,8 @@ public:
     void SetParent(Transform* parent, bool keepWorld = true);
     Transform* Root();
     const std::vector<Transform*>& Children() const { return children_; }
+    /// Makes room for `count` children, for a pooled piece whose children come and go in play.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     int ChildCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_.at(static_cast<std::size_t>(index)); }
     bool IsChildOf(const Transform* ancestor) const;

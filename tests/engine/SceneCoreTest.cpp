@@ -99,6 +99,19 @@ TEST_F(SceneCoreTest, HierarchyActivityAndBuildScope) {
     EXPECT_EQ(again.Name(), "thing");
     ASSERT_NE(again.FindChild("inner"), nullptr);
     EXPECT_FALSE(again.FindChild("inner")->ActiveInHierarchy());
+
+    // A piece built ahead and woken has its Awake (children too) but no OnEnable until it is
+    // switched on, and never a second Awake.
+    gCalls.clear();
+    SceneObject& pooled = h.Scene().CreateObject("pooled");
+    pooled.SetActive(false);
+    pooled.AddComponent<Recorder>("P");
+    pooled.CreateChild("part").AddComponent<Recorder>("Q");
+    h.Scene().Wake(pooled);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"P.Awake", "Q.Awake"}));
+    h.Scene().Wake(pooled);
+    pooled.SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"P.Awake", "Q.Awake", "P.OnEnable", "Q.OnEnable"}));
 }
 
 TEST_F(SceneCoreTest, TransformWorldLocalAndEuler) {
