@@ -29,6 +29,10 @@ public:
     int32_t DamageAmount() const { return damageAmount; }
     int32_t MovementSpeed() const { return movementSpeed; }
     int32_t DisableDistance() const { return disableDistance; }
+    /// Adds the frames of `count` flights at once to `frames`, for bullets built ahead.
+    void ReserveFlights(engine::Routine::FrameReserve& frames, std::size_t count) {
+        frames.Add(count, [this] { return CRFly(); });
+    }
     /// The last hit of the look-ahead ray (collider nullptr before the first hit).
     const engine::RaycastHit& LastHit() const { return lastHit; }
 

@@ -41,6 +41,13 @@ public:
     void Start() override;
     void Update() override;
 
+    ItemController() { overlaps.reserve(4); }
+
+    /// Adds the frames of `count` coins flying to the character at once to `frames`.
+    void ReserveMoves(engine::Routine::FrameReserve& frames, std::size_t count) {
+        frames.Add(count, [this] { return CRMoveToPlayer(); });
+    }
+
 private:
     /// Whether something of the player's layers touches the item; collects it if so.
     bool TryCollect();

@@ -19,6 +19,11 @@ class GroundController;
 
 class PlatformController : public engine::Component {
 public:
+    PlatformController() {
+        tilePositions.reserve(kReservedTiles);
+        taken.reserve(kReservedTiles);
+    }
+
     /// The platform's own copy of the ground material, kept across reuses of the platform.
     const engine::MaterialRef& Material() const { return material; }
     void SetMaterial(engine::MaterialRef value) { material = std::move(value); }
@@ -46,6 +51,8 @@ private:
 
     engine::MaterialRef material;
     // Reused by every layout, so laying out a recycled platform allocates nothing.
+    // Room for more tiles than a band lays on a platform, so set-ups in play allocate nothing.
+    static constexpr std::size_t kReservedTiles = 8;
     std::vector<glm::vec3> tilePositions;
     std::vector<bool> taken;
 };

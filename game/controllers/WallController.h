@@ -47,6 +47,13 @@ public:
     /// wall bursts. A wall already at 0 takes no notice.
     void TakeDamage(int32_t damage);
 
+    /// Adds the frames of `count` walls bursting at once to `frames`, for walls built ahead.
+    void ReserveBursts(engine::Routine::FrameReserve& frames, std::size_t count) {
+        frames.Add(count, [this] { return CRBurst(); });
+    }
+    /// Makes room for its item bookkeeping (run ahead of play on walls a pool builds).
+    void Awake() override { usedItemPoints.reserve(itemPointTrans.size()); }
+
     int32_t CurrentHealth() const { return currentHealth; }
     int32_t MaxHealth() const { return maxHealth; }
 

@@ -1,6 +1,7 @@
 #include "game/managers/EffectManager.h"
 
 #include <string>
+#include <type_traits>
 
 #include "engine/platform/Log.h"
 #include "engine/render/ParticleSystem.h"
@@ -55,12 +56,16 @@ T* EffectManager::Make(std::vector<T*>& list, const engine::TemplateRef& effectT
         made = &scene.Instantiate(effectTemplate, pos, rot);
         made->SetActive(false);
     }
+    scene.Wake(*made);
     T* effect = made->GetComponent<T>();
     if (!effect) {
         engine::Log::Error(std::string("EffectManager: ") + field + " '" + effectTemplate->Name() +
                            "' makes no effect component on its root; no effect shown");
         scene.Destroy(*made);
         return nullptr;
+    }
+    if constexpr (std::is_same_v<T, engine::ParticleSystem>) {
+        effect->Reserve();
     }
     list.push_back(effect);
     return effect;
@@ -76,6 +81,14 @@ void EffectManager::ReserveItemEffects(std::size_t coins, std::size_t magnets) {
 void EffectManager::ReserveBulletExplodeEffects(std::size_t count) {
     Reserve<engine::ParticleSystem>(listBulletExplodeEffect, bulletExplodeEffectTemplate,
                                     "bulletExplodeEffectTemplate", count);
+}
+
+void EffectManager::ReservePlays(engine::Routine::FrameReserve& frames) {
+    const std::size_t effects = listCollectCoinItemEffect.size() +
+                                listCollectMagnetItemEffect.size() +
+                                listBulletExplodeEffect.size() + listTankExplodeEffect.size() +
+                                listPlayerExplodeEffect.size();
+    frames.Add(effects, [this] { return CRPlayEffect(nullptr); });
 }
 
 template <typename T>

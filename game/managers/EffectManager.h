@@ -59,6 +59,9 @@ public:
     void ReserveItemEffects(std::size_t coins, std::size_t magnets);
     void ReserveBulletExplodeEffects(std::size_t count);
 
+    /// Adds to `frames` the routines of every effect made so far playing at once.
+    void ReservePlays(engine::Routine::FrameReserve& frames);
+
     /// Every instance made so far, per kind, in creation order.
     const std::vector<engine::ParticleSystem*>& ListCollectCoinItemEffect() const {
         return listCollectCoinItemEffect;

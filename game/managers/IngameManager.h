@@ -25,6 +25,7 @@ class SceneObject;
 namespace Orvanta {
 
 class PlatformController;
+class PoolManager;
 class TankSeat;
 
 class IngameManager : public engine::Component {
@@ -99,6 +100,8 @@ private:
     /// Builds the pieces the end section and the tank phase can need at once while the level
     /// loads: the walls, their items, the bullets and the effects of items and hits.
     void ReserveLevelPieces();
+    /// The tiles, labels and obstacles the track can have out at once.
+    void ReserveTrackPieces(PoolManager& pool) const;
     void PlaceEndSection();
     void PlaceNextPlatform();
     /// Ends the level as lost: the end screen after `screenDelay` seconds.

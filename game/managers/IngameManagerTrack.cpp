@@ -11,6 +11,7 @@
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneObject.h"
 #include "game/controllers/BulletController.h"
+#include "game/controllers/ItemController.h"
 #include "game/controllers/PlatformController.h"
 #include "game/controllers/PlayerController.h"
 #include "game/controllers/TankSeat.h"
@@ -154,15 +155,69 @@ void IngameManager::ReserveLevelPieces() {
         return static_cast<std::size_t>(kShotsPerVolley *
                                         (std::ceil(volleysPerSecond * seconds) + 1.0));
     };
+    wavePlatforms.reserve(static_cast<std::size_t>(std::max(initialPlatformAmount, 0)) + 1);
+    engine::Routine::FrameReserve frames;
     if (PoolManager* pool = PoolManager::Instance()) {
+        ReserveTrackPieces(*pool);
         pool->ReserveWallControllers(listWallParams.size());
         pool->ReserveItemControllers(ItemType::COIN, coins);
         pool->ReserveItemControllers(ItemType::MAGNET, magnets);
         pool->ReserveBulletControllers(upTo(bulletSeconds));
+        if (!pool->ListBulletController().empty()) {
+            pool->ListBulletController().front()->ReserveFlights(frames, upTo(bulletSeconds));
+        }
+        if (!pool->ListWallController().empty()) {
+            pool->ListWallController().front()->ReserveBursts(frames, listWallParams.size());
+        }
+        if (!pool->ListItemController().empty()) {
+            pool->ListItemController().front()->ReserveMoves(frames, coins);
+        }
     }
     if (EffectManager* effects = EffectManager::Instance()) {
         effects->ReserveItemEffects(coins, magnets);
         effects->ReserveBulletExplodeEffects(upTo(EffectManager::kParticleEffectSeconds));
+        effects->ReservePlays(frames);
+    }
+}
+
+void IngameManager::ReserveTrackPieces(PoolManager& pool) const {
+    // The track keeps initialPlatformAmount platforms out; for one frame the one just left
+    // behind may still have its pieces out while its replacement takes new ones.
+    const std::size_t window = static_cast<std::size_t>(std::max(initialPlatformAmount, 0)) + 1;
+    const auto tilesOf = [this](std::size_t i) {
+        return static_cast<std::size_t>(std::max(listPlatformParams[i].GroundAmount(), 1));
+    };
+    std::size_t tiles = 0;
+    std::size_t mostTiles = 0;
+    for (std::size_t i = 0; i < listPlatformParams.size(); ++i) {
+        tiles += tilesOf(i) - (i >= window ? tilesOf(i - window) : 0);
+        mostTiles = std::max(mostTiles, tiles);
+    }
+    pool.ReserveGroundControllers(mostTiles);
+    pool.ReservePointControllers(mostTiles);
+    if (listPlatformParams.empty()) {
+        return;
+    }
+    // A platform has at most one booster, one trap and one obstacle, of a kind drawn when it is
+    // placed; every platform of a level shares its band's lists.
+    const std::size_t platforms = std::min(window, listPlatformParams.size());
+    const PlatformParams& band = listPlatformParams.front();
+    const auto anyWeight = [](const auto* list) {
+        return list && std::any_of(list->begin(), list->end(),
+                                   [](const auto& entry) { return entry.Frequency() > 0.0f; });
+    };
+    if (anyWeight(band.ListBoosterConfiguration())) {
+        pool.ReserveBoosterControllers(platforms);
+    }
+    if (anyWeight(band.ListTrapConfiguration())) {
+        pool.ReserveTrapControllers(platforms);
+    }
+    if (const auto* obstacles = band.ListObstacleConfiguration()) {
+        for (const ObstacleConfiguration& obstacle : *obstacles) {
+            if (obstacle.Frequency() > 0.0f) {
+                pool.ReserveObstacleControllers(obstacle.ObstacleType(), platforms);
+            }
+        }
     }
 }
 

@@ -80,6 +80,7 @@ T* PoolManager::MakeInstance(std::vector<T*>& list, const engine::TemplateRef& c
                                   glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         made->SetActive(false);
     }
+    scene.Wake(*made);
     T* piece = made->GetComponent<T>();
     if (!piece) {
         engine::Log::Error(std::string("PoolManager: ") + field + " '" +
@@ -170,6 +171,42 @@ void PoolManager::Reserve(std::vector<T*>& list, const engine::TemplateRef& cont
     }
 }
 
+template <typename T, typename Type, typename Entry>
+void PoolManager::ReserveTyped(std::vector<T*>& list, const std::vector<Entry>& templates,
+                               Type type, Type (T::*typeOf)() const, Type Entry::*entryType,
+                               const char* field, std::size_t count) {
+    // The first template of the type is the one a request would use.
+    const auto entry = std::find_if(templates.begin(), templates.end(),
+                                    [&](const Entry& e) { return e.*entryType == type; });
+    if (entry == templates.end()) {
+        return;  // a request for the type says so when it comes
+    }
+    auto have = static_cast<std::size_t>(std::count_if(
+        list.begin(), list.end(), [&](const T* piece) { return (piece->*typeOf)() == type; }));
+    for (; have < count; ++have) {
+        const T* made = MakeInstance(list, entry->controllerTemplate, field);
+        if (!made || (made->*typeOf)() != type) {
+            return;
+        }
+    }
+}
+
+void PoolManager::ReserveGroundControllers(std::size_t count) {
+    Reserve(listGroundController, groundControllerTemplate, "groundControllerTemplate", count);
+}
+
+void PoolManager::ReservePointControllers(std::size_t count) {
+    Reserve(listPointController, pointControllerTemplate, "pointControllerTemplate", count);
+}
+
+void PoolManager::ReserveBoosterControllers(std::size_t count) {
+    Reserve(listBoosterController, boosterControllerTemplate, "boosterControllerTemplate", count);
+}
+
+void PoolManager::ReserveTrapControllers(std::size_t count) {
+    Reserve(listTrapController, trapControllerTemplate, "trapControllerTemplate", count);
+}
+
 void PoolManager::ReserveWallControllers(std::size_t count) {
     Reserve(listWallController, wallControllerTemplate, "wallControllerTemplate", count);
 }
@@ -178,26 +215,15 @@ void PoolManager::ReserveBulletControllers(std::size_t count) {
     Reserve(listBulletController, bulletControllerTemplate, "bulletControllerTemplate", count);
 }
 
+void PoolManager::ReserveObstacleControllers(ObstacleType obstacleType, std::size_t count) {
+    ReserveTyped(listObstacleController, obstacleControllerTemplates, obstacleType,
+                 &ObstacleController::ObstacleType, &ObstacleControllerTemplate::obstacleType,
+                 "obstacleControllerTemplates", count);
+}
+
 void PoolManager::ReserveItemControllers(ItemType itemType, std::size_t count) {
-    const auto ofType = [&] {
-        return static_cast<std::size_t>(std::count_if(
-            listItemController.begin(), listItemController.end(),
-            [&](const ItemController* item) { return item->ItemType() == itemType; }));
-    };
-    for (const ItemControllerTemplate& entry : itemControllerTemplates) {
-        if (entry.itemType != itemType) {
-            continue;
-        }
-        // The first template of the type is the one a request would use.
-        for (std::size_t have = ofType(); have < count; ++have) {
-            const ItemController* made = MakeInstance(listItemController, entry.controllerTemplate,
-                                                      "itemControllerTemplates");
-            if (!made || made->ItemType() != itemType) {
-                return;
-            }
-        }
-        return;
-    }
+    ReserveTyped(listItemController, itemControllerTemplates, itemType, &ItemController::ItemType,
+                 &ItemControllerTemplate::itemType, "itemControllerTemplates", count);
 }
 
 GroundController* PoolManager::FindGroundController(

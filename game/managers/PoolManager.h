@@ -74,8 +74,13 @@ public:
 
     /// Makes free pieces until the pool holds `count` of the kind, so that a level builds what
     /// it will need while it loads rather than in the middle of play.
+    void ReserveGroundControllers(std::size_t count);
+    void ReservePointControllers(std::size_t count);
+    void ReserveBoosterControllers(std::size_t count);
+    void ReserveTrapControllers(std::size_t count);
     void ReserveWallControllers(std::size_t count);
     void ReserveBulletControllers(std::size_t count);
+    void ReserveObstacleControllers(ObstacleType obstacleType, std::size_t count);
     void ReserveItemControllers(ItemType itemType, std::size_t count);
 
     /// The tile whose own object is exactly `platformTrans` (active or not), or nullptr.
@@ -120,6 +125,10 @@ private:
     template <typename T>
     void Reserve(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
                  const char* field, std::size_t count);
+    template <typename T, typename Type, typename Entry>
+    void ReserveTyped(std::vector<T*>& list, const std::vector<Entry>& templates, Type type,
+                      Type (T::*typeOf)() const, Type Entry::*entryType, const char* field,
+                      std::size_t count);
     /// The first free piece of `list` whose type (read by `typeOf`) is `type`, else a new one
     /// from the first entry of `templates` listed with that type. `piece` ("obstacle") and
     /// `typeWord` ("kind") word the messages; `field` names the template list.

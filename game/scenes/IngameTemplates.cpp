@@ -53,6 +53,8 @@ engine::TemplateRef GroundTemplate() {
     return engine::MakeTemplate("Ground", [](SceneObject& root) {
         // The collider sits on the tile's own object: the character finds the tile from it.
         root.SetLayer(Layers::Ground);
+        // Its model, then a label and the landing square, which come and go in play.
+        root.GetTransform().ReserveChildren(3);
         auto& ground = root.AddComponent<GroundController>();
         ground.meshRenderer =
             &AddModel(root, "ground_tile", {kTileModelScale, kTileThicknessScale, kTileModelScale});

@@ -188,9 +188,14 @@ TEST(LevelTest, AHoleOnATwoTilePlatformLeavesOnlyOneTileWithPoints) {
         EXPECT_EQ(c.points, 1) << k;
         EXPECT_EQ(c.Total(), 1) << k;
     }
-    EXPECT_TRUE(level.Pool().ListObstacleController().empty());
-    EXPECT_TRUE(level.Pool().ListBoosterController().empty());
-    EXPECT_TRUE(level.Pool().ListTrapController().empty());
+    // Built ahead for the band, but none placed.
+    const auto noneOut = [](const auto& pieces) {
+        return std::none_of(pieces.begin(), pieces.end(),
+                            [](const auto* piece) { return piece->Object().ActiveSelf(); });
+    };
+    EXPECT_TRUE(noneOut(level.Pool().ListObstacleController()));
+    EXPECT_TRUE(noneOut(level.Pool().ListBoosterController()));
+    EXPECT_TRUE(noneOut(level.Pool().ListTrapController()));
 }
 
 TEST(LevelTest, AShortTrackPlacesTheTankWallsAndFinishDuringSetup) {
