@@ -8,15 +8,13 @@
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/App.h"
+#include "engine/scene/ReservedVector.h"
 
 namespace engine {
 
 using namespace physics_internal;
 
 namespace {
-
-// Room for a level's bricks and pieces.
-constexpr std::size_t kExpectedBodies = 1024;
 
 // How often the broadphase trees are checked (their depth is a walk over every node), and
 // below what size they are left alone.
@@ -163,9 +161,9 @@ bool OwnHierarchyFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadph
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     // So that bodies coming up in play allocate nothing.
-    impl_->bodies.reserve(kExpectedBodies);
-    impl_->dirtyBodies.reserve(kExpectedBodies);
-    impl_->dirtyColliders.reserve(kExpectedBodies);
+    impl_->bodies.reserve(kRoomForLivePieces);
+    impl_->dirtyBodies.reserve(kRoomForLivePieces);
+    impl_->dirtyColliders.reserve(kRoomForLivePieces);
     Impl& w = *impl_;
     w.world.setGravity(btVector3(0, -9.81f, 0));
     // Standing colliders are brought up to date one by one when they move (SyncMoved), so the

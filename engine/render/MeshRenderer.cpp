@@ -5,17 +5,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ReservedVector.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
 
 std::vector<MeshRenderer*>& MeshRenderer::Registry() {
-    // Room for a level's worth, so that pieces switching on in play allocate nothing.
-    static std::vector<MeshRenderer*> list = [] {
-        std::vector<MeshRenderer*> reserved;
-        reserved.reserve(1024);
-        return reserved;
-    }();
+    static std::vector<MeshRenderer*> list = ReservedVector<MeshRenderer*>();
     return list;
 }
 

@@ -7,6 +7,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/scene/Random.h"
+#include "engine/scene/ReservedVector.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 
@@ -39,12 +40,7 @@ Value Evaluate(const std::vector<Key>& keys, float t, Value Key::*field, Value c
 }  // namespace
 
 std::vector<ParticleSystem*>& ParticleSystem::Registry() {
-    // Room for a level's worth, so that pieces switching on in play allocate nothing.
-    static std::vector<ParticleSystem*> list = [] {
-        std::vector<ParticleSystem*> reserved;
-        reserved.reserve(1024);
-        return reserved;
-    }();
+    static std::vector<ParticleSystem*> list = ReservedVector<ParticleSystem*>();
     return list;
 }
 
@@ -56,6 +52,10 @@ ParticleSystem::ParticleSystem()
 
 ParticleSystem::~ParticleSystem() {
     std::erase(Registry(), this);
+}
+
+void ParticleSystem::Awake() {
+    Reserve();
 }
 
 void ParticleSystem::OnEnable() {

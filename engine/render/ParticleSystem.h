@@ -90,9 +90,6 @@ public:
     /// when the list is empty.
     void SetMeshes(std::vector<MeshRef> meshes);
     const std::vector<MeshRef>& Meshes() const { return meshes_; }
-    /// Sizes the particle store for maxParticles now rather than at the first Play, for
-    /// effects built ahead of time.
-    void Reserve();
     void SetMaterial(MaterialRef material) { material_ = std::move(material); }
     const MaterialRef& GetMaterial() const { return material_; }
 
@@ -116,6 +113,9 @@ public:
     /// Enabled systems on active objects (for the renderer).
     static const std::vector<ParticleSystem*>& All() { return Registry(); }
 
+    /// Sizes the particle store, so that the first Play of an effect built ahead allocates
+    /// nothing.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -124,6 +124,7 @@ private:
     static std::vector<ParticleSystem*>& Registry();
     float Draw(const FloatRange& r);
     void EmitOne();
+    void Reserve();
 
     std::vector<Particle> particles_;  // the first count_ are alive
     int count_ = 0;

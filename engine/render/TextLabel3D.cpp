@@ -79,6 +79,19 @@ void TextLabel3D::Awake() {
     Rebuild();
 }
 
+void TextLabel3D::PrepareGlyphs(std::string_view characters) {
+    if (!font_) {
+        font_ = Font::DefaultBold();
+    }
+    std::u32string codepoints;
+    DecodeUtf8Into(characters, codepoints);
+    for (const char32_t cp : codepoints) {
+        font_->Glyph(cp, kGlyphPixels);
+        font_->Advance(cp);
+        font_->Kerning(cp, cp);  // looks the glyph up once, for every pair it is in later
+    }
+}
+
 void TextLabel3D::LateUpdate() {
     // Atlas texture coordinates move when the atlas grows; rebuild with the new ones.
     if (font_ && font_->AtlasGeneration() != builtGeneration_) {

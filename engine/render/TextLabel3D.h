@@ -35,6 +35,10 @@ public:
     const FontRef& GetFont() const { return font_; }
     void SetFont(FontRef font);
 
+    /// Draws these characters into the font's atlas now, so that texts made of them later cost
+    /// the font nothing (for labels whose texts change in play).
+    void PrepareGlyphs(std::string_view characters);
+
     /// The glyph mesh as built for the current text.
     const MeshRef& GetMesh() const { return mesh_; }
     const MaterialRef& GetMaterial() const { return material_; }

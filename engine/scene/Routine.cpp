@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kClassSize = 64;
 constexpr std::size_t kClasses = Routine::kFrameClasses;
 // Free-list room made up front per size, so that the first frames given back need none.
-constexpr std::size_t kFramesPerClass = 64;
+constexpr std::size_t kFramesPerClass = 128;
 // The size of the frame made last, for FrameReserve (frames are made on the main thread).
 std::size_t gLastFrameSize = 0;
 

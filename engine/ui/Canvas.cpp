@@ -6,6 +6,7 @@
 #include "engine/assets/Font.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/App.h"
+#include "engine/scene/ReservedVector.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -15,7 +16,7 @@ namespace engine {
 namespace {
 
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> list;
+    static std::vector<Canvas*> list = ReservedVector<Canvas*>();
     return list;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/platform/Input.h"
 #include "engine/scene/App.h"
+#include "engine/scene/ReservedVector.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
@@ -51,7 +52,7 @@ void EventSystem::SetSelected(Selectable* selectable) {
 Graphic* EventSystem::RaycastAll(glm::vec2 screen) {
     // Top-most first: the highest sort order, and among equals the canvas drawn last.
     // Kept between presses so ordering them reuses its storage (a stable sort would not).
-    static std::vector<Canvas*> canvases;
+    static std::vector<Canvas*> canvases = ReservedVector<Canvas*>();
     canvases.clear();
     for (Canvas* canvas : Canvas::All()) {
         const auto after = std::upper_bound(

@@ -10,6 +10,7 @@
 namespace engine {
 
 namespace {
+constexpr std::size_t kReservedChars = 24;
 
 // Outline copies go round the glyph at eight compass points.
 constexpr glm::vec2 kOutlineDirections[8] = {
@@ -21,6 +22,10 @@ constexpr glm::vec2 kOutlineDirections[8] = {
 Text::Text() {
     // Labels on buttons should not take presses from the button below them.
     raycastTarget = false;
+    // Room for a label's usual readings, so that a count or a level shown in play allocates
+    // nothing when it gets longer.
+    text_.reserve(kReservedChars);
+    codepoints_.reserve(kReservedChars);
 }
 
 void Text::SetText(std::string_view text) {

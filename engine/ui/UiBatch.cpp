@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/scene/ReservedVector.h"
+
 namespace engine {
 
 namespace {
 std::vector<UiProducer*>& Producers() {
-    static std::vector<UiProducer*> list;
+    static std::vector<UiProducer*> list = ReservedVector<UiProducer*>();
     return list;
 }
 }  // namespace
