@@ -106,10 +106,15 @@ void LocalizationManager::LoadTexts() {
 }
 
 std::string LocalizationManager::GetLocalizedText(int32_t lineNumber) const {
-    if (auto it = localizedTexts.find(lineNumber); it != localizedTexts.end()) {
-        return it->second;
+    if (const std::string* text = FindLocalizedText(lineNumber)) {
+        return *text;
     }
     return "[MISSING LINE: " + std::to_string(lineNumber) + "]";
+}
+
+const std::string* LocalizationManager::FindLocalizedText(int32_t lineNumber) const {
+    const auto it = localizedTexts.find(lineNumber);
+    return it != localizedTexts.end() ? &it->second : nullptr;
 }
 
 void LocalizationManager::SetLanguage(const std::string& languageCode) {

@@ -20,6 +20,8 @@ public:
 
     /// The text of key `lineNumber` in the current language, or "[MISSING LINE: n]".
     std::string GetLocalizedText(int32_t lineNumber) const;
+    /// The same text without a copy (valid until the texts reload), or nullptr when missing.
+    const std::string* FindLocalizedText(int32_t lineNumber) const;
     /// Makes `languageCode` current, stores the choice and reloads the texts. Labels already
     /// shown keep their texts until they are shown again.
     void SetLanguage(const std::string& languageCode);

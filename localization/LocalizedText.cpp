@@ -22,10 +22,13 @@ void LocalizedText::UpdateText() {
     if (!manager) {
         return;
     }
-    std::string localized = manager->GetLocalizedText(lineNumber);
+    // Shown without a copy: a screen coming up in the middle of a level allocates nothing.
+    const std::string* found = manager->FindLocalizedText(lineNumber);
+    const std::string missing = found ? std::string() : manager->GetLocalizedText(lineNumber);
+    const std::string_view localized = found ? std::string_view(*found) : missing;
     if (text) {
-        text->SetText(std::move(localized));
+        text->SetText(localized);
     } else {
-        label->SetText(std::move(localized));
+        label->SetText(localized);
     }
 }

@@ -26,6 +26,8 @@ namespace Orvanta {
 
 class TankController : public TankSeat {
 public:
+    TankController() { overlaps.reserve(4); }
+
     /// Half the lane's width; the lane is centred on x = 0.
     static constexpr float LaneHalfWidth = 7.0f;
     /// Half extents of the crash and finish box along the tank's right, up and forward axes.

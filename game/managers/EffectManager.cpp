@@ -1,7 +1,6 @@
 #include "game/managers/EffectManager.h"
 
 #include <string>
-#include <type_traits>
 
 #include "engine/platform/Log.h"
 #include "engine/render/ParticleSystem.h"
@@ -63,9 +62,6 @@ T* EffectManager::Make(std::vector<T*>& list, const engine::TemplateRef& effectT
                            "' makes no effect component on its root; no effect shown");
         scene.Destroy(*made);
         return nullptr;
-    }
-    if constexpr (std::is_same_v<T, engine::ParticleSystem>) {
-        effect->Reserve();
     }
     list.push_back(effect);
     return effect;

@@ -105,6 +105,8 @@ bool IsShown(const engine::ParticleSystem* effect) {
 
 void Autoplay::Awake() {
     lastAllocations = engine::AllocationCounter::Count();
+    // A level's entry is written as it ends, in a frame that is still measured.
+    report.levels.reserve(static_cast<std::size_t>(std::max(levels, 1)));
 }
 
 void Autoplay::LateUpdate() {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <limits>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include <glm/vec3.hpp>
 
@@ -38,6 +38,7 @@ constexpr float kLookAhead = 45.0f;      // items further ahead are not aimed at
 constexpr int32_t kRegripFrames = 3;     // hold still, lift, put down again
 
 enum Upgrade : int { Rate = 0, Power = 1, Distance = 2 };
+static_assert(AutoplayTank::kMaxUpgrades >= 3 * (kMaximumLevel - 1));
 
 struct Levels {
     std::array<int32_t, 3> level{1, 1, 1};
@@ -67,10 +68,12 @@ double Value(int32_t shots, const Levels& l) {
     return shots * static_cast<double>(l.level[Power]) * volleys * range;
 }
 
+// A plan is a plain value: the bot plans in the middle of a level, where nothing may allocate.
 struct Plan {
     int32_t shots = 0;
     int32_t shotPrice = 0;
-    std::vector<Upgrade> upgrades;
+    std::array<Upgrade, AutoplayTank::kMaxUpgrades> upgrades{};
+    std::size_t upgradeCount = 0;
     double value = 0.0;
 };
 
@@ -79,7 +82,7 @@ struct Plan {
 // rate are crossed in one go.
 Plan PlanFor(int32_t shots, int32_t shotPrice, int32_t points, Levels levels,
              const std::array<int32_t, 3>& prices) {
-    Plan plan{shots, shotPrice, {}, 0.0};
+    Plan plan{shots, shotPrice, {}, 0, 0.0};
     points -= shotPrice;
     for (;;) {
         const double now = Value(shots, levels);
@@ -112,7 +115,10 @@ Plan PlanFor(int32_t shots, int32_t shotPrice, int32_t points, Levels levels,
         }
         levels.level[best] += bestSteps;
         points -= bestSteps * prices[best];
-        plan.upgrades.insert(plan.upgrades.end(), bestSteps, static_cast<Upgrade>(best));
+        for (int32_t step = 0; step < bestSteps && plan.upgradeCount < plan.upgrades.size();
+             ++step) {
+            plan.upgrades[plan.upgradeCount++] = static_cast<Upgrade>(best);
+        }
     }
     plan.value = Value(shots, levels);
     return plan;
@@ -195,28 +201,36 @@ void AutoplayTank::PlanPurchases() {
         Plan plan = PlanFor(shots, shotPrices[static_cast<std::size_t>(shots - 1)], points, levels,
                             upgradePrices);
         if (plan.value > best.value) {
-            best = std::move(plan);
+            best = plan;
         }
     }
 
-    static constexpr const char* kShotNames[] = {"single", "double", "triple"};
-    static constexpr const char* kUpgradeNames[] = {"rate", "power", "distance"};
-    toPress.clear();
-    purchases.clear();
+    static constexpr std::string_view kShotNames[] = {"single", "double", "triple"};
+    static constexpr std::string_view kUpgradeNames[] = {"rate", "power", "distance"};
+    pressCount = 0;
+    nextPress = 0;
+    purchases.Clear();
+    const auto buy = [&](engine::Button* button, std::string_view name) {
+        toPress[pressCount++] = button;
+        purchases.Append(purchases.Size() > 0 ? ", " : "");
+        purchases.Append(name);
+    };
     if (best.shots > 0) {
-        toPress.push_back(shotButtons[static_cast<std::size_t>(best.shots - 1)]);
-        purchases = kShotNames[best.shots - 1];
+        buy(shotButtons[static_cast<std::size_t>(best.shots - 1)], kShotNames[best.shots - 1]);
     }
     const std::array<engine::Button*, 3> upgradeButtons{panel->upgradeFireRateButton,
                                                         panel->upgradeFirePowerButton,
                                                         panel->upgradeFireDistanceButton};
-    for (Upgrade u : best.upgrades) {
-        toPress.push_back(upgradeButtons[u]);
-        purchases += std::string(purchases.empty() ? "" : ", ") + kUpgradeNames[u];
+    for (std::size_t i = 0; i < best.upgradeCount; ++i) {
+        buy(upgradeButtons[best.upgrades[i]], kUpgradeNames[best.upgrades[i]]);
     }
-    toPress.push_back(panel->attackButton);
-    purchases += std::string(purchases.empty() ? "" : ", ") + "attack";
-    engine::Log::Info("AutoplayTank: with " + std::to_string(points) + " points buys " + purchases);
+    buy(panel->attackButton, "attack");
+    line.Clear();
+    line.Append("AutoplayTank: with ");
+    line.AppendNumber(points);
+    line.Append(" points buys ");
+    line.Append(purchases.View());
+    engine::Log::Info(line.View());
 }
 
 void AutoplayTank::PressNext() {
@@ -225,9 +239,8 @@ void AutoplayTank::PressNext() {
         pressing = nullptr;
         return;
     }
-    while (!toPress.empty()) {
-        engine::Button* button = toPress.front();
-        toPress.pop_front();
+    while (nextPress < pressCount) {
+        engine::Button* button = toPress[nextPress++];
         if (button && button->IsInteractable()) {
             pressing = button;
             engine::Input::Queue(engine::Input::EventKind::Down, ScreenCentre(*button));
@@ -249,9 +262,12 @@ void AutoplayTank::Drive() {
             pointerDown = false;
         }
         phase = Phase::Done;
-        engine::Log::Info(std::string("AutoplayTank: ") +
-                          (outcome == Outcome::Completed ? "reached the finish" : "crashed") +
-                          " with " + std::to_string(CoinsCollected()) + " coins");
+        line.Clear();
+        line.Append(outcome == Outcome::Completed ? "AutoplayTank: reached the finish with "
+                                                  : "AutoplayTank: crashed with ");
+        line.AppendNumber(CoinsCollected());
+        line.Append(" coins");
+        engine::Log::Info(line.View());
         return;
     }
     const TankController* tank = TankController::Instance();

@@ -14,9 +14,11 @@
 // wall the most per point (the rate counted as the volleys 60 frames per second can really
 // fire); the pattern whose plan does the most damage is bought.
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
-#include <deque>
-#include <string>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
@@ -43,7 +45,10 @@ public:
     /// Coins collected in the level so far.
     int32_t CoinsCollected() const;
     /// What was bought, in order, e.g. "triple, rate, rate, power, attack".
-    const std::string& Purchases() const { return purchases; }
+    std::string_view Purchases() const { return purchases.View(); }
+
+    /// The most upgrades a plan can hold: every upgrade from its first level to its last.
+    static constexpr std::size_t kMaxUpgrades = 3 * 50;
 
 private:
     enum class Phase : int32_t { WaitingForPanel, Pressing, Driving, Done };
@@ -57,9 +62,37 @@ private:
     UpgradePanelController* panel = nullptr;
     Phase phase = Phase::WaitingForPanel;
     Outcome outcome = Outcome::Running;
-    std::deque<engine::Button*> toPress;
+    // A text in a fixed buffer: the log lines and the purchases are written in the middle of a
+    // level, where nothing may allocate.
+    class FixedText {
+    public:
+        void Clear() { size_ = 0; }
+        void Append(std::string_view s) {
+            const std::size_t n = std::min(s.size(), chars_.size() - size_);
+            s.copy(chars_.data() + size_, n);
+            size_ += n;
+        }
+        void AppendNumber(int32_t value) {
+            char digits[12];
+            Append(
+                {digits, static_cast<std::size_t>(
+                             std::to_chars(digits, digits + sizeof digits, value).ptr - digits)});
+        }
+        std::size_t Size() const { return size_; }
+        std::string_view View() const { return {chars_.data(), size_}; }
+
+    private:
+        std::array<char, 2048> chars_{};
+        std::size_t size_ = 0;
+    };
+
+    // A shot pattern, the upgrades and attack.
+    std::array<engine::Button*, kMaxUpgrades + 2> toPress{};
+    std::size_t pressCount = 0;
+    std::size_t nextPress = 0;
     engine::Button* pressing = nullptr;  // pointer is down on it, waiting for the release
-    std::string purchases;
+    FixedText purchases;
+    FixedText line;  // the last log line
     bool pointerDown = false;
     glm::vec2 pointer{0.0f};
     int32_t regripFrames = 0;  // frames left of lifting and putting the finger back

@@ -146,6 +146,9 @@ TankController& BuildTank(engine::Scene& scene, const TankPhaseDesign& design) {
     sparks.settings.radius = 0.05f;
     sparks.SetMaterial(engine::MakeMaterial("muzzle", glm::vec4(1.0f), engine::Shading::Unlit));
     tank.muzzleFlashEffect = &sparks;
+    // And the rider, who gets in mid-level.
+    root.GetTransform().ReserveChildren(static_cast<std::size_t>(root.GetTransform().ChildCount()) +
+                                        1);
     return tank;
 }
 
