@@ -22,12 +22,17 @@ void Component::SetEnabled(bool enabled) {
             awoken_ = true;
             Awake();
         }
-        enabledCalled_ = true;
+        MarkEnabledCalled(true);
         OnEnable();
     } else if (!enabled && enabledCalled_) {
-        enabledCalled_ = false;
+        MarkEnabledCalled(false);
         OnDisable();
     }
+}
+
+void Component::MarkEnabledCalled(bool called) {
+    enabledCalled_ = called;
+    object_->GetScene().RefreshCalls(*this);
 }
 
 bool Component::IsActiveAndEnabled() const {

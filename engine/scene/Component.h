@@ -4,7 +4,10 @@
 // active in the hierarchy, Start once before the first Update, OnDisable when it becomes
 // inactive, OnDestroy when it is destroyed.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "engine/scene/Routine.h"
 
@@ -55,7 +58,35 @@ protected:
 private:
     friend class SceneObject;
     friend class Scene;
+
+    // The per-frame hooks a class overrides, so that the frame loops pass over the components
+    // that would do nothing there (most of a level's pieces are switched off at any time).
+    enum Hook : uint8_t {
+        kFixedUpdateHook = 1,
+        kUpdateHook = 2,
+        kLateUpdateHook = 4,
+        kAllHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook,
+    };
+    template <typename T>
+    static constexpr uint8_t HooksOf() {
+        uint8_t hooks = 0;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) {
+            hooks |= kFixedUpdateHook;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+            hooks |= kUpdateHook;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
+            hooks |= kLateUpdateHook;
+        }
+        return hooks;
+    }
+    /// Records that OnEnable has run (or OnDisable has), for the frame loops.
+    void MarkEnabledCalled(bool called);
+
     SceneObject* object_ = nullptr;
+    std::size_t index_ = 0;      // in the scene's component list
+    uint8_t hooks_ = kAllHooks;  // all of them unless added through AddComponent
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -13,6 +13,7 @@ Scene* gCurrent = nullptr;
 // 0.25 s wait at 60 frames per second takes 15 frames, not 16.
 constexpr double kTimeEpsilon = 1e-5;
 constexpr std::size_t kExpectedRoutines = 1024;
+constexpr uint8_t kStartDue = 0x80;  // beside Component's hook bits
 }  // namespace
 
 Scene::Scene() {
@@ -183,7 +184,18 @@ void Scene::FlushDestroyed() {
         }
     }
     if (componentsDirty_) {
-        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (!c->destroyed_) {
+                c->index_ = kept;
+                components_[kept] = c;
+                calls_[kept] = calls_[i];
+                ++kept;
+            }
+        }
+        components_.resize(kept);
+        calls_.resize(kept);
         componentsDirty_ = false;
     }
     std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
@@ -241,16 +253,29 @@ void Scene::ActivatePending() {
 }
 
 void Scene::ComponentAdded(Component& c) {
+    c.index_ = components_.size();
     components_.push_back(&c);
+    calls_.push_back(0);
     SceneObject& o = c.Object();
     if (o.activeInHierarchy_ && !o.inBuild_) {
         c.awoken_ = true;
         c.Awake();
         if (c.enabled_ && o.activeInHierarchy_ && !c.destroyed_) {
-            c.enabledCalled_ = true;
+            c.MarkEnabledCalled(true);
             c.OnEnable();
         }
     }
+}
+
+void Scene::RefreshCalls(Component& c) {
+    if (c.index_ >= components_.size() || components_[c.index_] != &c) {
+        return;
+    }
+    uint8_t calls = 0;
+    if (c.enabledCalled_ && !c.destroyed_) {
+        calls = c.hooks_ | (c.started_ ? 0 : kStartDue);
+    }
+    calls_[c.index_] = calls;
 }
 
 void Scene::ActivityChanged(SceneObject& root) {
@@ -278,7 +303,7 @@ void Scene::Refresh(SceneObject& o, bool parentActive) {
                 c->Awake();
             }
             if (c->enabled_ && !c->enabledCalled_ && o.activeInHierarchy_ && !c->destroyed_) {
-                c->enabledCalled_ = true;
+                c->MarkEnabledCalled(true);
                 c->OnEnable();
             }
         }
@@ -288,7 +313,7 @@ void Scene::Refresh(SceneObject& o, bool parentActive) {
             Component* c = o.components_[i].get();
             StopRoutines(*c);
             if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
+                c->MarkEnabledCalled(false);
                 c->OnDisable();
             }
         }
@@ -320,9 +345,11 @@ void Scene::Refresh(SceneObject& o, bool parentActive) {
 
 void Scene::RunFixedUpdate() {
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->IsActiveAndEnabled()) {
-            c->FixedUpdate();
+        if (calls_[i] & Component::kFixedUpdateHook) {
+            Component* c = components_[i];
+            if (c->started_ && c->IsActiveAndEnabled()) {
+                c->FixedUpdate();
+            }
         }
     }
 }
@@ -334,16 +361,21 @@ void Scene::RunAfterPhysicsStep() {
 void Scene::RunStartAndUpdate() {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c->started_ && c->IsActiveAndEnabled()) {
-            c->started_ = true;
-            c->Start();
+        if (calls_[i] & kStartDue) {
+            Component* c = components_[i];
+            if (!c->started_ && c->IsActiveAndEnabled()) {
+                c->started_ = true;
+                RefreshCalls(*c);
+                c->Start();
+            }
         }
     }
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->IsActiveAndEnabled()) {
-            c->Update();
+        if (calls_[i] & Component::kUpdateHook) {
+            Component* c = components_[i];
+            if (c->started_ && c->IsActiveAndEnabled()) {
+                c->Update();
+            }
         }
     }
 }
@@ -365,9 +397,11 @@ void Scene::RunRoutinesAndInvokes() {
 
 void Scene::RunLateUpdate() {
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->IsActiveAndEnabled()) {
-            c->LateUpdate();
+        if (calls_[i] & Component::kLateUpdateHook) {
+            Component* c = components_[i];
+            if (c->started_ && c->IsActiveAndEnabled()) {
+                c->LateUpdate();
+            }
         }
     }
 }

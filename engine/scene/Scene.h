@@ -110,6 +110,8 @@ public:
     void Invoke(Component& owner, std::function<void()> fn, float seconds);
     void CancelInvokes(Component& owner);
     void ComponentAdded(Component& c);
+    /// Brings the frame loops' record of `c` up to date after its state changed.
+    void RefreshCalls(Component& c);
     void ActivityChanged(SceneObject& root);
     bool Building() const { return buildDepth_ > 0; }
     /// Resumes a suspended routine frame with kill/destruction bookkeeping.
@@ -144,6 +146,10 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
+    // Beside each component, which frame loops call it now: its hooks once OnEnable has run
+    // and OnDisable has not, and kStartDue until Start has run. The loops read these bytes
+    // rather than every component.
+    std::vector<uint8_t> calls_;
     std::vector<RoutineEntry> routines_;
     std::vector<Routine::Handle> graveyard_;
     std::vector<InvokeEntry> invokes_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ private:
 
 class Owner : public Component {};
 
+// Overrides nothing itself: its hooks come from Recorder.
+class Heir : public Recorder {
+public:
+    Heir() : Recorder("H") {}
+};
+
 class SceneCoreTest : public ::testing::Test {
 protected:
     void SetUp() override { gCalls.clear(); }
@@ -71,6 +78,20 @@ TEST_F(SceneCoreTest, LifecycleAndFrameOrder) {
     h.Step();
     EXPECT_EQ(gCalls.back(), "B.OnDestroy");
     EXPECT_EQ(h.Scene().Find("b"), nullptr);
+
+    // Hooks a class inherits are called like its own; a component switched off and on again
+    // before its first frame still gets its Start once.
+    gCalls.clear();
+    SceneObject& c = h.Scene().CreateObject("c");
+    Heir& heir = c.AddComponent<Heir>();
+    heir.SetEnabled(false);
+    heir.SetEnabled(true);
+    gCalls.clear();
+    h.Step(2);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "H.Start"), 1);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "H.Update"), 2);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "H.LateUpdate"), 2);
+    EXPECT_GE(std::count(gCalls.begin(), gCalls.end(), "H.FixedUpdate"), 1);
 }
 
 TEST_F(SceneCoreTest, HierarchyActivityAndBuildScope) {
