@@ -10,6 +10,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "game/controllers/ItemController.h"
+#include "game/controllers/PlayerController.h"
+#include "game/controllers/TankController.h"
 #include "game/managers/PoolManager.h"
 #include "game/managers/ServicesManager.h"
 #include "game/managers/SoundManager.h"
@@ -20,7 +22,6 @@ namespace {
 
 constexpr glm::vec3 kWorldBack{0.0f, 0.0f, -1.0f};
 constexpr float kBottomBrickSearch = 100.0f;  // how far behind a bottom brick the tank is sought
-constexpr double kBurstSeconds = 3.0;
 
 using SoundClip = const engine::AudioClipRef& (SoundManager::*)() const;
 
@@ -137,8 +138,24 @@ engine::Routine WallController::CRBurst() {
         brick->AddExplosionForce(ExplosionForce, explosionPos, ExplosionRadius,
                                  ExplosionUpwardsModifier);
     }
-    // The bricks stay wherever physics leaves them; nothing is restored.
-    co_await engine::WaitSeconds{kBurstSeconds};
+    // The bricks stay wherever physics leaves them; nothing is restored. Those the tank has
+    // left behind are out of sight, and are switched off so that physics stops working on them.
+    for (std::size_t flying = brickRigidbodies.size(); flying > 0;) {
+        co_await engine::NextFrame{};
+        const TankController* tank = TankController::Instance();
+        if (!tank) {
+            co_return;
+        }
+        const float behind = tank->GetTransform().Position().z - PlayerController::RecycleDistance;
+        flying = 0;
+        for (engine::Rigidbody* brick : brickRigidbodies) {
+            engine::SceneObject& o = brick->Object();
+            if (o.ActiveSelf() && brick->GetTransform().Position().z < behind) {
+                o.SetActive(false);
+            }
+            flying += o.ActiveSelf() ? 1 : 0;
+        }
+    }
 }
 
 }  // namespace Orvanta

@@ -238,6 +238,12 @@ TEST_F(WallItemTest, ABurstThrowsTheBricksAwayFromTheBrickInLineWithTheTank) {
     h.StepSeconds(3.0);
     EXPECT_TRUE(wall.Object().ActiveSelf());
     EXPECT_LT(wall.brickRigidbodies[0]->GetTransform().Position().y, 0.0f);
+    // Bricks the tank has left behind are out of sight and switched off.
+    tank.GetTransform().SetPosition({3.0f, 0.0f, 340.0f});
+    h.Step();
+    for (const engine::Rigidbody* brick : wall.brickRigidbodies) {
+        EXPECT_FALSE(brick->Object().ActiveSelf());
+    }
 }
 
 TEST_F(WallItemTest, AWallPutsOutAtMostOneItemPerPointAndTheMagnetFirst) {
