@@ -1,5 +1,6 @@
 #include "engine/scene/Routine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
@@ -86,7 +87,8 @@ Routine::FrameReserve::~FrameReserve() {
     for (std::size_t c = 0; c < kClasses; ++c) {
         auto& list = Pool().free[c];
         try {
-            list.reserve(wanted_[c]);
+            // With room besides for the frames of other routines of the size that end at once.
+            list.reserve(std::max(list.capacity(), wanted_[c] + kFramesPerClass));
             while (list.size() < wanted_[c]) {
                 list.push_back(::operator new(c* kClassSize));
             }

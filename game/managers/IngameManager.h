@@ -100,8 +100,8 @@ private:
     /// Builds the pieces the end section and the tank phase can need at once while the level
     /// loads: the walls, their items, the bullets and the effects of items and hits.
     void ReserveLevelPieces();
-    /// The tiles, labels and obstacles the track can have out at once.
-    void ReserveTrackPieces(PoolManager& pool) const;
+    /// The tiles, labels and obstacles the track can have out at once, and their routines.
+    void ReserveTrackPieces(PoolManager& pool, engine::Routine::FrameReserve& frames) const;
     void PlaceEndSection();
     void PlaceNextPlatform();
     /// Ends the level as lost: the end screen after `screenDelay` seconds.

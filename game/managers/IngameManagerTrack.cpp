@@ -16,6 +16,7 @@
 #include "game/controllers/PlayerController.h"
 #include "game/controllers/TankSeat.h"
 #include "game/controllers/WallController.h"
+#include "game/controllers/obstacles/ObstacleController.h"
 #include "game/managers/DataManager.h"
 #include "game/managers/EffectManager.h"
 #include "game/managers/PoolManager.h"
@@ -158,7 +159,7 @@ void IngameManager::ReserveLevelPieces() {
     wavePlatforms.reserve(static_cast<std::size_t>(std::max(initialPlatformAmount, 0)) + 1);
     engine::Routine::FrameReserve frames;
     if (PoolManager* pool = PoolManager::Instance()) {
-        ReserveTrackPieces(*pool);
+        ReserveTrackPieces(*pool, frames);
         pool->ReserveWallControllers(listWallParams.size());
         pool->ReserveItemControllers(ItemType::COIN, coins);
         pool->ReserveItemControllers(ItemType::MAGNET, magnets);
@@ -180,7 +181,8 @@ void IngameManager::ReserveLevelPieces() {
     }
 }
 
-void IngameManager::ReserveTrackPieces(PoolManager& pool) const {
+void IngameManager::ReserveTrackPieces(PoolManager& pool,
+                                       engine::Routine::FrameReserve& frames) const {
     // The track keeps initialPlatformAmount platforms out; for one frame the one just left
     // behind may still have its pieces out while its replacement takes new ones.
     const std::size_t window = static_cast<std::size_t>(std::max(initialPlatformAmount, 0)) + 1;
@@ -214,8 +216,15 @@ void IngameManager::ReserveTrackPieces(PoolManager& pool) const {
     }
     if (const auto* obstacles = band.ListObstacleConfiguration()) {
         for (const ObstacleConfiguration& obstacle : *obstacles) {
-            if (obstacle.Frequency() > 0.0f) {
-                pool.ReserveObstacleControllers(obstacle.ObstacleType(), platforms);
+            if (obstacle.Frequency() <= 0.0f) {
+                continue;
+            }
+            pool.ReserveObstacleControllers(obstacle.ObstacleType(), platforms);
+            for (ObstacleController* made : pool.ListObstacleController()) {
+                if (made->ObstacleType() == obstacle.ObstacleType()) {
+                    made->ReserveRoutines(frames, platforms);
+                    break;
+                }
             }
         }
     }

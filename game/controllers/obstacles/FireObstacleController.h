@@ -15,6 +15,9 @@ public:
 
     /// Lifts the fire 0.01 units above the tile and starts its animation at the first mesh.
     void OnSetup() override;
+    void ReserveRoutines(engine::Routine::FrameReserve& frames, std::size_t count) override {
+        ReserveAnimations(frames, count, fireMeshes);
+    }
 };
 
 }  // namespace Orvanta

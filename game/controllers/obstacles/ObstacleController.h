@@ -25,6 +25,9 @@ public:
 
     /// Called by the tile right after the obstacle was placed on it and activated.
     virtual void OnSetup() {}
+    /// Adds to `frames` the routines of `count` obstacles of this kind running at once.
+    virtual void ReserveRoutines(engine::Routine::FrameReserve& /*frames*/, std::size_t /*count*/) {
+    }
 
     void Update() override;
 
@@ -32,6 +35,10 @@ protected:
     /// Shows the meshes one after the other, 0.2 s each, for as long as the obstacle is active.
     engine::Routine CRAnimateMeshes(engine::MeshRenderer* meshHolder,
                                     const std::vector<engine::MeshRef>& meshes);
+    void ReserveAnimations(engine::Routine::FrameReserve& frames, std::size_t count,
+                           const std::vector<engine::MeshRef>& meshes) {
+        frames.Add(count, [&] { return CRAnimateMeshes(nullptr, meshes); });
+    }
 };
 
 }  // namespace Orvanta

@@ -21,6 +21,10 @@ public:
 
     /// Starts the blade: a new pace and first direction, from wherever the blade was left.
     void OnSetup() override;
+    void ReserveRoutines(engine::Routine::FrameReserve& frames, std::size_t count) override {
+        frames.Add(count, [this] { return CRMoveSaw(); });
+        frames.Add(count, [this] { return CRMoveBlade({}, {}, 0.0f, 0.0f); });
+    }
 
 private:
     engine::Routine CRMoveSaw();
