@@ -148,6 +148,7 @@ void Scene::DestroyNow(SceneObject& object) {
         return;
     }
     object.destroyed_ = true;
+    objectsDirty_ = true;
     Refresh(object, false);
     // OnDestroy for the whole subtree, then cut it out of the hierarchy.
     std::vector<SceneObject*> stack{&object};
@@ -198,8 +199,12 @@ void Scene::FlushDestroyed() {
         calls_.resize(kept);
         componentsDirty_ = false;
     }
-    std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
-    std::erase_if(pendingActivation_, [](SceneObject* o) { return o->destroyed_; });
+    if (objectsDirty_) {
+        // Only in a frame that destroyed something: the list holds every piece of the level.
+        std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+        std::erase_if(pendingActivation_, [](SceneObject* o) { return o->destroyed_; });
+        objectsDirty_ = false;
+    }
 }
 
 void Scene::Clear(bool keepPersistent) {

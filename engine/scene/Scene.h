@@ -161,6 +161,7 @@ private:
     int buildDepth_ = 0;
     int resumeDepth_ = 0;
     bool componentsDirty_ = false;
+    bool objectsDirty_ = false;  // an object was destroyed since the last flush
     bool routinesDirty_ = false;
 };
 
