@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr glm::vec3 kWorldBack{0.0f, 0.0f, -1.0f};
 constexpr float kBottomBrickSearch = 100.0f;  // how far behind a bottom brick the tank is sought
+constexpr float kBelowTheLane = -2.0f;        // a brick this low has missed the lane
 
 using SoundClip = const engine::AudioClipRef& (SoundManager::*)() const;
 
@@ -139,7 +141,9 @@ engine::Routine WallController::CRBurst() {
                                  ExplosionUpwardsModifier);
     }
     // The bricks stay wherever physics leaves them; nothing is restored. Those the tank has
-    // left behind are out of sight, and are switched off so that physics stops working on them.
+    // left behind, and those fallen below the lane out of the camera's view (nothing stops a
+    // fall there, so they never come back), are switched off so that physics stops working on
+    // them.
     for (std::size_t flying = brickRigidbodies.size(); flying > 0;) {
         co_await engine::NextFrame{};
         const TankController* tank = TankController::Instance();
@@ -150,7 +154,10 @@ engine::Routine WallController::CRBurst() {
         flying = 0;
         for (engine::Rigidbody* brick : brickRigidbodies) {
             engine::SceneObject& o = brick->Object();
-            if (o.ActiveSelf() && brick->GetTransform().Position().z < behind) {
+            const glm::vec3 at = brick->GetTransform().Position();
+            const auto* renderer = o.GetComponent<engine::MeshRenderer>();
+            const bool fallenFromView = at.y < kBelowTheLane && renderer && !renderer->IsVisible();
+            if (o.ActiveSelf() && (at.z < behind || fallenFromView)) {
                 o.SetActive(false);
             }
             flying += o.ActiveSelf() ? 1 : 0;

@@ -11,6 +11,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -238,6 +239,14 @@ TEST_F(WallItemTest, ABurstThrowsTheBricksAwayFromTheBrickInLineWithTheTank) {
     h.StepSeconds(3.0);
     EXPECT_TRUE(wall.Object().ActiveSelf());
     EXPECT_LT(wall.brickRigidbodies[0]->GetTransform().Position().y, 0.0f);
+    // Only bricks fallen below the lane out of the camera's view are gone so far.
+    for (const engine::Rigidbody* brick : wall.brickRigidbodies) {
+        if (!brick->Object().ActiveSelf()) {
+            EXPECT_LT(brick->GetTransform().Position().y, -2.0f);
+        } else if (brick->GetTransform().Position().y < -2.0f) {
+            EXPECT_TRUE(brick->Object().GetComponent<engine::MeshRenderer>()->IsVisible());
+        }
+    }
     // Bricks the tank has left behind are out of sight and switched off.
     tank.GetTransform().SetPosition({3.0f, 0.0f, 340.0f});
     h.Step();
