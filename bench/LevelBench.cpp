@@ -1,8 +1,9 @@
 // What a simulated frame of a level costs: the real "Ingame" scene played headless by the
 // autoplay bot from the start through the tank phase to the level's end, each frame timed on
-// its own. Reported: the
-// mean, the 99th percentile and the worst frame in microseconds, the mean against the budget
-// of 2 % of a 16.7 ms frame, and the heap allocations per frame once the level is warm.
+// its own. Reported: the mean, the 99th percentile and the worst frame in microseconds, the
+// mean against the budget of 2 % of a 16.7 ms frame, the same for the frames of the tank run
+// alone (its bullets, bursts and bricks make it the dearest part), and the heap allocations
+// per frame once the level is warm.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "game/controllers/TankController.h"
 #include "game/managers/ServicesManager.h"
 #include "game/others/Autoplay.h"
 #include "game/others/PlayerDataHandler.h"
@@ -46,6 +48,7 @@ void BM_AutoplayedLevel(benchmark::State& state) {
     engine::Random::Seed(7);
 
     std::vector<float> frameUs;
+    std::vector<float> tankUs;  // the frames in which the tank drives
     uint64_t warmAllocations = 0;
     int64_t warmFrames = 0;
     for (auto _ : state) {
@@ -65,7 +68,9 @@ void BM_AutoplayedLevel(benchmark::State& state) {
         }
         Orvanta::SetTestingLevelOverride(bot->firstLevel);
         engine::SceneManager::LoadScene("Ingame");
+        // Reserved, so that keeping the samples allocates nothing in the frames counted.
         frameUs.reserve(static_cast<std::size_t>(Orvanta::Autoplay::kMaxFramesPerLevel));
+        tankUs.reserve(frameUs.capacity());
         double total = 0.0;
         for (int64_t frame = 0; !app.QuitRequested(); ++frame) {
             const uint64_t before = engine::AllocationCounter::Count();
@@ -78,6 +83,10 @@ void BM_AutoplayedLevel(benchmark::State& state) {
             if (frame > 0) {
                 total += us;
                 frameUs.push_back(static_cast<float>(us));
+                const Orvanta::TankController* tank = Orvanta::TankController::Instance();
+                if (tank && tank->IsMoving()) {
+                    tankUs.push_back(static_cast<float>(us));
+                }
             }
             if (frame > Orvanta::Autoplay::kWarmupFrames) {
                 warmAllocations += engine::AllocationCounter::Count() - before;
@@ -93,6 +102,11 @@ void BM_AutoplayedLevel(benchmark::State& state) {
     state.counters["frame_p99_us"] = costs.p99;
     state.counters["frame_max_us"] = costs.max;
     state.counters["budget_used_pct"] = 100.0 * costs.mean / kBudgetUs;
+    const Orvanta::FrameCostSummary tank = Orvanta::SummarizeFrameCosts(tankUs);
+    state.counters["tank_frames"] = static_cast<double>(tankUs.size());
+    state.counters["tank_mean_us"] = tank.mean;
+    state.counters["tank_p99_us"] = tank.p99;
+    state.counters["tank_budget_used_pct"] = 100.0 * tank.mean / kBudgetUs;
     state.counters["allocs_per_frame_warm"] =
         warmFrames > 0 ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames)
                        : 0.0;
