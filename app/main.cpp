@@ -13,6 +13,7 @@
 #include "engine/scene/App.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
+#include "game/managers/GameSounds.h"
 #include "game/others/Autoplay.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/IngameScene.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     if (options.seed) {
         engine::Random::Seed(*options.seed);
     }
+    // Tens of milliseconds of synthesis, done while the window and GL come up.
+    Orvanta::GameSounds::PrepareInBackground();
     engine::App::InstallSignalHandlers();
     std::unique_ptr<engine::Backend> backend;
     if (options.headless) {

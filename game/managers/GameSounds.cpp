@@ -1,5 +1,7 @@
 #include "game/managers/GameSounds.h"
 
+#include <future>
+
 #include "engine/audio/SoundBank.h"
 #include "game/managers/SoundManager.h"
 
@@ -26,14 +28,30 @@ struct Clips {
     engine::AudioClipRef unlock = engine::SoundBank::UnlockChime();
 };
 
-// Made once per process: the first scene pays a few tens of milliseconds, later scenes
-// nothing. The level music waits for the first level, so starting the game does not pay for it.
+// Made once per process, by whichever thread asks first; a thread that asks while another is
+// making them waits until they are made.
 const Clips& Bank() {
     static const Clips clips;
     return clips;
 }
 
+std::future<void>& Preparation() {
+    static std::future<void> preparation;
+    return preparation;
+}
+
 }  // namespace
+
+void GameSounds::PrepareInBackground() {
+    std::future<void>& preparation = Preparation();
+    if (!preparation.valid()) {
+        // The effects and the menu music first: the first scene wants them.
+        preparation = std::async(std::launch::async, [] {
+            Bank();
+            LevelMusic();
+        });
+    }
+}
 
 void GameSounds::AssignTo(SoundManager& soundManager) {
     const Clips& clips = Bank();
@@ -56,6 +74,7 @@ void GameSounds::AssignTo(SoundManager& soundManager) {
 }
 
 const engine::AudioClipRef& GameSounds::LevelMusic() {
+    // Made on first use when nothing prepared it.
     static const engine::AudioClipRef music = engine::SoundBank::LevelLoop();
     return music;
 }
