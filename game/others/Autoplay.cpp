@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/AllocationCounter.h"
@@ -169,7 +170,7 @@ void Autoplay::WorkEndScreen() {
     }
     if (!reported) {
         current.coinsBanked = screens.BankedCoins();
-        report.levels.push_back(current);
+        report.levels.push_back(std::move(current));
         reported = true;
         ++levelsDone;
     }
@@ -261,6 +262,7 @@ void Autoplay::BeginLevel(const IngameManager& ingame) {
     level = &ingame;
     current = LevelReport{};
     current.level = ingame.CurrentLevel();
+    current.deaths.reserve(4);  // a death and a revive or two, recorded mid-level
     levelFrames = 0;
     startZ = PlayerController::Instance()->GetTransform().Position().z;
     lastZ = startZ;
