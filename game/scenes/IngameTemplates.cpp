@@ -75,7 +75,7 @@ engine::TemplateRef LabelTemplate(const char* name, engine::TextLabel3D* Label::
         auto& text3d = text.AddComponent<engine::TextLabel3D>();
         text3d.SetSize(kLabelSize);
         text3d.SetColor(color);
-        text3d.PrepareGlyphs("+-0123456789x÷Reverse");
+        text3d.PrepareGlyphs("+-0123456789X÷Reverse");  // every point, multiplier and trap label
         label.*textField = &text3d;
     });
 }
