@@ -120,6 +120,24 @@ void WallController::TakeDamage(int32_t damage) {
     StartRoutine(CRBurst());
 }
 
+namespace {
+
+// Only a brick low enough is looked up for its renderer: this runs for every brick of every
+// burst wall each frame.
+bool LeftOrFallenFromView(const engine::Rigidbody& brick, float behind) {
+    const glm::vec3 at = brick.GetTransform().Position();
+    if (at.z < behind) {
+        return true;
+    }
+    if (at.y >= kBelowTheLane) {
+        return false;
+    }
+    const auto* renderer = brick.Object().GetComponent<engine::MeshRenderer>();
+    return renderer && !renderer->IsVisible();
+}
+
+}  // namespace
+
 engine::Routine WallController::CRBurst() {
     // The tank comes from behind, so the bottom brick in line with it is the one in front of
     // it, and the bricks fly away from the tank.
@@ -154,13 +172,14 @@ engine::Routine WallController::CRBurst() {
         flying = 0;
         for (engine::Rigidbody* brick : brickRigidbodies) {
             engine::SceneObject& o = brick->Object();
-            const glm::vec3 at = brick->GetTransform().Position();
-            const auto* renderer = o.GetComponent<engine::MeshRenderer>();
-            const bool fallenFromView = at.y < kBelowTheLane && renderer && !renderer->IsVisible();
-            if (o.ActiveSelf() && (at.z < behind || fallenFromView)) {
-                o.SetActive(false);
+            if (!o.ActiveSelf()) {
+                continue;
             }
-            flying += o.ActiveSelf() ? 1 : 0;
+            if (LeftOrFallenFromView(*brick, behind)) {
+                o.SetActive(false);
+            } else {
+                ++flying;
+            }
         }
     }
 }
