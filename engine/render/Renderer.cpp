@@ -52,18 +52,24 @@ struct InstanceData {
 constexpr GLuint kInstanceModelLocation = 4;
 constexpr GLuint kInstanceTintLocation = 8;
 
-struct GpuMesh {
+// What every GPU copy carries: the CPU version it holds and the context that made it.
+struct GpuCopy {
+    uint64_t version = 0;
+    uint64_t generation = gGeneration;
+    GpuCopy() = default;
+    GpuCopy(const GpuCopy&) = delete;
+    GpuCopy& operator=(const GpuCopy&) = delete;
+    // GL names may only be deleted while the context that made them is alive.
+    bool OwnContextAlive() const { return gContextAlive && generation == gGeneration; }
+};
+
+struct GpuMesh : GpuCopy {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;
-    uint64_t version = 0;
-    uint64_t generation = 0;
-    GpuMesh() = default;
-    GpuMesh(const GpuMesh&) = delete;
-    GpuMesh& operator=(const GpuMesh&) = delete;
     ~GpuMesh() {
-        if (gContextAlive && generation == gGeneration) {
+        if (OwnContextAlive()) {
             glDeleteVertexArrays(1, &vao);
             glDeleteBuffers(1, &vbo);
             glDeleteBuffers(1, &ibo);
@@ -71,19 +77,29 @@ struct GpuMesh {
     }
 };
 
-struct GpuTexture {
+struct GpuTexture : GpuCopy {
     GLuint id = 0;
-    uint64_t version = 0;
-    uint64_t generation = 0;
-    GpuTexture() = default;
-    GpuTexture(const GpuTexture&) = delete;
-    GpuTexture& operator=(const GpuTexture&) = delete;
     ~GpuTexture() {
-        if (gContextAlive && generation == gGeneration) {
+        if (OwnContextAlive()) {
             glDeleteTextures(1, &id);
         }
     }
 };
+
+// The copy in a CPU object's `gpu` slot if this context made it; else a new one takes the slot
+// and `made` tells the caller to create its GL objects. Looked up every frame for every drawn
+// mesh, so it reads the slot without touching the shared count.
+template <typename Gpu>
+Gpu& CopyFor(std::shared_ptr<void>& slot, bool& made) {
+    auto* copy = static_cast<Gpu*>(slot.get());
+    made = !copy || copy->generation != gGeneration;
+    if (made) {
+        auto fresh = std::make_shared<Gpu>();
+        copy = fresh.get();
+        slot = std::move(fresh);
+    }
+    return *copy;
+}
 
 const void* Offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
@@ -146,18 +162,17 @@ bool BuildVertices(const Mesh& m, std::vector<Vertex>& out, std::vector<uint32_t
 }
 
 GpuMesh* Upload(Mesh& m) {
-    auto gm = std::static_pointer_cast<GpuMesh>(m.gpu);
-    if (gm && gm->generation == gGeneration && gm->version == m.Version()) {
-        return gm.get();
+    bool made = false;
+    GpuMesh& gm = CopyFor<GpuMesh>(m.gpu, made);
+    if (!made && gm.version == m.Version()) {
+        return &gm;
     }
-    if (!gm || gm->generation != gGeneration) {
-        gm = std::make_shared<GpuMesh>();
-        gm->generation = gGeneration;
-        glGenVertexArrays(1, &gm->vao);
-        glGenBuffers(1, &gm->vbo);
-        glGenBuffers(1, &gm->ibo);
-        glBindVertexArray(gm->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, gm->vbo);
+    if (made) {
+        glGenVertexArrays(1, &gm.vao);
+        glGenBuffers(1, &gm.vbo);
+        glGenBuffers(1, &gm.ibo);
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               Offset(offsetof(Vertex, position)));
@@ -174,38 +189,35 @@ GpuMesh* Upload(Mesh& m) {
             glEnableVertexAttribArray(loc);
             glVertexAttribDivisor(loc, 1);
         }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
         glBindVertexArray(0);
-        m.gpu = gm;
     }
     // Uploads happen when a mesh is first seen or edited, not every frame.
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     BuildVertices(m, vertices, indices);
-    glBindVertexArray(gm->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gm->vbo);
+    glBindVertexArray(gm.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                  vertices.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4),
                  indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-    gm->indexCount = static_cast<GLsizei>(indices.size());
-    gm->version = m.Version();
-    return gm.get();
+    gm.indexCount = static_cast<GLsizei>(indices.size());
+    gm.version = m.Version();
+    return &gm;
 }
 
 GLuint Upload(Texture& t) {
-    auto gt = std::static_pointer_cast<GpuTexture>(t.gpu);
-    if (gt && gt->generation == gGeneration && gt->version == t.Version()) {
-        return gt->id;
+    bool made = false;
+    GpuTexture& gt = CopyFor<GpuTexture>(t.gpu, made);
+    if (!made && gt.version == t.Version()) {
+        return gt.id;
     }
-    if (!gt || gt->generation != gGeneration) {
-        gt = std::make_shared<GpuTexture>();
-        gt->generation = gGeneration;
-        glGenTextures(1, &gt->id);
-        t.gpu = gt;
+    if (made) {
+        glGenTextures(1, &gt.id);
     }
-    glBindTexture(GL_TEXTURE_2D, gt->id);
+    glBindTexture(GL_TEXTURE_2D, gt.id);
     const GLint filter = t.smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -222,8 +234,24 @@ GLuint Upload(Texture& t) {
         const uint8_t white[4] = {255, 255, 255, 255};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     }
-    gt->version = t.Version();
-    return gt->id;
+    gt.version = t.Version();
+    return gt.id;
+}
+
+// Whether a shader or program reached `status`; if not, `error` gets `failure` and its info log.
+// Shaders and programs report alike, through their own pair of query functions.
+template <typename GetStatus, typename GetLog>
+bool Succeeded(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog,
+               const char* failure, std::string& error) {
+    GLint ok = 0;
+    getStatus(object, status, &ok);
+    if (ok) {
+        return true;
+    }
+    char log[2048] = {};
+    getLog(object, sizeof(log), nullptr, log);
+    error = failure + std::string(log);
+    return false;
 }
 
 GLuint Compile(GLenum type, const char* body, std::string& error) {
@@ -231,12 +259,8 @@ GLuint Compile(GLenum type, const char* body, std::string& error) {
     const char* parts[2] = {shaders::kHeader, body};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-        error = std::string("shader compile failed: ") + log;
+    if (!Succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
+                   "shader compile failed: ", error)) {
         glDeleteShader(s);
         return 0;
     }
@@ -259,12 +283,8 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error) {
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof(log), nullptr, log);
-        error = std::string("shader link failed: ") + log;
+    if (!Succeeded(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog,
+                   "shader link failed: ", error)) {
         glDeleteProgram(p);
         return 0;
     }
@@ -449,7 +469,7 @@ struct Renderer::Impl {
     void SizeShadowMap(int size);
     void DrawShadows(const glm::mat4& sunViewProjection);
     void DrawScene(const Camera& cam, const glm::mat4& viewProjection,
-                   const glm::mat4& sunViewProjection, bool shadows);
+                   const glm::mat4& sunViewProjection, const glm::vec3& toSun, bool shadows);
     void DrawUi();
     GLuint TextureOf(Texture* t) const { return t ? Upload(*t) : whiteTexture; }
 };
@@ -779,9 +799,9 @@ void Renderer::Impl::DrawShadows(const glm::mat4& sunViewProjection) {
 }
 
 void Renderer::Impl::DrawScene(const Camera& cam, const glm::mat4& viewProjection,
-                               const glm::mat4& sunViewProjection, bool shadows) {
+                               const glm::mat4& sunViewProjection, const glm::vec3& toSun,
+                               bool shadows) {
     const LightSettings& light = Renderer::Lighting();
-    const glm::vec3 toSun = ToSun(light);
     const glm::vec3 sunColor = light.sunColor * light.sunIntensity;
     for (const MeshProgram& p : programs) {
         glUseProgram(p.id);
@@ -945,7 +965,7 @@ void Renderer::Render(int width, int height) {
     if (shadows) {
         d.DrawShadows(sunViewProjection);
     }
-    d.DrawScene(*cam, viewProjection, sunViewProjection, shadows);
+    d.DrawScene(*cam, viewProjection, sunViewProjection, toSun, shadows);
     d.DrawUi();
     glBindVertexArray(0);
     d.frameReady = true;

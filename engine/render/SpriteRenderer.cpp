@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/scene/ReservedVector.h"
+
 namespace engine {
 
 std::vector<SpriteRenderer*>& SpriteRenderer::Registry() {
-    static std::vector<SpriteRenderer*> list;
+    static std::vector<SpriteRenderer*> list = ReservedVector<SpriteRenderer*>();
     return list;
 }
 
