@@ -573,17 +573,7 @@ int DesktopAdsSdk::UiOrder() const {
 }
 
 void DesktopAdsSdk::AppendUi(UiBatch& batch) {
-    const std::size_t vertices = batch.vertices.size();
-    const std::size_t indices = batch.indices.size();
-    const std::size_t commands = batch.commands.size();
-    // As for canvases: a glyph rasterised on the way can grow a font atlas and move the
-    // texture coordinates of glyphs already written, so then the overlay is written again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const uint64_t generation = Font::AnyAtlasGeneration();
-        batch.vertices.resize(vertices);
-        batch.indices.resize(indices);
-        batch.commands.resize(commands);
-        UiPainter painter(batch);
+    PaintUntilAtlasSettles(batch, [this](UiPainter& painter) {
         for (const auto& weak : banners_) {
             if (auto banner = weak.lock(); banner && banner->Displayed()) {
                 DrawBanner(painter, *banner);
@@ -592,10 +582,7 @@ void DesktopAdsSdk::AppendUi(UiBatch& batch) {
         if (shown_) {
             DrawCard(painter);
         }
-        if (Font::AnyAtlasGeneration() == generation) {
-            return;
-        }
-    }
+    });
 }
 
 void DesktopAdsSdk::DrawBanner(UiPainter& painter, const Banner& banner) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets/Font.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/App.h"
 #include "engine/scene/ReservedVector.h"
@@ -115,17 +114,7 @@ Graphic* Canvas::Raycast(glm::vec2 screen) const {
 }
 
 void Canvas::AppendUi(UiBatch& batch) {
-    const std::size_t vertices = batch.vertices.size();
-    const std::size_t indices = batch.indices.size();
-    const std::size_t commands = batch.commands.size();
-    // A glyph rasterised during the walk can grow a font atlas, which moves the texture
-    // coordinates of glyphs already written; then the canvas is written again from the start.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const uint64_t generation = Font::AnyAtlasGeneration();
-        batch.vertices.resize(vertices);
-        batch.indices.resize(indices);
-        batch.commands.resize(commands);
-        UiPainter painter(batch);
+    PaintUntilAtlasSettles(batch, [this](UiPainter& painter) {
         Walk([&](const UiNode& node) {
             // Alpha only multiplies downwards, so nothing below a transparent group can show.
             if (node.alpha <= 0.0f) {
@@ -138,10 +127,7 @@ void Canvas::AppendUi(UiBatch& batch) {
             }
             return true;
         });
-        if (Font::AnyAtlasGeneration() == generation) {
-            return;
-        }
-    }
+    });
 }
 
 const std::vector<Canvas*>& Canvas::All() {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/assets/Font.h"
+
 namespace engine {
 
 namespace {
@@ -96,6 +98,23 @@ void UiPainter::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex
         }
         if (n >= 3) {
             emit(poly, n);
+        }
+    }
+}
+
+void PaintUntilAtlasSettles(UiBatch& batch, const std::function<void(UiPainter&)>& paint) {
+    const std::size_t vertices = batch.vertices.size();
+    const std::size_t indices = batch.indices.size();
+    const std::size_t commands = batch.commands.size();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const uint64_t generation = Font::AnyAtlasGeneration();
+        batch.vertices.resize(vertices);
+        batch.indices.resize(indices);
+        batch.commands.resize(commands);
+        UiPainter painter(batch);
+        paint(painter);
+        if (Font::AnyAtlasGeneration() == generation) {
+            return;
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
@@ -55,6 +56,11 @@ private:
     const UiClipRegion* clip_ = nullptr;
     int clipCount_ = 0;
 };
+
+/// Adds one producer's part of the frame's UI batch with `paint`. A glyph rasterised on the way
+/// can grow a font atlas, which moves the texture coordinates of glyphs already written; then
+/// the batch is cut back to where it stood and the part is written again from the start.
+void PaintUntilAtlasSettles(UiBatch& batch, const std::function<void(UiPainter&)>& paint);
 
 class Graphic : public Component {
 public:
