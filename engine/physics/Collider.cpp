@@ -93,10 +93,8 @@ void Collider::AttachStanding() {
         standing_ = std::make_unique<btCollisionObject>();
         standing_->setUserPointer(this);
     }
-    const Transform& t = GetTransform();
-    const glm::quat rotation = t.Rotation();
     standing_->setCollisionShape(shape_.get());
-    standing_->setWorldTransform(Pose(t.Position() + rotation * scaledCentre_, rotation));
+    standing_->setWorldTransform(ShapePose(GetTransform(), scaledCentre_));
     standing_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                  (isTrigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     // Asleep like Bullet's own static bodies: the step then skips its bounds, which SyncMoved
@@ -123,9 +121,7 @@ void Collider::SyncToTransform() {
     if (!standingInWorld_) {
         return;
     }
-    const Transform& t = GetTransform();
-    const glm::quat rotation = t.Rotation();
-    standing_->setWorldTransform(Pose(t.Position() + rotation * scaledCentre_, rotation));
+    standing_->setWorldTransform(ShapePose(GetTransform(), scaledCentre_));
     world_->impl_->world.updateSingleAabb(standing_.get());
 }
 

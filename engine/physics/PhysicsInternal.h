@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -29,6 +30,11 @@ inline glm::quat ToGlm(const btQuaternion& q) {
 }
 inline btTransform Pose(const glm::vec3& position, const glm::quat& rotation) {
     return btTransform(ToBt(rotation), ToBt(position));
+}
+// Where a collider's shape stands: its object's pose, the shape's scaled centre turned with it.
+inline btTransform ShapePose(const Transform& t, const glm::vec3& scaledCentre) {
+    const glm::quat rotation = t.Rotation();
+    return Pose(t.Position() + rotation * scaledCentre, rotation);
 }
 
 // Every collision object in the world carries its Collider as user pointer (a body carries the

@@ -40,27 +40,36 @@ const btBoxShape* AsBox(const btCollisionObject* object) {
                                                         : nullptr;
 }
 
-// Boxes are answered here by the exact box test; anything else goes on to Bullet's narrow
-// phase and comes back through addSingleResult.
+// The broadphase candidates of a query: those off the layer mask are dropped, boxes are
+// answered here by `testBox(object, halfExtents)` with the exact box test, and anything else
+// goes on to Bullet's narrow phase (true).
+template <typename TestBox>
+bool PassOnCandidate(btBroadphaseProxy* proxy, uint32_t mask, TestBox&& testBox) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!OnMask(object, mask)) {
+        return false;
+    }
+    const btBoxShape* box = AsBox(object);
+    if (!box) {
+        return true;
+    }
+    testBox(object, box->getHalfExtentsWithMargin());
+    return false;
+}
+
+// Anything but a box comes back from Bullet's narrow phase through addSingleResult.
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const btTransform& pose, const btVector3& half, uint32_t mask,
                     std::vector<Collider*>& found)
         : pose_(pose), half_(half), mask_(mask), found_(found) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!OnMask(object, mask_)) {
-            return false;
-        }
-        const btBoxShape* box = AsBox(object);
-        if (!box) {
-            return true;
-        }
-        if (BoxesOverlap(pose_, half_, object->getWorldTransform(),
-                         box->getHalfExtentsWithMargin())) {
-            found_.push_back(ColliderOf(object));
-        }
-        return false;
+        return PassOnCandidate(
+            proxy, mask_, [&](const btCollisionObject* object, const btVector3& half) {
+                if (BoxesOverlap(pose_, half_, object->getWorldTransform(), half)) {
+                    found_.push_back(ColliderOf(object));
+                }
+            });
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
@@ -93,8 +102,8 @@ struct BoxHit {
     const btCollisionObject* object = nullptr;
 };
 
-// As with overlaps, boxes are answered here and the nearest box hit is kept aside; Bullet's
-// own ray test handles the rest, and the nearer of the two wins.
+// The nearest box hit is kept aside; Bullet's own ray test handles the rest, and the nearer
+// of the two wins.
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, const btVector3& direction,
                 btScalar length, uint32_t mask, BoxHit& nearestBox)
@@ -105,22 +114,16 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
           nearestBox_(nearestBox) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!OnMask(object, mask_)) {
-            return false;
-        }
-        const btBoxShape* box = AsBox(object);
-        if (!box) {
-            return true;
-        }
-        btScalar distance = 0;
-        btVector3 normal;
-        if (RayEntersBox(m_rayFromWorld, direction_, length_, object->getWorldTransform(),
-                         box->getHalfExtentsWithMargin(), distance, normal) &&
-            distance < nearestBox_.distance) {
-            nearestBox_ = {distance, normal, object};
-        }
-        return false;
+        return PassOnCandidate(
+            proxy, mask_, [&](const btCollisionObject* object, const btVector3& half) {
+                btScalar distance = 0;
+                btVector3 normal;
+                if (RayEntersBox(m_rayFromWorld, direction_, length_, object->getWorldTransform(),
+                                 half, distance, normal) &&
+                    distance < nearestBox_.distance) {
+                    nearestBox_ = {distance, normal, object};
+                }
+            });
     }
 
     btVector3 direction_;
@@ -205,11 +208,8 @@ PhysicsWorld& PhysicsWorld::Instance() {
 void PhysicsWorld::FixedStep(float dt) {
     Impl& w = *impl_;
     SyncMoved();
-    bool anyDynamic = false;
-    for (const Rigidbody* body : w.bodies) {
-        anyDynamic = anyDynamic || body->Simulated();
-    }
-    if (!anyDynamic) {
+    if (std::none_of(w.bodies.begin(), w.bodies.end(),
+                     [](const Rigidbody* body) { return body->Simulated(); })) {
         // Until something is dynamic (most of a level) Bullet's step would only walk every
         // collider, so it is skipped.
         w.idle = true;

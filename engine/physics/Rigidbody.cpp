@@ -219,16 +219,14 @@ void Rigidbody::ApplyMotionType() {
         flags =
             (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
         body_->setCollisionFlags(flags);
-        body_->forceActivationState(ACTIVE_TAG);
-        body_->setDeactivationTime(0);
     } else {
         btVector3 inertia(0, 0, 0);
         body_->getCollisionShape()->calculateLocalInertia(mass_, inertia);
         body_->setMassProps(mass_, inertia);
         body_->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        body_->forceActivationState(ACTIVE_TAG);
-        body_->setDeactivationTime(0);
     }
+    body_->forceActivationState(ACTIVE_TAG);
+    body_->setDeactivationTime(0);
     body_->updateInertiaTensor();
 }
 
@@ -236,10 +234,7 @@ void Rigidbody::SyncToTransform() {
     if (!shapeCollider_) {
         return;
     }
-    const Transform& t = GetTransform();
-    const glm::quat rotation = t.Rotation();
-    const btTransform pose =
-        Pose(t.Position() + rotation * shapeCollider_->scaledCentre_, rotation);
+    const btTransform pose = ShapePose(GetTransform(), shapeCollider_->scaledCentre_);
     body_->setWorldTransform(pose);
     if (!kinematic_) {
         // A teleport: no sweep from the old place.
