@@ -50,21 +50,26 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
         o.inBuild_ = true;
         pendingActivation_.push_back(&o);
     } else {
-        Refresh(o, parent ? parent->Object().activeInHierarchy_ : true);
+        ActivityChanged(o);
     }
     return o;
 }
 
-SceneObject& Scene::Instantiate(const TemplateRef& tpl, const glm::vec3& position,
-                                const glm::quat& rotation, Transform* parent) {
-    BuildScope scope(*this);
-    SceneObject& root = CreateObject(tpl ? tpl->Name() : std::string("(no template)"));
+SceneObject& Scene::BuildFromTemplate(const TemplateRef& tpl, Transform* parent) {
+    SceneObject& root = CreateObject(tpl ? tpl->Name() : std::string("(no template)"), parent);
     root.template_ = tpl;
     if (tpl) {
         tpl->Build(root);
     } else {
         Log::Error("Instantiate was given no template; made an empty object");
     }
+    return root;
+}
+
+SceneObject& Scene::Instantiate(const TemplateRef& tpl, const glm::vec3& position,
+                                const glm::quat& rotation, Transform* parent) {
+    BuildScope scope(*this);
+    SceneObject& root = BuildFromTemplate(tpl, nullptr);
     root.transform_.SetPosition(position);
     root.transform_.SetRotation(rotation);
     if (parent) {
@@ -75,14 +80,7 @@ SceneObject& Scene::Instantiate(const TemplateRef& tpl, const glm::vec3& positio
 
 SceneObject& Scene::InstantiateLocal(const TemplateRef& tpl, Transform* parent) {
     BuildScope scope(*this);
-    SceneObject& root = CreateObject(tpl ? tpl->Name() : std::string("(no template)"), parent);
-    root.template_ = tpl;
-    if (tpl) {
-        tpl->Build(root);
-    } else {
-        Log::Error("Instantiate was given no template; made an empty object");
-    }
-    return root;
+    return BuildFromTemplate(tpl, parent);
 }
 
 SceneObject& Scene::Instantiate(const SceneObject& original, const glm::vec3& position,
@@ -252,8 +250,7 @@ void Scene::ActivatePending() {
         o->inBuild_ = false;
     }
     for (SceneObject* o : tops) {
-        Transform* parent = o->transform_.parent_;
-        Refresh(*o, parent ? parent->Object().activeInHierarchy_ : true);
+        ActivityChanged(*o);
     }
 }
 
@@ -284,9 +281,6 @@ void Scene::RefreshCalls(Component& c) {
 }
 
 void Scene::ActivityChanged(SceneObject& root) {
-    if (root.inBuild_) {
-        return;
-    }
     Transform* parent = root.transform_.parent_;
     Refresh(root, parent ? parent->Object().activeInHierarchy_ : true);
 }
@@ -348,15 +342,19 @@ void Scene::Refresh(SceneObject& o, bool parentActive) {
 
 // ---------------------------------------------------------------- frame phases
 
-void Scene::RunFixedUpdate() {
+void Scene::RunHook(uint8_t hook, void (Component::*call)()) {
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        if (calls_[i] & Component::kFixedUpdateHook) {
+        if (calls_[i] & hook) {
             Component* c = components_[i];
             if (c->started_ && c->IsActiveAndEnabled()) {
-                c->FixedUpdate();
+                (c->*call)();
             }
         }
     }
+}
+
+void Scene::RunFixedUpdate() {
+    RunHook(Component::kFixedUpdateHook, &Component::FixedUpdate);
 }
 
 void Scene::RunAfterPhysicsStep() {
@@ -364,8 +362,7 @@ void Scene::RunAfterPhysicsStep() {
 }
 
 void Scene::RunStartAndUpdate() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
         if (calls_[i] & kStartDue) {
             Component* c = components_[i];
             if (!c->started_ && c->IsActiveAndEnabled()) {
@@ -375,14 +372,7 @@ void Scene::RunStartAndUpdate() {
             }
         }
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (calls_[i] & Component::kUpdateHook) {
-            Component* c = components_[i];
-            if (c->started_ && c->IsActiveAndEnabled()) {
-                c->Update();
-            }
-        }
-    }
+    RunHook(Component::kUpdateHook, &Component::Update);
 }
 
 void Scene::RunRoutinesAndInvokes() {
@@ -401,14 +391,7 @@ void Scene::RunRoutinesAndInvokes() {
 }
 
 void Scene::RunLateUpdate() {
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        if (calls_[i] & Component::kLateUpdateHook) {
-            Component* c = components_[i];
-            if (c->started_ && c->IsActiveAndEnabled()) {
-                c->LateUpdate();
-            }
-        }
-    }
+    RunHook(Component::kLateUpdateHook, &Component::LateUpdate);
 }
 
 void Scene::RunEndOfFrame() {

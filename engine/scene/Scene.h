@@ -112,6 +112,8 @@ public:
     void ComponentAdded(Component& c);
     /// Brings the frame loops' record of `c` up to date after its state changed.
     void RefreshCalls(Component& c);
+    /// Brings the activity of `root` and its children in line with their own flags and their
+    /// parents' (objects still in a build wait for it to end).
     void ActivityChanged(SceneObject& root);
     bool Building() const { return buildDepth_ > 0; }
     /// Resumes a suspended routine frame with kill/destruction bookkeeping.
@@ -133,7 +135,12 @@ private:
         long long frame;
     };
 
+    /// A new root (or child of `parent`) named after the template and built by it; callers
+    /// hold the build scope.
+    SceneObject& BuildFromTemplate(const TemplateRef& tpl, Transform* parent);
     void DestroyNow(SceneObject& object);
+    /// Calls `call` on every started, active and enabled component whose class has `hook`.
+    void RunHook(uint8_t hook, void (Component::*call)());
     void RunWaits(WaitKind kind);
     void ResumeEntry(std::size_t index);
     void Refresh(SceneObject& object, bool parentActive);
