@@ -21,26 +21,15 @@ using orvanta_test::ExpectColor;
 using orvanta_test::Frame;
 using orvanta_test::Rgb;
 
-class GlAdsTest : public ::testing::Test {
+class GlAdsTest : public orvanta_test::GlTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto backend = orvanta_test::OpenWindow(540, 960, error);
-        if (!backend) {
-            GTEST_SKIP() << error;
+        if (OpenApp(540, 960)) {
+            AddCamera(background_);
         }
-        app_ = std::make_unique<App>(std::move(backend));
-        SceneObject& cam = app_->GetScene().CreateObject("Camera");
-        camera_ = &cam.AddComponent<Camera>();
-        camera_->backgroundColor = {background_, 1};
     }
-    void TearDown() override { app_.reset(); }
-
-    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
 
     const glm::vec3 background_{0.35f, 0.75f, 0.45f};
-    std::unique_ptr<App> app_;
-    Camera* camera_ = nullptr;
 };
 
 TEST_F(GlAdsTest, GlBannerStripAndRewardedCardDrawOverTheGame) {

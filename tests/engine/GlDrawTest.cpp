@@ -54,25 +54,19 @@ private:
     TextureRef empty_ = Texture::Solid("empty mask", 0, 255, 255, 255);
 };
 
-class GlDrawTest : public ::testing::Test {
+class GlDrawTest : public orvanta_test::GlTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto backend = orvanta_test::OpenWindow(360, 640, error);
-        if (!backend) {
-            GTEST_SKIP() << error;
+        if (!OpenApp(360, 640)) {
+            return;
         }
-        backend_ = backend.get();
-        app_ = std::make_unique<App>(std::move(backend));
         savedLight_ = Renderer::Lighting();
         Renderer::Lighting() = light_;
     }
     void TearDown() override {
-        app_.reset();
+        GlTest::TearDown();
         Renderer::Lighting() = savedLight_;
     }
-
-    Scene& S() { return app_->GetScene(); }
 
     Camera& BuildCamera() {
         SceneObject& o = S().CreateObject("Camera");
@@ -96,8 +90,6 @@ protected:
     const glm::vec3 top_{0.2f, 0.4f, 0.9f};
     const glm::vec3 bottom_{0.9f, 0.6f, 0.3f};
     const glm::vec3 tileColor_{0.9f, 0.5f, 0.2f};
-    std::unique_ptr<App> app_;
-    SdlBackend* backend_ = nullptr;
 };
 
 TEST_F(GlDrawTest, GlSceneBackdropTilesShadowParticlesAndUi) {
@@ -149,12 +141,11 @@ TEST_F(GlDrawTest, GlSceneBackdropTilesShadowParticlesAndUi) {
     text.SetText("Level 1");
 
     app_->Run(3);
-    const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(dir);
-    const Frame img = orvanta_test::CapturePng(*app_, (dir / "gl_scene.png").string());
-    ASSERT_EQ(img.w, backend_->DrawableWidth());
-    ASSERT_EQ(img.h, backend_->DrawableHeight());
-    EXPECT_TRUE(std::filesystem::exists(dir / "gl_scene.png"));
+    const Frame img = Capture("gl_scene.png");
+    ASSERT_EQ(img.w, window_->DrawableWidth());
+    ASSERT_EQ(img.h, window_->DrawableHeight());
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR) / "gl_scene.png"));
 
     // Backdrop: the top rows in the top colour, the bottom rows in the bottom colour.
     ExpectColor(img.At(img.w / 2.0f, img.h - 1.0f), top_, 6, "top row");

@@ -20,24 +20,13 @@ using orvanta_test::ExpectColor;
 using orvanta_test::Frame;
 using orvanta_test::Rgb;
 
-class GlUiTest : public ::testing::Test {
+class GlUiTest : public orvanta_test::GlTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto backend = orvanta_test::OpenWindow(360, 640, error);
-        if (!backend) {
-            GTEST_SKIP() << error;
+        if (OpenApp(360, 640)) {
+            camera_ = &AddCamera(background_, {0, 3, -5}, {25, 0, 0});
         }
-        app_ = std::make_unique<App>(std::move(backend));
-        SceneObject& cam = S().CreateObject("Camera");
-        cam.GetTransform().SetPosition({0, 3, -5});
-        cam.GetTransform().SetEulerAngles({25, 0, 0});
-        camera_ = &cam.AddComponent<Camera>();
-        camera_->backgroundColor = {background_, 1};
     }
-    void TearDown() override { app_.reset(); }
-
-    Scene& S() { return app_->GetScene(); }
 
     static RectTransform& Element(SceneObject& parent, const char* name, glm::vec2 anchor,
                                   glm::vec2 position, glm::vec2 size) {
@@ -50,10 +39,7 @@ protected:
         return rt;
     }
 
-    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
-
     const glm::vec3 background_{0.1f, 0.1f, 0.2f};
-    std::unique_ptr<App> app_;
     Camera* camera_ = nullptr;
 };
 

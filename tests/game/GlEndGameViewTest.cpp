@@ -6,14 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-
 #include "engine/platform/DesktopAdsSdk.h"
-#include "engine/platform/Preferences.h"
-#include "engine/platform/SdlBackend.h"
-#include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -26,8 +19,7 @@
 #include "game/scenes/PersistentObjects.h"
 #include "game/views/EndGameViewController.h"
 #include "game/views/ViewManager.h"
-#include "tests/support/GlTestSupport.h"
-#include "tests/support/Harness.h"
+#include "tests/support/GlGameTest.h"
 
 namespace Orvanta {
 namespace {
@@ -43,56 +35,25 @@ int Near(const Frame& frame, const engine::UiRect& box, glm::vec3 want, float to
     });
 }
 
-float Area(const engine::UiRect& box) {
-    return box.size.x * box.size.y;
+// Expects more than `share` of `element`'s screen box within `tol` of `want`.
+void ExpectCovered(const Frame& frame, const engine::RectTransform* element, glm::vec3 want,
+                   float tol, float share, const std::string& what) {
+    const engine::UiRect box = element->ScreenRect();
+    EXPECT_GT(Near(frame, box, want, tol), box.size.x * box.size.y * share) << what;
 }
 
-engine::UiRect Box(const engine::RectTransform* element) {
-    return element->ScreenRect();
-}
-
-class GlEndGameViewTest : public ::testing::Test {
+class GlEndGameViewTest : public orvanta_test::GlGameTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto window = orvanta_test::OpenWindow(720, 1280, error);
-        if (!window) {
-            GTEST_SKIP() << error;
+        if (!OpenGame(720, 1280, "orvanta-gl-endgame", 7)) {
+            return;
         }
-        dataDir_ = orvanta_test::MakeTempDir("orvanta-gl-endgame");
-        setenv("ORVANTA_DATA_DIR", dataDir_.c_str(), 1);
-        engine::Preferences::Reopen((dataDir_ / "preferences.db").string());
-        ServicesManager::ResetForTesting();
-        PlayerDataHandler::ResetCachesForTesting();
-        engine::SceneManager::Reset();
-        engine::Random::Seed(7);
-        app_ = std::make_unique<engine::App>(
-            std::make_unique<orvanta_test::FixedStepWindow>(std::move(window)));
         // Advertisements that fill at once, so the double-coins button is offered.
         engine::DesktopAdsSdk::Options ads;
         ads.initDelay = 0.0;
         ads.loadDelay = 0.0;
         engine::DesktopAdsSdk::Install(*app_, ads);
     }
-    void TearDown() override {
-        app_.reset();
-        engine::SceneManager::Reset();
-        ServicesManager::ResetForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-
-    bool TickUntil(const std::function<bool()>& done, int maxFrames) {
-        for (int i = 0; i < maxFrames && !app_->QuitRequested(); ++i) {
-            if (done()) {
-                return true;
-            }
-            app_->Tick();
-        }
-        return done();
-    }
-
-    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
 
     EndGameViewController& View() const {
         return *ViewManager::Instance()->EndGameViewController();
@@ -112,9 +73,6 @@ protected:
             app_->Tick();
         }
     }
-
-    std::filesystem::path dataDir_;
-    std::unique_ptr<engine::App> app_;
 };
 
 TEST_F(GlEndGameViewTest, GlCompletedWithCoinsAndFailedWithout) {
@@ -144,38 +102,30 @@ TEST_F(GlEndGameViewTest, GlCompletedWithCoinsAndFailedWithout) {
     EXPECT_GT(won.At(edge).Sum(), 0) << "backdrop is see-through";
     // The gold caption, the white card with its green claim and purple double-coins buttons,
     // the big green next-level button, and the three white round buttons.
-    EXPECT_GT(Near(won, Box(view.levelCompletedTextTrans), {1.0f, 0.82f, 0.22f}, 0.08f),
-              Area(Box(view.levelCompletedTextTrans)) * 0.05f)
-        << "gold caption";
+    ExpectCovered(won, view.levelCompletedTextTrans, {1.0f, 0.82f, 0.22f}, 0.08f, 0.05f,
+                  "gold caption");
     const engine::UiRect card = view.collectedCoinsCanvasGroup->Object()
                                     .GetComponent<engine::RectTransform>()
                                     ->ScreenRect();
     orvanta_test::ExpectColor(won.At(card.min.x + 20.0f, card.Center().y), {1.0f, 1.0f, 1.0f}, 4,
                               "coin card");
-    EXPECT_GT(Near(won, Box(view.claimButtonTrans), {0.18f, 0.76f, 0.36f}, 0.05f),
-              Area(Box(view.claimButtonTrans)) * 0.4f)
-        << "claim button";
-    EXPECT_GT(Near(won, Box(view.doubleCoinButtonTrans), {0.55f, 0.33f, 0.92f}, 0.05f),
-              Area(Box(view.doubleCoinButtonTrans)) * 0.4f)
-        << "double-coins button";
-    EXPECT_GT(Near(won, Box(view.nextLevelButtonTrans), {0.18f, 0.76f, 0.36f}, 0.05f),
-              Area(Box(view.nextLevelButtonTrans)) * 0.5f)
-        << "next-level button";
+    ExpectCovered(won, view.claimButtonTrans, {0.18f, 0.76f, 0.36f}, 0.05f, 0.4f, "claim button");
+    ExpectCovered(won, view.doubleCoinButtonTrans, {0.55f, 0.33f, 0.92f}, 0.05f, 0.4f,
+                  "double-coins button");
+    ExpectCovered(won, view.nextLevelButtonTrans, {0.18f, 0.76f, 0.36f}, 0.05f, 0.5f,
+                  "next-level button");
     for (const engine::RectTransform* small :
          {view.homeButtonTrans, view.characterButtonTrans, view.shareButtonTrans}) {
-        EXPECT_GT(Near(won, Box(small), {1.0f, 1.0f, 1.0f}, 0.03f), Area(Box(small)) * 0.4f)
-            << small->Object().Name();
+        ExpectCovered(won, small, {1.0f, 1.0f, 1.0f}, 0.03f, 0.4f, small->Object().Name());
     }
 
     EndLevel(false, 0);
     const Frame lost = Capture("endgame_failed.png");
     ASSERT_GT(lost.w, 0);
-    EXPECT_GT(Near(lost, Box(view.levelFailedTextTrans), {1.0f, 0.42f, 0.40f}, 0.08f),
-              Area(Box(view.levelFailedTextTrans)) * 0.05f)
-        << "coral caption";
-    EXPECT_GT(Near(lost, Box(view.replayLevelButtonTrans), {0.98f, 0.55f, 0.16f}, 0.05f),
-              Area(Box(view.replayLevelButtonTrans)) * 0.5f)
-        << "replay button";
+    ExpectCovered(lost, view.levelFailedTextTrans, {1.0f, 0.42f, 0.40f}, 0.08f, 0.05f,
+                  "coral caption");
+    ExpectCovered(lost, view.replayLevelButtonTrans, {0.98f, 0.55f, 0.16f}, 0.05f, 0.5f,
+                  "replay button");
     // No coin card: the dimmed game where it was.
     EXPECT_LT(lost.At(card.min.x + 20.0f, card.Center().y).Sum(), 3 * 150) << "no coin card";
 }

@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
-#include "engine/platform/Preferences.h"
-#include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "game/controllers/GroundController.h"
@@ -22,13 +17,10 @@
 #include "game/controllers/TankSeat.h"
 #include "game/managers/IngameManager.h"
 #include "game/managers/PoolManager.h"
-#include "game/managers/ServicesManager.h"
 #include "game/others/Autoplay.h"
-#include "game/others/PlayerDataHandler.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/PersistentObjects.h"
-#include "tests/support/GlTestSupport.h"
-#include "tests/support/Harness.h"
+#include "tests/support/GlGameTest.h"
 
 namespace Orvanta {
 namespace {
@@ -46,46 +38,9 @@ void ExpectNear(glm::vec3 got, glm::vec4 want, float tol, const char* what) {
     EXPECT_NEAR(got.b, want.b, tol) << what;
 }
 
-class GlIngameTest : public ::testing::Test {
+class GlIngameTest : public orvanta_test::GlGameTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        auto window = orvanta_test::OpenWindow(360, 640, error);
-        if (!window) {
-            GTEST_SKIP() << error;
-        }
-        dataDir_ = orvanta_test::MakeTempDir("orvanta-gl-ingame");
-        setenv("ORVANTA_DATA_DIR", dataDir_.c_str(), 1);
-        engine::Preferences::Reopen((dataDir_ / "preferences.db").string());
-        ServicesManager::ResetForTesting();
-        PlayerDataHandler::ResetCachesForTesting();
-        engine::SceneManager::Reset();
-        engine::Random::Seed(3);
-        app_ = std::make_unique<engine::App>(
-            std::make_unique<orvanta_test::FixedStepWindow>(std::move(window)));
-    }
-    void TearDown() override {
-        app_.reset();
-        engine::SceneManager::Reset();
-        ServicesManager::ResetForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-
-    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
-
-    bool TickUntil(const std::function<bool()>& done, int maxFrames) {
-        for (int i = 0; i < maxFrames && !app_->QuitRequested(); ++i) {
-            if (done()) {
-                return true;
-            }
-            app_->Tick();
-        }
-        return done();
-    }
-
-    std::filesystem::path dataDir_;
-    std::unique_ptr<engine::App> app_;
+    void SetUp() override { OpenGame(360, 640, "orvanta-gl-ingame", 3); }
 };
 
 TEST_F(GlIngameTest, GlTheBotsLevelShowsSkyTilesFigureAndHud) {

@@ -31,23 +31,13 @@ using orvanta_test::Rgb;
 constexpr glm::vec3 kGame{0.55f, 0.80f, 0.95f};
 constexpr glm::vec3 kDimmedGame = kGame * 0.28f + glm::vec3(0.03f, 0.04f, 0.10f) * 0.72f;
 
-class GlReviveViewTest : public ::testing::Test {
+class GlReviveViewTest : public orvanta_test::GlTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto backend = orvanta_test::OpenWindow(540, 960, error);
-        if (!backend) {
-            GTEST_SKIP() << error;
+        if (OpenApp(540, 960)) {
+            AddCamera(kGame);
         }
-        app_ = std::make_unique<engine::App>(std::move(backend));
-        engine::SceneObject& cam = app_->GetScene().CreateObject("Camera");
-        cam.AddComponent<engine::Camera>().backgroundColor = {kGame, 1};
     }
-    void TearDown() override { app_.reset(); }
-
-    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
-
-    std::unique_ptr<engine::App> app_;
 };
 
 TEST_F(GlReviveViewTest, GlReviveScreenAndTheAdvertisementOverIt) {

@@ -6,15 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "engine/physics/BoxCollider.h"
-#include "engine/platform/Preferences.h"
-#include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/Random.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -22,13 +15,10 @@
 #include "game/controllers/PlayerController.h"
 #include "game/controllers/WallController.h"
 #include "game/managers/DataManager.h"
-#include "game/managers/ServicesManager.h"
 #include "game/others/Layers.h"
-#include "game/others/PlayerDataHandler.h"
 #include "game/scenes/TankPhaseTemplates.h"
 #include "game/views/UpgradePanelController.h"
-#include "tests/support/GlTestSupport.h"
-#include "tests/support/Harness.h"
+#include "tests/support/GlGameTest.h"
 
 namespace Orvanta {
 namespace {
@@ -48,44 +38,16 @@ bool Brick(const Rgb& px) {
     return c.r > 0.35f && c.r > c.g * 1.3f && c.g > c.b && c.b < 0.45f;
 }
 
-class GlTankTest : public ::testing::Test {
+class GlTankTest : public orvanta_test::GlGameTest {
 protected:
     void SetUp() override {
-        std::string error;
-        auto window = orvanta_test::OpenWindow(360, 640, error);
-        if (!window) {
-            GTEST_SKIP() << error;
+        if (!OpenGame(360, 640, "orvanta-gl-tank", 5)) {
+            return;
         }
-        dataDir_ = orvanta_test::MakeTempDir("orvanta-gl-tank");
-        setenv("ORVANTA_DATA_DIR", dataDir_.c_str(), 1);
-        engine::Preferences::Reopen((dataDir_ / "preferences.db").string());
-        ServicesManager::ResetForTesting();
-        PlayerDataHandler::ResetCachesForTesting();
-        engine::SceneManager::Reset();
-        engine::Random::Seed(5);
-        app_ = std::make_unique<engine::App>(
-            std::make_unique<orvanta_test::FixedStepWindow>(std::move(window)));
-        engine::SceneObject& camera = S().CreateObject("Camera");
-        camera.GetTransform().SetPosition({0.0f, 8.0f, -12.0f});
-        camera.GetTransform().SetEulerAngles({25.0f, 0.0f, 0.0f});
-        camera_ = &camera.AddComponent<engine::Camera>();
-        camera_->backgroundColor = {sky_, 1.0f};
+        camera_ = &AddCamera(sky_, {0.0f, 8.0f, -12.0f}, {25.0f, 0.0f, 0.0f});
     }
-    void TearDown() override {
-        app_.reset();
-        engine::SceneManager::Reset();
-        ServicesManager::ResetForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-
-    engine::Scene& S() { return app_->GetScene(); }
-
-    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
 
     const glm::vec3 sky_{0.55f, 0.75f, 0.95f};
-    std::filesystem::path dataDir_;
-    std::unique_ptr<engine::App> app_;
     engine::Camera* camera_ = nullptr;
 };
 

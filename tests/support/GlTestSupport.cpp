@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "engine/platform/ScreenCapture.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneObject.h"
 
 namespace orvanta_test {
 
@@ -64,6 +66,53 @@ Frame Capture(engine::App& app, const std::string& name) {
     const auto dir = std::filesystem::path(ORVANTA_TEST_OUTPUT_DIR);
     std::filesystem::create_directories(dir);
     return CapturePng(app, (dir / name).string());
+}
+
+bool GlTest::OpenApp(int width, int height, bool fixedStep) {
+    std::unique_ptr<engine::SdlBackend> window = OpenWindowOrSkip(width, height);
+    if (!window) {
+        return false;
+    }
+    MakeApp(std::move(window), fixedStep);
+    return true;
+}
+
+std::unique_ptr<engine::SdlBackend> GlTest::OpenWindowOrSkip(int width, int height) {
+    std::string error;
+    std::unique_ptr<engine::SdlBackend> window = OpenWindow(width, height, error);
+    if (!window) {
+        // GTEST_SKIP returns from the function it is written in, so it gets one of its own.
+        [&] { GTEST_SKIP() << error; }();
+    }
+    return window;
+}
+
+void GlTest::MakeApp(std::unique_ptr<engine::SdlBackend> window, bool fixedStep) {
+    window_ = window.get();
+    if (fixedStep) {
+        app_ = std::make_unique<engine::App>(std::make_unique<FixedStepWindow>(std::move(window)));
+    } else {
+        app_ = std::make_unique<engine::App>(std::move(window));
+    }
+}
+
+engine::Camera& GlTest::AddCamera(glm::vec3 background, glm::vec3 position, glm::vec3 eulerAngles) {
+    engine::SceneObject& object = S().CreateObject("Camera");
+    object.GetTransform().SetPosition(position);
+    object.GetTransform().SetEulerAngles(eulerAngles);
+    engine::Camera& camera = object.AddComponent<engine::Camera>();
+    camera.backgroundColor = {background, 1.0f};
+    return camera;
+}
+
+bool GlTest::TickUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames && !app_->QuitRequested(); ++i) {
+        if (done()) {
+            return true;
+        }
+        app_->Tick();
+    }
+    return done();
 }
 
 }  // namespace orvanta_test

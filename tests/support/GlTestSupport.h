@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the drawing tests: a hidden window to draw into, capturing the drawn frame
-// as a PNG and as pixels, and looking at those pixels.
+// as a PNG and as pixels, looking at those pixels, and the fixture base that opens the window.
 
 #include <cstdint>
 #include <functional>
@@ -9,12 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/platform/SdlBackend.h"
 #include "engine/scene/App.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace orvanta_test {
 
@@ -70,5 +77,32 @@ Frame CapturePng(engine::App& app, const std::string& png);
 
 /// Captures the next frame `app` draws as `name` in the test output folder.
 Frame Capture(engine::App& app, const std::string& name);
+
+/// The base of a drawing test's fixture: SetUp opens the app with OpenApp (or its two steps),
+/// and TearDown lets the app and its window go.
+class GlTest : public ::testing::Test {
+protected:
+    /// Makes `app_` draw into a hidden `width` x `height` window, with frames of exactly 1/60 s
+    /// when `fixedStep` (FixedStepWindow). Without a window the test is marked skipped and this
+    /// returns false; SetUp should then return at once.
+    bool OpenApp(int width, int height, bool fixedStep = false);
+    /// OpenApp in two steps, for a fixture with work between them: the window, or null with
+    /// the test marked skipped; then `app_` drawing into it.
+    std::unique_ptr<engine::SdlBackend> OpenWindowOrSkip(int width, int height);
+    void MakeApp(std::unique_ptr<engine::SdlBackend> window, bool fixedStep);
+    void TearDown() override { app_.reset(); }
+
+    engine::Scene& S() { return app_->GetScene(); }
+    /// A camera at `position` turned by `eulerAngles` (degrees) that clears to `background`.
+    engine::Camera& AddCamera(glm::vec3 background, glm::vec3 position = glm::vec3(0.0f),
+                              glm::vec3 eulerAngles = glm::vec3(0.0f));
+    Frame Capture(const std::string& name) { return orvanta_test::Capture(*app_, name); }
+    /// Ticks until `done` is true, at most `maxFrames` frames or until the app quits; returns
+    /// whether it became true.
+    bool TickUntil(const std::function<bool()>& done, int maxFrames);
+
+    std::unique_ptr<engine::App> app_;
+    engine::SdlBackend* window_ = nullptr;  // the window `app_` draws into
+};
 
 }  // namespace orvanta_test
