@@ -20,7 +20,6 @@
 #include "game/controllers/PlayerController.h"
 #include "game/managers/IngameManager.h"
 #include "game/managers/SoundManager.h"
-#include "game/views/IngameViewController.h"
 #include "game/views/ReviveViewController.h"
 #include "game/views/ViewManager.h"
 #include "tests/game/AdsTestSupport.h"
@@ -29,67 +28,29 @@
 namespace Orvanta {
 namespace {
 
-using engine::SceneObject;
 using orvanta_test::Harness;
 using orvanta_test::IngameFixture;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class CountingView : public BaseViewController {
-public:
-    void OnShow() override { ++shown; }
-    void OnClose() override { Object().SetActive(false); }
-    int shown = 0;
-};
-
-class CountingHud : public IngameViewController {
-public:
-    void OnShow() override { ++shown; }
-    void OnClose() override { Object().SetActive(false); }
-    int shown = 0;
-};
-
-template <typename View>
-engine::TemplateRef Counting(const std::string& name, ViewType type) {
-    return engine::MakeTemplate(
-        name, [type](SceneObject& root) { root.AddComponent<View>().viewType = type; });
+// The fixture's level with the game's own revive screen; the other screens only count.
+orvanta_test::IngameDesign WithReviveScreen() {
+    orvanta_test::IngameDesign design;
+    design.reviveView = ReviveViewTemplate();
+    return design;
 }
 
-// The fixture's level with the game's own revive screen: its view manager is swapped for one
-// that makes the real screen and counts the others.
 class ReviveLevel {
 public:
-    explicit ReviveLevel(Harness& h) : h_(h), level_(h) {
-        engine::Scene& scene = h.Scene();
-        scene.DestroyImmediate(*scene.Find("Views"));
-        engine::Scene::BuildScope scope(scene);
-        SceneObject& root = scene.CreateObject("Views");
-        root.CreateChild("Canvas");
-        auto& views = root.AddComponent<ViewManager>();
-        views.homeViewControllerTemplate = Counting<CountingView>("Home", ViewType::HOME_VIEW);
-        views.dailyRewardViewControllerTemplate =
-            Counting<CountingView>("DailyReward", ViewType::DAILY_REWARD_VIEW);
-        views.loadingViewControllerTemplate =
-            Counting<CountingView>("Loading", ViewType::LOADING_VIEW);
-        views.ingameViewControllerTemplate = Counting<CountingHud>("Ingame", ViewType::INGAME_VIEW);
-        views.reviveViewControllerTemplate = ReviveViewTemplate();
-        views.endGameViewControllerTemplate =
-            Counting<CountingView>("EndGame", ViewType::ENDGAME_VIEW);
-        views.characterViewControllerTemplate =
-            Counting<CountingView>("Character", ViewType::CHARACTER_VIEW);
-    }
+    explicit ReviveLevel(Harness& h) : h_(h), level_(h, WithReviveScreen()) {}
 
     IngameFixture& Level() { return level_; }
     IngameManager& Ingame() { return level_.Ingame(); }
     ReviveViewController& View() const {
         return *ViewManager::Instance()->View<ReviveViewController>(ViewType::REVIVE_VIEW);
     }
-    int EndScreens() const {
-        return ViewManager::Instance()->View<CountingView>(ViewType::ENDGAME_VIEW)->shown;
-    }
-    int HudShows() const {
-        return ViewManager::Instance()->View<CountingHud>(ViewType::INGAME_VIEW)->shown;
-    }
+    int EndScreens() const { return level_.ShowCount(ViewType::ENDGAME_VIEW); }
+    int HudShows() const { return level_.ShowCount(ViewType::INGAME_VIEW); }
     bool Shown() const { return View().Object().ActiveSelf(); }
     float Fill() const { return View().reviveSlider->FillAmount(); }
     float ButtonScale() const { return View().reviveButtonTrans->Scale().x; }

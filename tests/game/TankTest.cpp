@@ -37,26 +37,15 @@ using orvanta_test::Harness;
 using orvanta_test::IngameDesign;
 using orvanta_test::IngameFixture;
 using orvanta_test::PlainBand;
-
-// A short run: four platforms, then the tank at z = 42, the empty first wall slot at 47, two
-// walls at 77 and 107 and the finish at 122.
-IngameDesign TankDesign() {
-    LevelConfiguration band = PlainBand();
-    band.minPlatformAmount = 4;
-    band.maxPlatformAmount = 5;
-    band.magnetItemFrequency = 0.0f;
-    return IngameDesign{.levels = {band}, .withTankPhase = true};
-}
+using orvanta_test::ShortTankLevel;
 
 // The character is seated and the panel is up; the walls are set aside so nothing is hit, and
 // the finish too unless a test wants it.
 class TankTest : public ::testing::Test {
 protected:
-    explicit TankTest(IngameDesign design = TankDesign()) : level(h, std::move(design)) {
+    explicit TankTest(IngameDesign design = ShortTankLevel(0.0f)) : level(h, std::move(design)) {
         EXPECT_TRUE(level.StepUntilPanelShown());
-        for (WallController* wall : level.Pool().ListWallController()) {
-            wall->GetTransform().SetPosition({0.0f, 0.0f, -500.0f});
-        }
+        level.SetWallsAside();
         level.Finish().GetTransform().SetPosition({0.0f, 0.0f, 5000.0f});
     }
 
@@ -317,7 +306,7 @@ TEST(TankModelTest, EachTankBandDressesTheTankWithItsModelAndTexture) {
     camo.maxLevel = 100;
     camo.tankMesh = "tank_b";
     camo.tankTexture = "camo";
-    IngameDesign design = TankDesign();
+    IngameDesign design = ShortTankLevel(0.0f);
     design.tanks = {camo};
     design.levels[0].minPlatformAmount = 2;  // the end of the track is placed during setup
     design.levels[0].maxPlatformAmount = 3;

@@ -28,19 +28,12 @@ namespace {
 using orvanta_test::Harness;
 using orvanta_test::IngameDesign;
 using orvanta_test::IngameFixture;
-using orvanta_test::PlainBand;
-
-IngameDesign ShortLevel() {
-    LevelConfiguration band = PlainBand();
-    band.minPlatformAmount = 4;
-    band.maxPlatformAmount = 5;
-    return IngameDesign{.levels = {band}, .withTankPhase = true};
-}
+using orvanta_test::ShortTankLevel;
 
 // The level runs until the character sits in the tank holding `points`, and the panel opens.
 class Panel {
 public:
-    explicit Panel(int32_t points, IngameDesign design = ShortLevel()) : level(h, design) {
+    explicit Panel(int32_t points, IngameDesign design = ShortTankLevel()) : level(h, design) {
         EXPECT_TRUE(h.StepUntil([&] { return level.Player().GetTransform().Parent() != nullptr; }));
         level.Player().SetCurrentPoint(points);
         EXPECT_TRUE(level.StepUntilPanelShown());

@@ -37,15 +37,7 @@ namespace {
 using orvanta_test::Harness;
 using orvanta_test::IngameDesign;
 using orvanta_test::IngameFixture;
-using orvanta_test::PlainBand;
-
-IngameDesign ShortLevel(float magnetFrequency = 0.0f) {
-    LevelConfiguration band = PlainBand();
-    band.minPlatformAmount = 4;
-    band.maxPlatformAmount = 5;
-    band.magnetItemFrequency = magnetFrequency;
-    return IngameDesign{.levels = {band}, .withTankPhase = true};
-}
+using orvanta_test::ShortTankLevel;
 
 WallParams Wall(int32_t health, int32_t coins = 0, float magnet = 0.0f, bool empty = false) {
     WallParams params;
@@ -60,11 +52,10 @@ WallParams Wall(int32_t health, int32_t coins = 0, float magnet = 0.0f, bool emp
 // tests set up and place the ones they need.
 class WallItemTest : public ::testing::Test {
 protected:
-    explicit WallItemTest(IngameDesign design = ShortLevel()) : level(h, std::move(design)) {
+    explicit WallItemTest(IngameDesign design = ShortTankLevel(0.0f))
+        : level(h, std::move(design)) {
         EXPECT_TRUE(level.StepUntilPanelShown());
-        for (WallController* wall : level.Pool().ListWallController()) {
-            wall->GetTransform().SetPosition({0.0f, 0.0f, -500.0f});
-        }
+        level.SetWallsAside();
         for (ItemController* item : level.Pool().ListItemController()) {
             item->Object().SetActive(false);
         }
@@ -294,7 +285,7 @@ TEST_F(WallItemTest, AWallPutsOutAtMostOneItemPerPointAndTheMagnetFirst) {
 TEST(WallSetupTest, AGapShowsNothingAndLetsBulletsThrough) {
     // The level's first wall slot is always a gap.
     Harness h;
-    IngameFixture level(h, ShortLevel(1.0f));
+    IngameFixture level(h, ShortTankLevel(1.0f));
     h.Step();
     WallController& gap = *level.Pool().ListWallController()[0];
     EXPECT_FALSE(gap.wallCollider->Enabled());

@@ -192,6 +192,14 @@ LevelConfiguration PlainBand() {
     return band;
 }
 
+IngameDesign ShortTankLevel(float magnetItemFrequency) {
+    LevelConfiguration band = PlainBand();
+    band.minPlatformAmount = 4;
+    band.maxPlatformAmount = 5;
+    band.magnetItemFrequency = magnetItemFrequency;
+    return IngameDesign{.levels = {band}, .withTankPhase = true};
+}
+
 Services BuildServices(engine::Scene& scene, int32_t initialCoins) {
     engine::Scene::BuildScope scope(scene);
     SceneObject& root = scene.CreateObject("Services");
@@ -236,7 +244,8 @@ IngameFixture::IngameFixture(Harness& h, IngameDesign design) : h_(h), design_(s
         design_.withTankPhase ? TankPhaseHudTemplate()
                               : ViewTemplate<CountingIngameView>("Ingame", ViewType::INGAME_VIEW);
     views.reviveViewControllerTemplate =
-        ViewTemplate<CountingView>("Revive", ViewType::REVIVE_VIEW);
+        design_.reviveView ? design_.reviveView
+                           : ViewTemplate<CountingView>("Revive", ViewType::REVIVE_VIEW);
     views.endGameViewControllerTemplate =
         ViewTemplate<CountingView>("EndGame", ViewType::ENDGAME_VIEW);
     views.characterViewControllerTemplate =
@@ -370,6 +379,12 @@ UpgradePanelController& IngameFixture::Panel() const {
 
 bool IngameFixture::StepUntilPanelShown(int maxFrames) const {
     return h_.StepUntil([&] { return Panel().Object().ActiveInHierarchy(); }, maxFrames);
+}
+
+void IngameFixture::SetWallsAside() const {
+    for (WallController* wall : pool_->ListWallController()) {
+        wall->GetTransform().SetPosition({0.0f, 0.0f, -500.0f});
+    }
 }
 
 int IngameFixture::ShowCount(ViewType viewType) const {

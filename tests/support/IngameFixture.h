@@ -18,6 +18,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Mesh.h"
+#include "engine/scene/Template.h"
 #include "game/others/CustomType.h"
 #include "game/scenes/TankPhaseTemplates.h"
 #include "tests/support/Harness.h"
@@ -64,7 +65,14 @@ struct IngameDesign {
     bool withWalls = true;       // a wall template in the pool manager
     bool withTankPhase = false;  // the game's own tank phase instead of the stand-ins
     Orvanta::TankPhaseDesign tankPhase{};
+    engine::TemplateRef reviveView{};  // the revive screen; when null, one that only counts
 };
+
+/// A short run into the game's own tank phase: PlainBand with four platforms, so the tank
+/// waits at z of about 42, the first wall slot (always a gap) at 47, walls at 77 and 107 and
+/// the finish at 122; walls put out magnets at `magnetItemFrequency`, by default the band's own.
+IngameDesign ShortTankLevel(
+    float magnetItemFrequency = Orvanta::LevelConfiguration{}.magnetItemFrequency);
 
 /// The persistent services object as a scene builder makes it: registry, sound and coins.
 struct Services {
@@ -97,6 +105,8 @@ public:
     Orvanta::EffectManager& Effects() const { return *effects_; }
     /// Steps until the character sits in the tank and the upgrade panel is up.
     bool StepUntilPanelShown(int maxFrames = 1200) const;
+    /// Puts the level's walls far behind the start, where nothing meets them.
+    void SetWallsAside() const;
 
     /// The fire and ice animation frames the templates were given.
     const std::vector<engine::MeshRef>& FireMeshes() const { return fireMeshes_; }
