@@ -69,6 +69,14 @@ protected:
         return sound;
     }
 
+    // Started services with the song faded in and playing at full volume.
+    SoundManager& SongAtFullVolume() {
+        SoundManager& sound = StartedServices();
+        sound.PlayMusic(song, 0.5f);
+        h.Step(40);
+        return sound;
+    }
+
     // The music volume after each of `frames` frames, starting with the value right now.
     std::vector<float> Volumes(const AudioSource& music, int frames) {
         std::vector<float> volumes{music.Volume()};
@@ -132,10 +140,8 @@ TEST_F(SoundManagerTest, FadeInRisesEveryFrameAndEndsExactlyAtMusicVolume) {
 }
 
 TEST_F(SoundManagerTest, PauseRestoresTheVolumeAndResumeFadesInFromSilence) {
-    SoundManager& sound = StartedServices();
+    SoundManager& sound = SongAtFullVolume();
     AudioSource& music = *sound.musicSource;
-    sound.PlayMusic(song, 0.5f);
-    h.Step(40);
 
     sound.PauseMusic(0.5f);
     const auto down = Volumes(music, 29);
@@ -159,10 +165,8 @@ TEST_F(SoundManagerTest, PauseRestoresTheVolumeAndResumeFadesInFromSilence) {
 }
 
 TEST_F(SoundManagerTest, StopFadesOutThenStops) {
-    SoundManager& sound = StartedServices();
+    SoundManager& sound = SongAtFullVolume();
     AudioSource& music = *sound.musicSource;
-    sound.PlayMusic(song, 0.5f);
-    h.Step(40);
 
     sound.StopMusic(0.5f);
     const auto down = Volumes(music, 30);
