@@ -1,7 +1,7 @@
 #pragma once
 // The designer's advertising data: the interstitial rules (show one at every n-th entry into a
 // level state) and the values data/config/ads.json gives the advertising policy and its network
-// adapter. Read in the style of ConfigurationJson.h: fields by their record names, enum values
+// adapter. Read with the reader of ConfigurationJson.h: fields by their record names, enum values
 // by member name, members starting with "//" are comments, unknown members are errors, and
 // every reader returns "" or one message "<field path>: <rule>".
 

@@ -7,31 +7,9 @@
 
 namespace Orvanta {
 
-namespace {
-
 using Json = nlohmann::ordered_json;
 
-std::string JoinPath(std::string_view path, std::string_view field) {
-    std::string result(path);
-    if (!result.empty()) {
-        result += '.';
-    }
-    result += field;
-    return result;
-}
-
-std::string IndexPath(std::string_view path, size_t index) {
-    return std::string(path) + "[" + std::to_string(index) + "]";
-}
-
-std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-// What the designer wrote, short enough for one message line.
-std::string Describe(const Json& value) {
+std::string DescribeJson(const Json& value) {
     if (value.is_number() || value.is_boolean()) {
         return value.dump();
     }
@@ -42,10 +20,22 @@ std::string Describe(const Json& value) {
     return std::string(value.is_array() ? "a list" : value.is_object() ? "an object" : "null");
 }
 
-template <typename E>
-std::string MemberList() {
+std::string JsonFieldPath(std::string_view path, std::string_view field) {
+    std::string result(path);
+    if (!result.empty()) {
+        result += '.';
+    }
+    result += field;
+    return result;
+}
+
+std::string JsonIndexPath(std::string_view path, std::size_t index) {
+    return std::string(path) + "[" + std::to_string(index) + "]";
+}
+
+std::string JoinNames(std::span<const std::string_view> names) {
     std::string list;
-    for (std::string_view name : EnumNames<E>::names) {
+    for (std::string_view name : names) {
         if (!list.empty()) {
             list += ", ";
         }
@@ -54,17 +44,73 @@ std::string MemberList() {
     return list;
 }
 
-// Reads the members of one JSON object into a record. The first wrong value wins; a missing
-// required field is reported only when nothing else is wrong, because a misspelt name shows
-// up both as an unknown member and as a missing field, and the unknown one says more.
-class ObjectReader {
-public:
-    ObjectReader(const Json& object, std::string_view path) : object_(object), path_(path) {
-        if (!object.is_object()) {
-            error_ = (path_.empty() ? std::string("record") : path_) + ": must be an object (got " +
-                     Describe(object) + ")";
+JsonObjectReader::JsonObjectReader(const Json& object, std::string_view path,
+                                   std::string_view unnamed)
+    : object_(object), path_(path) {
+    if (!object.is_object()) {
+        error_ = std::string(path_.empty() ? unnamed : std::string_view(path_)) +
+                 ": must be an object (got " + DescribeJson(object) + ")";
+    }
+}
+
+std::string JsonObjectReader::Finish() const {
+    if (!error_.empty()) {
+        return error_;
+    }
+    for (const auto& member : object_.items()) {
+        const std::string& key = member.key();
+        if (key.starts_with("//")) {
+            continue;
+        }
+        bool known = false;
+        for (std::string_view k : known_) {
+            known = known || k == key;
+        }
+        if (!known) {
+            return JsonFieldPath(path_, key) + ": unknown field";
         }
     }
+    return missingRequired_;
+}
+
+const Json* JsonObjectReader::Find(const char* key, bool required) {
+    known_.emplace_back(key);
+    if (!error_.empty()) {
+        return nullptr;
+    }
+    const auto it = object_.find(key);
+    if (it == object_.end()) {
+        if (required && missingRequired_.empty()) {
+            missingRequired_ = JsonFieldPath(path_, key) + ": required";
+        }
+        return nullptr;
+    }
+    return &*it;
+}
+
+void JsonObjectReader::Fail(const char* key, const std::string& rule) {
+    error_ = JsonFieldPath(path_, key) + ": " + rule;
+}
+
+void JsonObjectReader::FailWith(std::string message) {
+    if (!message.empty()) {
+        error_ = std::move(message);
+    }
+}
+
+namespace {
+
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// The level records' field kinds.
+class ObjectReader : public JsonObjectReader {
+public:
+    ObjectReader(const Json& object, std::string_view path)
+        : JsonObjectReader(object, path, "record") {}
 
     void Int(const char* key, int32_t& out, bool required = false) {
         const Json* value = Find(key, required);
@@ -72,7 +118,7 @@ public:
             return;
         }
         if (!value->is_number_integer()) {
-            Fail(key, "must be a whole number (got " + Describe(*value) + ")");
+            Fail(key, "must be a whole number (got " + DescribeJson(*value) + ")");
             return;
         }
         const bool fits =
@@ -80,7 +126,8 @@ public:
                 ? value->get<uint64_t>() <= uint64_t{INT32_MAX}
                 : value->get<int64_t>() >= INT32_MIN && value->get<int64_t>() <= INT32_MAX;
         if (!fits) {
-            Fail(key, "must be between -2147483648 and 2147483647 (got " + Describe(*value) + ")");
+            Fail(key,
+                 "must be between -2147483648 and 2147483647 (got " + DescribeJson(*value) + ")");
             return;
         }
         out = static_cast<int32_t>(value->get<int64_t>());
@@ -92,12 +139,13 @@ public:
             return;
         }
         if (!value->is_number()) {
-            Fail(key, "must be a number (got " + Describe(*value) + ")");
+            Fail(key, "must be a number (got " + DescribeJson(*value) + ")");
             return;
         }
         const double number = value->get<double>();
         if (!(std::fabs(number) <= std::numeric_limits<float>::max())) {
-            Fail(key, "must be a number in single-precision range (got " + Describe(*value) + ")");
+            Fail(key,
+                 "must be a number in single-precision range (got " + DescribeJson(*value) + ")");
             return;
         }
         out = static_cast<float>(number);
@@ -114,7 +162,7 @@ public:
         } else if (value->is_string()) {
             out = value->get<std::string>();
         } else {
-            Fail(key, "must be a resource name or null (got " + Describe(*value) + ")");
+            Fail(key, "must be a resource name or null (got " + DescribeJson(*value) + ")");
         }
     }
 
@@ -140,93 +188,6 @@ public:
         }
         out = color;
     }
-
-    template <typename E>
-    void Enum(const char* key, E& out, bool required) {
-        const Json* value = Find(key, required);
-        if (value == nullptr) {
-            return;
-        }
-        std::optional<E> member;
-        if (value->is_string()) {
-            member = EnumFromName<E>(value->get<std::string>());
-        }
-        if (!member) {
-            Fail(key, "must be one of " + MemberList<E>() + " (got " + Describe(*value) + ")");
-            return;
-        }
-        out = *member;
-    }
-
-    template <typename T, typename ReadItem>
-    void List(const char* key, std::vector<T>& out, ReadItem readItem) {
-        const Json* value = Find(key, false);
-        if (value == nullptr) {
-            return;
-        }
-        if (!value->is_array()) {
-            Fail(key, "must be a list (got " + Describe(*value) + ")");
-            return;
-        }
-        const std::string listPath = JoinPath(path_, key);
-        std::vector<T> items(value->size());
-        for (size_t i = 0; i < value->size(); ++i) {
-            std::string itemError = readItem((*value)[i], IndexPath(listPath, i), items[i]);
-            if (!itemError.empty()) {
-                error_ = std::move(itemError);
-                return;
-            }
-        }
-        out = std::move(items);
-    }
-
-    /// The first problem, or "" when the object was read completely.
-    std::string Finish() {
-        if (!error_.empty() || !object_.is_object()) {
-            return error_;
-        }
-        for (const auto& member : object_.items()) {
-            const std::string& key = member.key();
-            if (key.starts_with("//")) {
-                continue;
-            }
-            bool known = false;
-            for (std::string_view k : known_) {
-                known = known || k == key;
-            }
-            if (!known) {
-                return JoinPath(path_, key) + ": unknown field";
-            }
-        }
-        return missingRequired_;
-    }
-
-private:
-    // The member's value, or nullptr when it is absent or an earlier problem stopped reading.
-    const Json* Find(const char* key, bool required) {
-        known_.emplace_back(key);
-        if (!error_.empty()) {
-            return nullptr;
-        }
-        const auto it = object_.find(key);
-        if (it == object_.end()) {
-            if (required && missingRequired_.empty()) {
-                missingRequired_ = JoinPath(path_, key) + ": required";
-            }
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    void Fail(const char* key, const std::string& rule) {
-        error_ = JoinPath(path_, key) + ": " + rule;
-    }
-
-    const Json& object_;
-    std::string path_;
-    std::string error_;
-    std::string missingRequired_;
-    std::vector<std::string_view> known_;
 };
 
 // Reads the list `parent[key]` with `readOne`, then checks it with `validate`. `out` is only
@@ -234,21 +195,21 @@ private:
 template <typename T, typename ReadOne, typename Validate>
 std::string ReadBandList(const Json& parent, std::string_view parentPath, const char* key,
                          std::vector<T>& out, ReadOne readOne, Validate validate) {
-    const std::string path = JoinPath(parentPath, key);
+    const std::string path = JsonFieldPath(parentPath, key);
     if (!parent.is_object()) {
         return (parentPath.empty() ? std::string("top level") : std::string(parentPath)) +
-               ": must be an object (got " + Describe(parent) + ")";
+               ": must be an object (got " + DescribeJson(parent) + ")";
     }
     const auto it = parent.find(key);
     if (it == parent.end()) {
         return path + ": required";
     }
     if (!it->is_array()) {
-        return path + ": must be a list (got " + Describe(*it) + ")";
+        return path + ": must be a list (got " + DescribeJson(*it) + ")";
     }
     std::vector<T> bands(it->size());
     for (size_t i = 0; i < it->size(); ++i) {
-        std::string error = readOne((*it)[i], IndexPath(path, i), bands[i]);
+        std::string error = readOne((*it)[i], JsonIndexPath(path, i), bands[i]);
         if (!error.empty()) {
             return error;
         }
@@ -267,7 +228,7 @@ std::string AboveMin(std::string_view path, const char* maxName, int32_t maxValu
     if (maxValue > minValue) {
         return {};
     }
-    return JoinPath(path, maxName) + ": must be above " + minName + " (" +
+    return JsonFieldPath(path, maxName) + ": must be above " + minName + " (" +
            std::to_string(minValue) + ")";
 }
 
@@ -275,8 +236,8 @@ std::string Probability(std::string_view path, const char* name, float value) {
     if (value >= 0.0f && value <= 1.0f) {
         return {};
     }
-    return JoinPath(path, name) + ": must be a probability from 0 to 1 (got " + FloatText(value) +
-           ")";
+    return JsonFieldPath(path, name) + ": must be a probability from 0 to 1 (got " +
+           FloatText(value) + ")";
 }
 
 std::string NotNegative(std::string_view path, const char* name, double value,
@@ -284,7 +245,7 @@ std::string NotNegative(std::string_view path, const char* name, double value,
     if (value >= 0.0) {
         return {};
     }
-    return JoinPath(path, name) + ": must be 0 or more (got " + shown + ")";
+    return JsonFieldPath(path, name) + ": must be 0 or more (got " + shown + ")";
 }
 
 std::string NotNegative(std::string_view path, const char* name, int32_t value) {
@@ -298,9 +259,10 @@ std::string NotNegative(std::string_view path, const char* name, float value) {
 template <typename Entry>
 std::string ValidateWeights(std::string_view bandPath, const char* listName,
                             const std::vector<Entry>& entries) {
-    const std::string listPath = JoinPath(bandPath, listName);
+    const std::string listPath = JsonFieldPath(bandPath, listName);
     for (size_t i = 0; i < entries.size(); ++i) {
-        std::string error = NotNegative(IndexPath(listPath, i), "frequency", entries[i].frequency);
+        std::string error =
+            NotNegative(JsonIndexPath(listPath, i), "frequency", entries[i].frequency);
         if (!error.empty()) {
             return error;
         }
@@ -420,7 +382,7 @@ std::string ValidateLevelConfigurations(const std::vector<LevelConfiguration>& b
     }
     for (size_t i = 0; i < bands.size(); ++i) {
         const LevelConfiguration& b = bands[i];
-        const std::string p = IndexPath(path, i);
+        const std::string p = JsonIndexPath(path, i);
         std::string error = FirstProblem(
             AboveMin(p, "maxLevel", b.maxLevel, "minLevel", b.minLevel),
             AboveMin(p, "maxPlayerJumpingPoints", b.maxPlayerJumpingPoints,
@@ -456,7 +418,7 @@ std::string ValidateTankParamsConfigurations(const std::vector<TankParamsConfigu
     }
     for (size_t i = 0; i < bands.size(); ++i) {
         const TankParamsConfiguration& b = bands[i];
-        const std::string p = IndexPath(path, i);
+        const std::string p = JsonIndexPath(path, i);
         std::string error = FirstProblem(
             AboveMin(p, "maxLevel", b.maxLevel, "minLevel", b.minLevel),
             NotNegative(p, "tankMovementSpeed", b.tankMovementSpeed),
