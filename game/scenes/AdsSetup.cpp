@@ -17,6 +17,7 @@
 #include "game/controllers/AdmobController.h"
 #include "game/managers/AdManager.h"
 #include "game/managers/ServicesManager.h"
+#include "game/scenes/UiBuilder.h"
 #include "game/views/ReviveViewController.h"
 #include "localization/LocalizedText.h"
 
@@ -37,16 +38,6 @@ constexpr glm::vec4 kBarTrack{0.88f, 0.89f, 0.93f, 1.0f};
 constexpr glm::vec4 kReviveGreen{0.18f, 0.76f, 0.36f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kNoThanksInk{0.90f, 0.92f, 1.0f, 0.9f};
-
-engine::RectTransform& Element(SceneObject& parent, const char* name, glm::vec2 anchor,
-                               glm::vec2 position, glm::vec2 size) {
-    SceneObject& object = parent.CreateChild(name);
-    engine::RectTransform& rect = object.AddComponent<engine::RectTransform>();
-    rect.SetAnchors(anchor, anchor);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return rect;
-}
 
 engine::Text& Label(SceneObject& object, const std::string& text, float size, glm::vec4 color,
                     bool bold) {
@@ -77,34 +68,38 @@ void BuildReviveView(SceneObject& root) {
     backdrop.AddComponent<engine::Image>().color = kBackdrop;
 
     SceneObject& card =
-        Element(root, "Card", {0.5f, 0.5f}, {0.0f, 120.0f}, {880.0f, 1040.0f}).Object();
+        ui::CentredElement(root, "Card", {0.5f, 0.5f}, {0.0f, 120.0f}, {880.0f, 1040.0f}).Object();
     auto& cardImage = card.AddComponent<engine::Image>();
     cardImage.shape = engine::ImageShape::RoundedRectangle;
     cardImage.cornerRadius = 64.0f;
     cardImage.color = kCard;
 
     SceneObject& title =
-        Element(card, "Title", {0.5f, 1.0f}, {0.0f, -135.0f}, {800.0f, 130.0f}).Object();
+        ui::CentredElement(card, "Title", {0.5f, 1.0f}, {0.0f, -135.0f}, {800.0f, 130.0f}).Object();
     Label(title, "Revive", 112.0f, kTitleInk, true);
     Localize(title, TextLine::Revive);
     SceneObject& subtitle =
-        Element(card, "Subtitle", {0.5f, 1.0f}, {0.0f, -250.0f}, {760.0f, 70.0f}).Object();
+        ui::CentredElement(card, "Subtitle", {0.5f, 1.0f}, {0.0f, -250.0f}, {760.0f, 70.0f})
+            .Object();
     Label(subtitle, "Watch a video to continue", 46.0f, kMutedInk, false);
     Localize(subtitle, TextLine::WatchVideoToContinue);
 
     SceneObject& countDown =
-        Element(card, "CountDown", {0.5f, 0.5f}, {0.0f, 80.0f}, {420.0f, 260.0f}).Object();
+        ui::CentredElement(card, "CountDown", {0.5f, 0.5f}, {0.0f, 80.0f}, {420.0f, 260.0f})
+            .Object();
     view.countDownText = &Label(countDown, "5", 240.0f, kTimeColor, true);
 
-    auto& track = Element(card, "TimeBar", {0.5f, 0.5f}, {0.0f, -110.0f}, {680.0f, 44.0f})
-                      .Object()
-                      .AddComponent<engine::Image>();
+    auto& track =
+        ui::CentredElement(card, "TimeBar", {0.5f, 0.5f}, {0.0f, -110.0f}, {680.0f, 44.0f})
+            .Object()
+            .AddComponent<engine::Image>();
     track.shape = engine::ImageShape::RoundedRectangle;
     track.cornerRadius = 22.0f;
     track.color = kBarTrack;
-    auto& bar = Element(track.Object(), "Fill", {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 44.0f})
-                    .Object()
-                    .AddComponent<engine::Image>();
+    auto& bar =
+        ui::CentredElement(track.Object(), "Fill", {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 44.0f})
+            .Object()
+            .AddComponent<engine::Image>();
     bar.shape = engine::ImageShape::RoundedRectangle;
     bar.cornerRadius = 22.0f;
     bar.color = kTimeColor;
@@ -112,7 +107,7 @@ void BuildReviveView(SceneObject& root) {
     view.reviveSlider = &bar;
 
     engine::RectTransform& reviveButton =
-        Element(card, "ReviveButton", {0.5f, 0.0f}, {0.0f, 170.0f}, {600.0f, 180.0f});
+        ui::CentredElement(card, "ReviveButton", {0.5f, 0.0f}, {0.0f, 170.0f}, {600.0f, 180.0f});
     auto& reviveImage = reviveButton.Object().AddComponent<engine::Image>();
     reviveImage.shape = engine::ImageShape::RoundedRectangle;
     reviveImage.cornerRadius = 90.0f;
@@ -120,22 +115,23 @@ void BuildReviveView(SceneObject& root) {
     reviveButton.Object().AddComponent<engine::Button>().onClick.Subscribe(
         [&view] { view.OnClickReviveButton(); });
     view.reviveButtonTrans = &reviveButton;
-    auto& icon =
-        Element(reviveButton.Object(), "Icon", {0.0f, 0.5f}, {110.0f, 0.0f}, {96.0f, 96.0f})
-            .Object()
-            .AddComponent<engine::Image>();
+    auto& icon = ui::CentredElement(reviveButton.Object(), "Icon", {0.0f, 0.5f}, {110.0f, 0.0f},
+                                    {96.0f, 96.0f})
+                     .Object()
+                     .AddComponent<engine::Image>();
     icon.shape = engine::ImageShape::Icon;
     icon.icon = engine::IconKind::Video;
     icon.color = kWhite;
     icon.raycastTarget = false;
-    SceneObject& reviveLabel =
-        Element(reviveButton.Object(), "Label", {0.5f, 0.5f}, {50.0f, 0.0f}, {360.0f, 120.0f})
-            .Object();
+    SceneObject& reviveLabel = ui::CentredElement(reviveButton.Object(), "Label", {0.5f, 0.5f},
+                                                  {50.0f, 0.0f}, {360.0f, 120.0f})
+                                   .Object();
     Label(reviveLabel, "Revive", 76.0f, kWhite, true);
     Localize(reviveLabel, TextLine::Revive);
 
     SceneObject& noThanks =
-        Element(root, "NoThanksButton", {0.5f, 0.5f}, {0.0f, -540.0f}, {520.0f, 110.0f}).Object();
+        ui::CentredElement(root, "NoThanksButton", {0.5f, 0.5f}, {0.0f, -540.0f}, {520.0f, 110.0f})
+            .Object();
     engine::Text& noThanksLabel = Label(noThanks, "No Thanks", 54.0f, kNoThanksInk, false);
     noThanksLabel.raycastTarget = true;
     Localize(noThanks, TextLine::NoThanks);

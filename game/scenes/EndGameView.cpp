@@ -50,9 +50,8 @@ engine::Text& FittedLabel(engine::RectTransform& element, int32_t line, float si
 // Rays of light behind the caption: wedges of a disk around a soft glow. The element turns
 // about its centre.
 engine::RectTransform& BuildSunbrust(SceneObject& parent) {
-    engine::RectTransform& sun = ui::Element(parent, "Sunbrust", {0.5f, 1.0f}, {0.0f, -85.0f},
-                                             {kSunbrustSize, kSunbrustSize});
-    sun.SetPivot({0.5f, 0.5f});
+    engine::RectTransform& sun = ui::CentredElement(parent, "Sunbrust", {0.5f, 1.0f},
+                                                    {0.0f, -85.0f}, {kSunbrustSize, kSunbrustSize});
     engine::RectTransform& glow = ui::Element(sun.Object(), "Glow", {0.5f, 0.5f}, {0.0f, 0.0f},
                                               {kSunbrustSize * 0.55f, kSunbrustSize * 0.55f});
     ui::Shape(glow, ImageShape::Circle, kGlow).raycastTarget = false;

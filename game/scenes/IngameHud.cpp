@@ -79,10 +79,9 @@ void BuildTutorial(SceneObject& root, IngameViewController& view) {
     SceneObject& p = panel.Object();
     // Arrows either side of the words, turned about their own centres.
     for (const float side : {-1.0f, 1.0f}) {
-        engine::RectTransform& arrow = ui::Element(p, side < 0.0f ? "ArrowLeft" : "ArrowRight",
-                                                   {side < 0.0f ? 0.0f : 1.0f, 1.0f},
-                                                   {-side * 115.0f, -125.0f}, {110.0f, 110.0f});
-        arrow.SetPivot({0.5f, 0.5f});
+        engine::RectTransform& arrow = ui::CentredElement(
+            p, side < 0.0f ? "ArrowLeft" : "ArrowRight", {side < 0.0f ? 0.0f : 1.0f, 1.0f},
+            {-side * 115.0f, -125.0f}, {110.0f, 110.0f});
         arrow.SetLocalEulerAngles({0.0f, 0.0f, side < 0.0f ? 180.0f : 0.0f});
         ui::Icon(arrow, IconKind::Arrow, kAccent);
     }

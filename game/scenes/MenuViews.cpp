@@ -36,8 +36,7 @@ engine::Button& RoundButton(RectTransform& element, IconKind icon, glm::vec4 col
     engine::Button& button = ui::ShapeButton(element, ImageShape::Circle, color);
     const glm::vec2 size = element.SizeDelta();
     RectTransform& glyph =
-        ui::Element(element.Object(), "Icon", {0.5f, 0.5f}, {0.0f, 0.0f}, size * 0.52f);
-    glyph.SetPivot({0.5f, 0.5f});
+        ui::CentredElement(element.Object(), "Icon", {0.5f, 0.5f}, {0.0f, 0.0f}, size * 0.52f);
     ui::Icon(glyph, icon, kWhite);
     button.onClick.Subscribe(std::move(onClick));
     return button;
@@ -81,8 +80,7 @@ void BuildTopPanel(SceneObject& root, HomeViewController& view) {
 
 void BuildTitleAndPlay(SceneObject& root, HomeViewController& view) {
     RectTransform& title =
-        ui::Element(root, "GameName", {0.5f, 1.0f}, {0.0f, -430.0f}, {980.0f, 260.0f});
-    title.SetPivot({0.5f, 0.5f});
+        ui::CentredElement(root, "GameName", {0.5f, 1.0f}, {0.0f, -430.0f}, {980.0f, 260.0f});
     engine::Text& name = ui::Label(title, "ORVANTA", 190.0f, kWhite, true);
     name.outlineColor = kInk;
     name.outlineWidth = 8.0f;
@@ -90,8 +88,7 @@ void BuildTitleAndPlay(SceneObject& root, HomeViewController& view) {
     view.gameNameTrans = &title;
 
     RectTransform& play =
-        ui::Element(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 620.0f}, {320.0f, 320.0f});
-    play.SetPivot({0.5f, 0.5f});
+        ui::CentredElement(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 620.0f}, {320.0f, 320.0f});
     RoundButton(play, IconKind::Play, kAccent, [&view] { view.OnClickPlayButton(); });
     RectTransform& caption =
         ui::Element(play.Object(), "Caption", {0.5f, 0.0f}, {0.0f, -110.0f}, {420.0f, 100.0f});
@@ -109,8 +106,7 @@ void BuildBottomPanel(SceneObject& root, HomeViewController& view) {
     const auto button = [&bottom](const char* name, float x, IconKind icon,
                                   std::function<void()> onClick) -> RectTransform& {
         RectTransform& element =
-            ui::Element(bottom.Object(), name, {0.5f, 0.5f}, {x, 70.0f}, {180.0f, 180.0f});
-        element.SetPivot({0.5f, 0.5f});
+            ui::CentredElement(bottom.Object(), name, {0.5f, 0.5f}, {x, 70.0f}, {180.0f, 180.0f});
         RoundButton(element, icon, kButton, std::move(onClick));
         return element;
     };
@@ -125,9 +121,8 @@ void BuildBottomPanel(SceneObject& root, HomeViewController& view) {
         &button("SettingButton", 375.0f, IconKind::Gear, [&view] { view.OnClickSettingButton(); });
 
     // The mark that a reward waits, on the reward button's corner (and gone with it).
-    RectTransform& warning =
-        ui::Element(reward.Object(), "WarningSign", {1.0f, 1.0f}, {-12.0f, -12.0f}, {80.0f, 80.0f});
-    warning.SetPivot({0.5f, 0.5f});
+    RectTransform& warning = ui::CentredElement(reward.Object(), "WarningSign", {1.0f, 1.0f},
+                                                {-12.0f, -12.0f}, {80.0f, 80.0f});
     ui::Icon(warning, IconKind::Warning, kWarning);
     view.warningSignTrans = &warning;
     view.bottomPanelTrans = &bottom;
@@ -144,8 +139,7 @@ void BuildFan(SceneObject& root, HomeViewController& view) {
     const auto button = [](RectTransform& parent, const char* name, IconKind icon,
                            std::function<void()> onClick) -> RectTransform& {
         RectTransform& element =
-            ui::Element(parent.Object(), name, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
-        element.SetPivot({0.5f, 0.5f});
+            ui::CentredElement(parent.Object(), name, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
         RoundButton(element, icon, kButton, std::move(onClick));
         return element;
     };
@@ -189,19 +183,16 @@ engine::TemplateRef LoadingViewTemplate() {
         auto& view = root.AddComponent<LoadingViewController>();
         view.viewType = ViewType::LOADING_VIEW;
         RectTransform& title =
-            ui::Element(root, "Title", {0.5f, 0.5f}, {0.0f, 160.0f}, {900.0f, 200.0f});
-        title.SetPivot({0.5f, 0.5f});
+            ui::CentredElement(root, "Title", {0.5f, 0.5f}, {0.0f, 160.0f}, {900.0f, 200.0f});
         engine::Text& name = ui::Label(title, "ORVANTA", 150.0f, kWhite, true);
         name.outlineColor = kInk;
         name.outlineWidth = 6.0f;
         RectTransform& caption =
-            ui::Element(root, "Caption", {0.5f, 0.5f}, {0.0f, -20.0f}, {700.0f, 90.0f});
-        caption.SetPivot({0.5f, 0.5f});
+            ui::CentredElement(root, "Caption", {0.5f, 0.5f}, {0.0f, -20.0f}, {700.0f, 90.0f});
         ui::LocalizedLabel(caption, TextLine::Loading, 58.0f, kWhite);
 
         RectTransform& track =
-            ui::Element(root, "Track", {0.5f, 0.5f}, {0.0f, -140.0f}, {760.0f, 56.0f});
-        track.SetPivot({0.5f, 0.5f});
+            ui::CentredElement(root, "Track", {0.5f, 0.5f}, {0.0f, -140.0f}, {760.0f, 56.0f});
         ui::Shape(track, ImageShape::RoundedRectangle, {1.0f, 1.0f, 1.0f, 0.25f}).cornerRadius =
             28.0f;
         RectTransform& fill = ui::Fill(track.Object(), "Fill");
@@ -211,8 +202,7 @@ engine::TemplateRef LoadingViewTemplate() {
         view.loadingSliderImage = &bar;
 
         RectTransform& percent =
-            ui::Element(root, "Percent", {0.5f, 0.5f}, {0.0f, -240.0f}, {400.0f, 90.0f});
-        percent.SetPivot({0.5f, 0.5f});
+            ui::CentredElement(root, "Percent", {0.5f, 0.5f}, {0.0f, -240.0f}, {400.0f, 90.0f});
         view.loadingPercentText = &ui::Label(percent, "0%", 60.0f, kWhite, true);
     });
 }
@@ -231,8 +221,7 @@ engine::TemplateRef CharacterViewTemplate() {
         words.bestFit = true;
         view.totalCoinsText = &CoinPlate(root, {1.0f, 1.0f}, {-40.0f, -45.0f});
         RectTransform& close =
-            ui::Element(root, "CloseButton", {0.5f, 0.0f}, {0.0f, 330.0f}, {200.0f, 200.0f});
-        close.SetPivot({0.5f, 0.5f});
+            ui::CentredElement(root, "CloseButton", {0.5f, 0.0f}, {0.0f, 330.0f}, {200.0f, 200.0f});
         RoundButton(close, IconKind::Home, kAccent, [&view] { view.OnClickCloseButton(); });
         view.closeButtonTrans = &close;
     });

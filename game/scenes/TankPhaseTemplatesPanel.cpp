@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/TankPhaseTemplates.h"
+#include "game/scenes/UiBuilder.h"
 #include "game/views/UpgradePanelController.h"
 #include "localization/LocalizedText.h"
 
@@ -30,16 +31,6 @@ const glm::vec4 kBarBackColor{0.80f, 0.82f, 0.86f, 1.0f};
 const glm::vec4 kGoldColor{1.0f, 0.80f, 0.20f, 1.0f};
 const glm::vec4 kWhite{1.0f};
 
-engine::RectTransform& Element(SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                               glm::vec2 position, glm::vec2 size) {
-    SceneObject& object = parent.CreateChild(name);
-    engine::RectTransform& rect = object.AddComponent<engine::RectTransform>();
-    rect.SetAnchors(anchor, anchor);
-    rect.SetAnchoredPosition(position);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
 engine::Image& AddImage(engine::RectTransform& rect, glm::vec4 color,
                         engine::ImageShape shape = engine::ImageShape::RoundedRectangle,
                         float cornerRadius = 28.0f) {
@@ -53,7 +44,7 @@ engine::Image& AddImage(engine::RectTransform& rect, glm::vec4 color,
 engine::Image& Icon(SceneObject& parent, const std::string& name, engine::IconKind kind,
                     glm::vec2 anchor, glm::vec2 position, float size, glm::vec4 color,
                     float turnDegrees = 0.0f) {
-    engine::RectTransform& rect = Element(parent, name, anchor, position, {size, size});
+    engine::RectTransform& rect = ui::CentredElement(parent, name, anchor, position, {size, size});
     rect.SetLocalEulerAngles({0.0f, 0.0f, turnDegrees});
     engine::Image& image = AddImage(rect, color, engine::ImageShape::Icon);
     image.icon = kind;
@@ -65,7 +56,7 @@ engine::Text& Label(SceneObject& parent, const std::string& name, glm::vec2 anch
                     glm::vec2 position, glm::vec2 size, float fontSize, glm::vec4 color,
                     const std::string& text, int32_t line = 0,
                     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-    engine::RectTransform& rect = Element(parent, name, anchor, position, size);
+    engine::RectTransform& rect = ui::CentredElement(parent, name, anchor, position, size);
     engine::Text& label = rect.Object().AddComponent<engine::Text>();
     label.font = engine::Font::DefaultBold();
     label.fontSize = fontSize;
@@ -129,7 +120,8 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
     AddImage(rootRect, {0.05f, 0.06f, 0.1f, 0.55f}, engine::ImageShape::Rectangle);
     auto& panel = root.AddComponent<UpgradePanelController>();
 
-    engine::RectTransform& card = Element(root, "Card", {0.5f, 0.5f}, {0.0f, 0.0f}, {960, 1320});
+    engine::RectTransform& card =
+        ui::CentredElement(root, "Card", {0.5f, 0.5f}, {0.0f, 0.0f}, {960, 1320});
     AddImage(card, kCardColor, engine::ImageShape::RoundedRectangle, 48.0f);
     SceneObject& c = card.Object();
     const glm::vec2 top{0.5f, 1.0f};
@@ -149,15 +141,16 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
          &UpgradePanelController::OnClickTripleShotButton},
     };
     for (const ShotChoice& shot : shots) {
-        engine::RectTransform& rect =
-            Element(c, std::string(shot.name) + "Button", top, {shot.x, -390}, {280, 290});
+        engine::RectTransform& rect = ui::CentredElement(c, std::string(shot.name) + "Button", top,
+                                                         {shot.x, -390}, {280, 290});
         engine::Button& button = AddButton(rect, kShotColor, panel, shot.handler);
         SceneObject& b = rect.Object();
         // The chosen pattern turns green, under its label, with a tick in its corner.
-        engine::RectTransform& mark = Element(b, "Selected", {0.5f, 0.5f}, {0, 0}, {280, 290});
+        engine::RectTransform& mark =
+            ui::CentredElement(b, "Selected", {0.5f, 0.5f}, {0, 0}, {280, 290});
         AddImage(mark, kUpgradeColor).raycastTarget = false;
         engine::RectTransform& check =
-            Element(mark.Object(), "Check", {1.0f, 1.0f}, {-10, -10}, {76, 76});
+            ui::CentredElement(mark.Object(), "Check", {1.0f, 1.0f}, {-10, -10}, {76, 76});
         AddImage(check, kWhite, engine::ImageShape::Circle).raycastTarget = false;
         Icon(check.Object(), "Tick", engine::IconKind::Check, {0.5f, 0.5f}, {0, 0}, 52,
              kUpgradeColor);
@@ -197,7 +190,8 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
         const std::string name = upgrade.name;
         Label(c, name + "Label", top, {-300, upgrade.y}, {300, 70}, 42, kInkColor, upgrade.label,
               upgrade.line, engine::TextAnchor::MiddleLeft);
-        engine::RectTransform& back = Element(c, name + "Bar", top, {10, upgrade.y}, {300, 48});
+        engine::RectTransform& back =
+            ui::CentredElement(c, name + "Bar", top, {10, upgrade.y}, {300, 48});
         AddImage(back, kBarBackColor, engine::ImageShape::RoundedRectangle, 24).raycastTarget =
             false;
         SceneObject& fillObject = back.Object().CreateChild("Fill");
@@ -212,7 +206,7 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
         engine::Image& arrow = Icon(c, name + "Arrow", engine::IconKind::Arrow, top,
                                     {205, upgrade.y}, 64, kAttackColor, 90.0f);
         engine::RectTransform& rect =
-            Element(c, name + "Button", top, {345, upgrade.y}, {200, 120});
+            ui::CentredElement(c, name + "Button", top, {345, upgrade.y}, {200, 120});
         engine::Button& button = AddButton(rect, kUpgradeColor, panel, upgrade.handler);
         engine::Text& price = Price(rect.Object(), {0, 0}, 46);
         if (name == "FireRate") {
@@ -236,7 +230,8 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
         }
     }
 
-    engine::RectTransform& attack = Element(c, "AttackButton", top, {0, -1210}, {620, 150});
+    engine::RectTransform& attack =
+        ui::CentredElement(c, "AttackButton", top, {0, -1210}, {620, 150});
     panel.attackButton =
         &AddButton(attack, kAttackColor, panel, &UpgradePanelController::OnClickCloseButton);
     Label(attack.Object(), "Label", {0.5f, 0.5f}, {0, 0}, {560, 120}, 68, kWhite, "Attack!",

@@ -11,10 +11,16 @@ namespace Orvanta::ui {
 
 engine::RectTransform& Element(engine::SceneObject& parent, std::string name, glm::vec2 anchor,
                                glm::vec2 position, glm::vec2 size) {
+    engine::RectTransform& rt = CentredElement(parent, std::move(name), anchor, position, size);
+    rt.SetPivot(anchor);
+    return rt;
+}
+
+engine::RectTransform& CentredElement(engine::SceneObject& parent, std::string name,
+                                      glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
     engine::SceneObject& o = parent.CreateChild(std::move(name));
     auto& rt = o.AddComponent<engine::RectTransform>();
     rt.SetAnchors(anchor, anchor);
-    rt.SetPivot(anchor);
     rt.SetAnchoredPosition(position);
     rt.SetSizeDelta(size);
     return rt;

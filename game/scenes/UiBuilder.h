@@ -23,6 +23,10 @@ namespace Orvanta::ui {
 /// parent: (0.5, 1) is the middle of the top edge), `position` away from it, of `size`.
 engine::RectTransform& Element(engine::SceneObject& parent, std::string name, glm::vec2 anchor,
                                glm::vec2 position, glm::vec2 size);
+/// The same with the element's centre as its pivot, whatever the anchor: `position` is then
+/// where its middle sits.
+engine::RectTransform& CentredElement(engine::SceneObject& parent, std::string name,
+                                      glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 /// An element stretched over the whole parent.
 engine::RectTransform& Fill(engine::SceneObject& parent, std::string name);
 /// A filled shape on `element`.
