@@ -1,8 +1,5 @@
 #include "game/scenes/AdsSetup.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -17,6 +14,7 @@
 #include "game/controllers/AdmobController.h"
 #include "game/managers/AdManager.h"
 #include "game/managers/ServicesManager.h"
+#include "game/scenes/ConfigReader.h"
 #include "game/scenes/UiBuilder.h"
 #include "game/views/ReviveViewController.h"
 #include "localization/LocalizedText.h"
@@ -142,15 +140,9 @@ void BuildReviveView(SceneObject& root) {
 }  // namespace
 
 std::string LoadAdsSceneData(AdsSceneData& out, const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        return path + ": cannot be read";
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-        return path + ": is not valid JSON";
+    nlohmann::ordered_json json;
+    if (std::string error = LoadJsonFile(path, json); !error.empty()) {
+        return error;
     }
     std::string error = ReadAdsSceneData(json, out);
     return error.empty() ? error : path + ": " + error;
