@@ -58,10 +58,7 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
     // service on its object wakes, and remove the whole object.
     auto& registry = root.AddComponent<ServicesManager>();
 
-    auto& sound = root.AddComponent<SoundManager>();
-    sound.soundSource = &root.CreateChild("SoundSource").AddComponent<engine::AudioSource>();
-    sound.musicSource = &root.CreateChild("MusicSource").AddComponent<engine::AudioSource>();
-    GameSounds::AssignTo(sound);
+    auto& sound = AddSoundManager(root);
 
     auto& coins = root.AddComponent<CoinManager>();
     coins.initialCoins = config.initialCoins;
@@ -112,6 +109,16 @@ void BuildLocalization(engine::Scene& scene) {
 }
 
 }  // namespace
+
+SoundManager& AddSoundManager(SceneObject& servicesObject) {
+    auto& sound = servicesObject.AddComponent<SoundManager>();
+    sound.soundSource =
+        &servicesObject.CreateChild("SoundSource").AddComponent<engine::AudioSource>();
+    sound.musicSource =
+        &servicesObject.CreateChild("MusicSource").AddComponent<engine::AudioSource>();
+    GameSounds::AssignTo(sound);
+    return sound;
+}
 
 std::string BuildPersistentObjects(engine::Scene& scene) {
     ServicesConfiguration config;
