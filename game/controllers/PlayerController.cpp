@@ -24,6 +24,7 @@
 #include "game/managers/ServicesManager.h"
 #include "game/managers/ShareManager.h"
 #include "game/managers/SoundManager.h"
+#include "game/others/SingleInstance.h"
 #include "game/views/IngameViewController.h"
 #include "game/views/ViewManager.h"
 
@@ -82,17 +83,11 @@ glm::vec3 PlayerController::CalculateQuadraticBezierPoint(float t, const glm::ve
 }
 
 void PlayerController::Awake() {
-    if (instance && instance != this) {
-        engine::SceneObject& other = instance->Object();
-        other.GetScene().DestroyImmediate(other);
-    }
-    instance = this;
+    TakeOverInstance(instance, *this);
 }
 
 void PlayerController::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-    }
+    ReleaseInstance(instance, *this);
 }
 
 void PlayerController::OnEnable() {

@@ -21,6 +21,7 @@
 #include "game/managers/EffectManager.h"
 #include "game/managers/IngameManager.h"
 #include "game/managers/PoolManager.h"
+#include "game/others/SingleInstance.h"
 #include "game/views/IngameViewController.h"
 #include "game/views/ViewManager.h"
 
@@ -50,17 +51,11 @@ IngameViewController* Hud() {
 }  // namespace
 
 void TankController::Awake() {
-    if (instance && instance != this) {
-        engine::SceneObject& other = instance->Object();
-        other.GetScene().DestroyImmediate(other);
-    }
-    instance = this;
+    TakeOverInstance(instance, *this);
 }
 
 void TankController::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-    }
+    ReleaseInstance(instance, *this);
 }
 
 void TankController::OnSetup(const TankParams& tParams) {

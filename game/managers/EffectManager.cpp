@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/controllers/SquareFadeController.h"
+#include "game/others/SingleInstance.h"
 
 namespace Orvanta {
 
@@ -15,17 +16,11 @@ constexpr glm::quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace
 
 void EffectManager::Awake() {
-    if (instance && instance != this) {
-        engine::SceneObject& other = instance->Object();
-        other.GetScene().DestroyImmediate(other);
-    }
-    instance = this;
+    TakeOverInstance(instance, *this);
 }
 
 void EffectManager::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-    }
+    ReleaseInstance(instance, *this);
 }
 
 template <typename T>

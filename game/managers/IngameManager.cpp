@@ -13,6 +13,7 @@
 #include "game/managers/ServicesManager.h"
 #include "game/managers/SoundManager.h"
 #include "game/others/PlayerDataHandler.h"
+#include "game/others/SingleInstance.h"
 #include "game/views/ViewManager.h"
 
 namespace Orvanta {
@@ -40,17 +41,11 @@ bool RewardedAdReady() {
 }  // namespace
 
 void IngameManager::Awake() {
-    if (instance && instance != this) {
-        engine::SceneObject& other = instance->Object();
-        other.GetScene().DestroyImmediate(other);
-    }
-    instance = this;
+    TakeOverInstance(instance, *this);
 }
 
 void IngameManager::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-    }
+    ReleaseInstance(instance, *this);
 }
 
 void IngameManager::Start() {

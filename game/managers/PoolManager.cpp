@@ -14,6 +14,7 @@
 #include "game/controllers/TrapController.h"
 #include "game/controllers/WallController.h"
 #include "game/controllers/obstacles/ObstacleController.h"
+#include "game/others/SingleInstance.h"
 
 namespace Orvanta {
 
@@ -38,17 +39,11 @@ T* FindOwner(const std::vector<T*>& list, const engine::SceneObject& object) {
 }  // namespace
 
 void PoolManager::Awake() {
-    if (instance && instance != this) {
-        engine::SceneObject& other = instance->Object();
-        other.GetScene().DestroyImmediate(other);
-    }
-    instance = this;
+    TakeOverInstance(instance, *this);
 }
 
 void PoolManager::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-    }
+    ReleaseInstance(instance, *this);
 }
 
 template <typename T>

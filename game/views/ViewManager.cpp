@@ -3,6 +3,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "game/others/SingleInstance.h"
 #include "game/views/BaseViewController.h"
 #include "game/views/CharacterViewController.h"
 #include "game/views/EndGameViewController.h"
@@ -36,14 +37,11 @@ EndGameViewController* ViewManager::EndGameViewController() const {
 }
 
 void ViewManager::Awake() {
-    engine::Scene& scene = Object().GetScene();
-    if (instance) {
-        // At once, so the copy never makes views of its own.
-        scene.DestroyImmediate(Object());
+    // A copy goes at once, so it never makes views of its own.
+    if (!KeepFirstInstance(instance, *this)) {
         return;
     }
-    instance = this;
-    scene.DontDestroyOnLoad(Object());
+    engine::Scene& scene = Object().GetScene();
 
     // The manager's object carries one designer part of the UI and the views come after it;
     // with any other number of children no views are made.
@@ -87,9 +85,7 @@ void ViewManager::Awake() {
 }
 
 void ViewManager::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-    }
+    ReleaseInstance(instance, *this);
 }
 
 void ViewManager::OnShowView(Orvanta::ViewType viewType) {
