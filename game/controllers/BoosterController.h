@@ -1,16 +1,12 @@
 #pragma once
 // The multiplier label on a ground tile ("X2" … "X6").
 
-#include "engine/scene/Component.h"
+#include "game/controllers/TileLabelController.h"
 #include "game/others/CustomType.h"
-
-namespace engine {
-class TextLabel3D;
-}
 
 namespace Orvanta {
 
-class BoosterController : public engine::Component {
+class BoosterController : public TileLabelController {
 public:
     engine::TextLabel3D* boosterText = nullptr;  // the label's text
 
@@ -18,8 +14,6 @@ public:
 
     /// Lifts the label just above its tile and shows the multiplier's text.
     void OnSetup(Orvanta::BoosterType boosterType);
-
-    void Update() override;
 
 private:
     Orvanta::BoosterType boosterType = Orvanta::BoosterType::X2_POINT;

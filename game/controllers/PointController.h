@@ -3,15 +3,11 @@
 
 #include <cstdint>
 
-#include "engine/scene/Component.h"
-
-namespace engine {
-class TextLabel3D;
-}
+#include "game/controllers/TileLabelController.h"
 
 namespace Orvanta {
 
-class PointController : public engine::Component {
+class PointController : public TileLabelController {
 public:
     engine::TextLabel3D* pointText = nullptr;  // the label's text
 
@@ -19,8 +15,6 @@ public:
 
     /// Lifts the label just above its tile and shows "+n" (a negative number shows its sign).
     void OnSetup(int32_t pointAmount);
-
-    void Update() override;
 
 private:
     int32_t pointAmount = 0;

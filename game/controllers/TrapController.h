@@ -1,16 +1,12 @@
 #pragma once
 // The trap label on a ground tile ("÷2" … "÷5", "Reverse").
 
-#include "engine/scene/Component.h"
+#include "game/controllers/TileLabelController.h"
 #include "game/others/CustomType.h"
-
-namespace engine {
-class TextLabel3D;
-}
 
 namespace Orvanta {
 
-class TrapController : public engine::Component {
+class TrapController : public TileLabelController {
 public:
     engine::TextLabel3D* trapTypeText = nullptr;  // the label's text
 
@@ -18,8 +14,6 @@ public:
 
     /// Lifts the label just above its tile and shows the trap's text.
     void OnSetup(Orvanta::TrapType trapType);
-
-    void Update() override;
 
 private:
     Orvanta::TrapType trapType = Orvanta::TrapType::DEVIDE_POINT_BY_2;
