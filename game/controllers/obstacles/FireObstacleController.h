@@ -4,20 +4,16 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
-#include "game/controllers/obstacles/ObstacleController.h"
+#include "game/controllers/obstacles/AnimatedObstacleController.h"
 
 namespace Orvanta {
 
-class FireObstacleController : public ObstacleController {
+class FireObstacleController : public AnimatedObstacleController {
 public:
-    engine::MeshRenderer* meshFilter = nullptr;  // shows the current animation frame
-    std::vector<engine::MeshRef> fireMeshes;     // the animation frames, in order
+    std::vector<engine::MeshRef> fireMeshes;  // the animation frames, in order
 
-    /// Lifts the fire 0.01 units above the tile and starts its animation at the first mesh.
-    void OnSetup() override;
-    void ReserveRoutines(engine::Routine::FrameReserve& frames, std::size_t count) override {
-        ReserveAnimations(frames, count, fireMeshes);
-    }
+protected:
+    const std::vector<engine::MeshRef>& Meshes() const override { return fireMeshes; }
 };
 
 }  // namespace Orvanta

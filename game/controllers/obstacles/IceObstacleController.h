@@ -4,20 +4,16 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
-#include "game/controllers/obstacles/ObstacleController.h"
+#include "game/controllers/obstacles/AnimatedObstacleController.h"
 
 namespace Orvanta {
 
-class IceObstacleController : public ObstacleController {
+class IceObstacleController : public AnimatedObstacleController {
 public:
-    engine::MeshRenderer* meshFilter = nullptr;  // shows the current animation frame
-    std::vector<engine::MeshRef> iceMeshes;      // the animation frames, in order
+    std::vector<engine::MeshRef> iceMeshes;  // the animation frames, in order
 
-    /// Lifts the ice 0.01 units above the tile and starts its animation at the first mesh.
-    void OnSetup() override;
-    void ReserveRoutines(engine::Routine::FrameReserve& frames, std::size_t count) override {
-        ReserveAnimations(frames, count, iceMeshes);
-    }
+protected:
+    const std::vector<engine::MeshRef>& Meshes() const override { return iceMeshes; }
 };
 
 }  // namespace Orvanta

@@ -5,15 +5,8 @@
 // where the character looks for it, and the obstacle goes back to its pool on its own once the
 // living character has left it behind.
 
-#include <vector>
-
-#include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
 #include "game/others/CustomType.h"
-
-namespace engine {
-class MeshRenderer;
-}
 
 namespace Orvanta {
 
@@ -30,15 +23,6 @@ public:
     }
 
     void Update() override;
-
-protected:
-    /// Shows the meshes one after the other, 0.2 s each, for as long as the obstacle is active.
-    engine::Routine CRAnimateMeshes(engine::MeshRenderer* meshHolder,
-                                    const std::vector<engine::MeshRef>& meshes);
-    void ReserveAnimations(engine::Routine::FrameReserve& frames, std::size_t count,
-                           const std::vector<engine::MeshRef>& meshes) {
-        frames.Add(count, [&] { return CRAnimateMeshes(nullptr, meshes); });
-    }
 };
 
 }  // namespace Orvanta
