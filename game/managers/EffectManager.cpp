@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/controllers/SquareFadeController.h"
+#include "game/managers/Pooling.h"
 #include "game/others/SingleInstance.h"
 
 namespace Orvanta {
@@ -26,10 +27,8 @@ void EffectManager::OnDestroy() {
 template <typename T>
 T* EffectManager::Take(std::vector<T*>& list, const engine::TemplateRef& effectTemplate,
                        const char* field, const glm::vec3& pos, const glm::quat& rot) {
-    for (T* effect : list) {
-        if (!effect->Object().ActiveSelf()) {
-            return effect;
-        }
+    if (T* effect = FirstFree(list)) {
+        return effect;
     }
     return Make(list, effectTemplate, field, pos, rot);
 }
@@ -41,21 +40,10 @@ T* EffectManager::Make(std::vector<T*>& list, const engine::TemplateRef& effectT
         engine::Log::Error(std::string("EffectManager: ") + field + " is not set; no effect shown");
         return nullptr;
     }
-    engine::Scene& scene = Object().GetScene();
-    engine::SceneObject* made = nullptr;
-    {
-        // Made inactive inside one build, so the effect wakes only when it is first played,
-        // already in place.
-        engine::Scene::BuildScope build(scene);
-        made = &scene.Instantiate(effectTemplate, pos, rot);
-        made->SetActive(false);
-    }
-    scene.Wake(*made);
-    T* effect = made->GetComponent<T>();
+    T* effect = MakeInactivePiece<T>(Object().GetScene(), effectTemplate, pos, rot);
     if (!effect) {
         engine::Log::Error(std::string("EffectManager: ") + field + " '" + effectTemplate->Name() +
                            "' makes no effect component on its root; no effect shown");
-        scene.Destroy(*made);
         return nullptr;
     }
     list.push_back(effect);

@@ -14,17 +14,12 @@
 #include "game/controllers/TrapController.h"
 #include "game/controllers/WallController.h"
 #include "game/controllers/obstacles/ObstacleController.h"
+#include "game/managers/Pooling.h"
 #include "game/others/SingleInstance.h"
 
 namespace Orvanta {
 
 namespace {
-
-// Whether the object is free: inactive by its own flag, whatever its parents are.
-template <typename T>
-bool IsFree(const T* piece) {
-    return !piece->Object().ActiveSelf();
-}
 
 template <typename T>
 T* FindOwner(const std::vector<T*>& list, const engine::SceneObject& object) {
@@ -49,10 +44,8 @@ void PoolManager::OnDestroy() {
 template <typename T>
 T* PoolManager::Take(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
                      const char* field) {
-    for (T* piece : list) {
-        if (IsFree(piece)) {
-            return piece;
-        }
+    if (T* piece = FirstFree(list)) {
+        return piece;
     }
     return MakeInstance(list, controllerTemplate, field);
 }
@@ -65,23 +58,12 @@ T* PoolManager::MakeInstance(std::vector<T*>& list, const engine::TemplateRef& c
                            " is not set; nothing was handed out");
         return nullptr;
     }
-    engine::Scene& scene = Object().GetScene();
-    engine::SceneObject* made = nullptr;
-    {
-        // Made inactive inside one build, so the piece wakes up only when its caller first
-        // activates it, already placed.
-        engine::Scene::BuildScope build(scene);
-        made = &scene.Instantiate(controllerTemplate, glm::vec3(0.0f),
-                                  glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        made->SetActive(false);
-    }
-    scene.Wake(*made);
-    T* piece = made->GetComponent<T>();
+    T* piece = MakeInactivePiece<T>(Object().GetScene(), controllerTemplate, glm::vec3(0.0f),
+                                    glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!piece) {
         engine::Log::Error(std::string("PoolManager: ") + field + " '" +
                            controllerTemplate->Name() +
                            "' has no controller of its kind on its root; nothing was handed out");
-        scene.Destroy(*made);
         return nullptr;
     }
     list.push_back(piece);
