@@ -35,7 +35,7 @@ enum class PlayerState : int32_t {
     Player_CompletedLevel = 3,
 };
 
-/// Collectible items a wall places at its item points (Parts 3.2, 3.3).
+/// Collectible items a wall places at its item points.
 enum class ItemType : int32_t { COIN = 0, MAGNET = 1 };
 
 /// Obstacle kinds; the kind decides how the character dies.
@@ -64,7 +64,7 @@ enum class TrapType : int32_t {
     REVERSE_POINT = 4,
 };
 
-/// The nine days of the daily reward (Parts 5.3, 7.7). Every name is "DAY_" and one digit:
+/// The nine days of the daily reward. Every name is "DAY_" and one digit:
 /// the reward item shows the digit and reads the day back from it.
 enum class DayType : int32_t {
     DAY_1 = 0,
