@@ -1,6 +1,7 @@
 #pragma once
 // What the level's pools share: a pooled piece is free exactly while its own object is
-// inactive, and a new piece is made inactive so it first runs where its caller activates it.
+// inactive, and a new piece is made inactive so it is first enabled where its caller
+// activates it.
 
 #include <vector>
 
@@ -31,8 +32,9 @@ T* FirstFree(const std::vector<T*>& list) {
 }
 
 /// Copies `pieceTemplate` at `pos` and `rot`, inactive, and returns the T on its root. The copy
-/// is made inactive inside one build, so it wakes up only when its caller first activates it,
-/// already placed. Without a T on the root the copy is destroyed again and nullptr returned.
+/// is made inactive inside one build, so it is first enabled where its caller activates it,
+/// already placed; it is woken at once, so its own set-up is done before it is used in play.
+/// Without a T on the root the copy is destroyed again and nullptr returned.
 template <typename T>
 T* MakeInactivePiece(engine::Scene& scene, const engine::TemplateRef& pieceTemplate,
                      const glm::vec3& pos, const glm::quat& rot) {

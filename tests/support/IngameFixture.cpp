@@ -44,6 +44,7 @@
 #include "game/managers/SoundManager.h"
 #include "game/others/Layers.h"
 #include "game/others/PlayerDataHandler.h"
+#include "game/scenes/PersistentObjects.h"
 #include "game/views/BaseViewController.h"
 #include "game/views/IngameViewController.h"
 #include "game/views/UpgradePanelController.h"
@@ -204,10 +205,7 @@ Services BuildServices(engine::Scene& scene, int32_t initialCoins) {
     engine::Scene::BuildScope scope(scene);
     SceneObject& root = scene.CreateObject("Services");
     auto& registry = root.AddComponent<ServicesManager>();
-    auto& sound = root.AddComponent<SoundManager>();
-    sound.soundSource = &root.CreateChild("SoundSource").AddComponent<engine::AudioSource>();
-    sound.musicSource = &root.CreateChild("MusicSource").AddComponent<engine::AudioSource>();
-    GameSounds::AssignTo(sound);
+    SoundManager& sound = AddSoundManager(root);
     auto& coins = root.AddComponent<CoinManager>();
     coins.initialCoins = initialCoins;
     registry.soundManager = &sound;
