@@ -23,6 +23,19 @@ std::unordered_map<std::string, ModelInfo>& Cache() {
     return cache;
 }
 
+// The models folder is listed once: every scene build checks the designer's model names
+// against it, and the folder does not change while the game runs.
+struct Listing {
+    std::string folder;
+    std::vector<std::string> names;
+    bool listed = false;
+};
+
+Listing& ModelListing() {
+    static Listing listing;
+    return listing;
+}
+
 // Model names are file stems; keeping them to plain characters means a name can never
 // reach outside the models folder.
 bool ValidName(const std::string& name) {
@@ -105,17 +118,23 @@ const ModelInfo& ModelLibrary::Info(const std::string& name) {
     return it->second;
 }
 
-std::vector<std::string> ModelLibrary::Names() {
-    std::vector<std::string> names;
+const std::vector<std::string>& ModelLibrary::Names() {
+    Listing& listing = ModelListing();
+    const std::string folder = Paths::Asset("models");
+    if (listing.listed && listing.folder == folder) {
+        return listing.names;
+    }
+    listing = Listing{folder, {}, true};
+    std::vector<std::string>& names = listing.names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(Paths::Asset("models"), ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string file = entry.path().filename().string();
         if (file.size() > kSuffix.size() && file.ends_with(kSuffix)) {
             names.push_back(file.substr(0, file.size() - kSuffix.size()));
         }
     }
     if (ec) {
-        Log::Error(Paths::Asset("models") + ": cannot list the models: " + ec.message());
+        Log::Error(folder + ": cannot list the models: " + ec.message());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -123,7 +142,7 @@ std::vector<std::string> ModelLibrary::Names() {
 
 int ModelLibrary::LoadAll() {
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<std::string> names = Names();
+    const std::vector<std::string>& names = Names();
     int clean = 0;
     for (const std::string& name : names) {
         clean += !Info(name).fallback;
@@ -139,6 +158,7 @@ int ModelLibrary::LoadAll() {
 
 void ModelLibrary::Clear() {
     Cache().clear();
+    ModelListing() = Listing{};
 }
 
 BrickWallLayout ModelLibrary::BrickWall(int columns, int rows) {

@@ -40,11 +40,13 @@ public:
     static MeshRef Get(const std::string& name);
     /// Mesh, anchors and flags of model `name` (loads it like Get).
     static const ModelInfo& Info(const std::string& name);
-    /// Names of the models on disk (file stems in <AssetsDir>/models), sorted.
-    static std::vector<std::string> Names();
+    /// Names of the models on disk (file stems in <AssetsDir>/models), sorted; the folder is
+    /// listed on the first call (after Clear, or for another assets folder) only.
+    static const std::vector<std::string>& Names();
     /// Loads every model on disk now (for the loading screen); returns how many loaded cleanly.
     static int LoadAll();
-    /// Forgets every loaded model and logged failure; earlier Info() references die with them.
+    /// Forgets every loaded model, logged failure and the folder's listing; earlier Info()
+    /// references die with them.
     static void Clear();
 
     /// A wall of `columns` x `rows` bricks sized by the "brick" model.

@@ -45,7 +45,7 @@ std::string ReadManager(const ConfigReader::Json& json, IngameConfiguration& out
         !error.empty()) {
         return error;
     }
-    const std::vector<std::string> models = engine::ModelLibrary::Names();
+    const std::vector<std::string>& models = engine::ModelLibrary::Names();
     for (std::size_t i = 0; i < out.listTankParamsConfiguration.size(); ++i) {
         const std::string& mesh = out.listTankParamsConfiguration[i].TankMesh();
         if (!mesh.empty() && std::find(models.begin(), models.end(), mesh) == models.end()) {

@@ -48,7 +48,7 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
         if (!roster.Ok()) {
             return roster.Error();
         }
-        const std::vector<std::string> models = engine::ModelLibrary::Names();
+        const std::vector<std::string>& models = engine::ModelLibrary::Names();
         out.roster.clear();
         for (std::size_t i = 0; i < list->size(); ++i) {
             const std::string path =
