@@ -105,6 +105,14 @@ const void* Offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
 }
 
+// Switches on a float attribute of an interleaved vertex layout bound to the current array
+// buffer: `components` floats at `offset` in each `Vertex`.
+template <typename Vertex>
+void FloatAttribute(GLuint location, GLint components, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offset));
+}
+
 // Fills `out` with the mesh's vertices and `indices` with its triangles. A mesh without normals
 // is drawn flat: every triangle gets its own three vertices with the face normal.
 bool BuildVertices(const Mesh& m, std::vector<Vertex>& out, std::vector<uint32_t>& indices) {
@@ -173,18 +181,10 @@ GpuMesh* Upload(Mesh& m) {
         glGenBuffers(1, &gm.ibo);
         glBindVertexArray(gm.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              Offset(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              Offset(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              Offset(offsetof(Vertex, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              Offset(offsetof(Vertex, uv)));
+        FloatAttribute<Vertex>(0, 3, offsetof(Vertex, position));
+        FloatAttribute<Vertex>(1, 3, offsetof(Vertex, normal));
+        FloatAttribute<Vertex>(2, 4, offsetof(Vertex, color));
+        FloatAttribute<Vertex>(3, 2, offsetof(Vertex, uv));
         for (GLuint loc = kInstanceModelLocation; loc <= kInstanceTintLocation; ++loc) {
             glEnableVertexAttribArray(loc);
             glVertexAttribDivisor(loc, 1);
@@ -595,15 +595,9 @@ bool Renderer::Init(std::string& error) {
     glGenBuffers(1, &d.uiIbo);
     glBindVertexArray(d.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.uiVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          Offset(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          Offset(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          Offset(offsetof(UiVertex, color)));
+    FloatAttribute<UiVertex>(0, 2, offsetof(UiVertex, position));
+    FloatAttribute<UiVertex>(1, 2, offsetof(UiVertex, uv));
+    FloatAttribute<UiVertex>(2, 4, offsetof(UiVertex, color));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.uiIbo);
     glBindVertexArray(0);
 
