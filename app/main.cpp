@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/App.h"
+#include "engine/app/SdlBackend.h"
+#include "engine/app/StatsOverlay.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/ScreenCapture.h"
-#include "engine/platform/SdlBackend.h"
-#include "engine/render/StatsOverlay.h"
-#include "engine/scene/App.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
-#include "game/managers/GameSounds.h"
-#include "game/others/Autoplay.h"
+#include "game/bot/Autoplay.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/IngameScene.h"
 #include "game/scenes/PersistentObjects.h"
+#include "game/sound/GameSounds.h"
 
 namespace {
 

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/App.h"
 #include "engine/platform/AllocationCounter.h"
 #include "engine/platform/Preferences.h"
-#include "engine/scene/App.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
-#include "game/controllers/TankController.h"
-#include "game/managers/ServicesManager.h"
-#include "game/others/Autoplay.h"
-#include "game/others/PlayerDataHandler.h"
-#include "game/others/RunReport.h"
+#include "game/bot/Autoplay.h"
+#include "game/bot/RunReport.h"
+#include "game/core/ServicesManager.h"
+#include "game/level/tank/TankController.h"
+#include "game/save/PlayerDataHandler.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/IngameScene.h"
 #include "game/scenes/PersistentObjects.h"

@@ -6,10 +6,10 @@
 
 #include <vector>
 
+#include "engine/app/App.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/App.h"
 
 namespace {
 

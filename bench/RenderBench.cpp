@@ -8,13 +8,13 @@
 
 #include <cstdlib>
 
+#include "engine/app/SdlBackend.h"
 #include "engine/assets/ProceduralMeshes.h"
-#include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/UiBatch.h"
+#include "engine/render/UiBatch.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/scene/App.h"
+#include "engine/app/App.h"
 #include "engine/scene/Time.h"
 
 namespace {

@@ -8,16 +8,16 @@
 #include <chrono>
 #include <cstdint>
 
+#include "engine/app/App.h"
 #include "engine/platform/AllocationCounter.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/scene/App.h"
 #include "engine/scene/SceneObject.h"
-#include "game/controllers/BulletController.h"
-#include "game/controllers/TankController.h"
-#include "game/controllers/WallController.h"
-#include "game/managers/DataManager.h"
-#include "game/managers/EffectManager.h"
-#include "game/managers/PoolManager.h"
+#include "game/level/run/EffectManager.h"
+#include "game/level/run/PoolManager.h"
+#include "game/level/tank/BulletController.h"
+#include "game/level/tank/DataManager.h"
+#include "game/level/tank/TankController.h"
+#include "game/level/tank/WallController.h"
 #include "game/scenes/TankPhaseTemplates.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/App.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/App.h"
 #include "engine/scene/Time.h"
 
 namespace engine {

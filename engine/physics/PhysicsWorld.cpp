@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/App.h"
 #include "engine/physics/BoxTests.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/App.h"
 #include "engine/scene/ReservedVector.h"
 
 namespace engine {

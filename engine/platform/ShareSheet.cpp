@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/app/App.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/App.h"
 
 namespace engine {
 

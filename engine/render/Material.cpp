@@ -11,6 +11,8 @@ glm::vec4 Material::GetColor(const std::string& property, glm::vec4 fallback) co
     return it == colors_.end() ? fallback : it->second;
 }
 
-bool Material::HasColor(const std::string& property) const { return colors_.count(property) > 0; }
+bool Material::HasColor(const std::string& property) const {
+    return colors_.count(property) > 0;
+}
 
 }  // namespace engine

@@ -19,8 +19,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/UiBatch.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/ui/UiBatch.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/assets/Font.h"
+#include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"

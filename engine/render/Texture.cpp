@@ -7,8 +7,11 @@
 namespace engine {
 
 Texture::Texture(std::string name, int width, int height)
-    : name_(std::move(name)), width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {}
+    : name_(std::move(name)),
+      width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {
+}
 
 void Texture::Resize(int width, int height) {
     width_ = width;

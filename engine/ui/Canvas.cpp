@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/App.h"
 #include "engine/platform/Input.h"
-#include "engine/scene/App.h"
 #include "engine/scene/ReservedVector.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"

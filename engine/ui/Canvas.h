@@ -14,9 +14,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/render/UiBatch.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UiBatch.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/App.h"
 #include "engine/platform/Input.h"
-#include "engine/scene/App.h"
 #include "engine/scene/ReservedVector.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"

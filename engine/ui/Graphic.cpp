@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/assets/Font.h"
+#include "engine/render/Font.h"
 
 namespace engine {
 

@@ -11,9 +11,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/UiBatch.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiBatch.h"
 
 namespace engine {
 

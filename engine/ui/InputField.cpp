@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/assets/Font.h"
+#include "engine/render/Font.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"

@@ -7,7 +7,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/assets/Font.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

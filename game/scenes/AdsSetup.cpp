@@ -11,12 +11,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/controllers/AdmobController.h"
-#include "game/managers/AdManager.h"
-#include "game/managers/ServicesManager.h"
-#include "game/scenes/ConfigReader.h"
+#include "game/core/ConfigReader.h"
+#include "game/core/ServicesManager.h"
 #include "game/scenes/UiBuilder.h"
-#include "game/views/ReviveViewController.h"
+#include "game/screens/ReviveViewController.h"
+#include "game/services/AdManager.h"
+#include "game/services/AdmobController.h"
 #include "localization/LocalizedText.h"
 
 namespace Orvanta {

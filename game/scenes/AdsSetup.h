@@ -14,7 +14,7 @@
 
 #include "engine/platform/Paths.h"
 #include "engine/scene/Template.h"
-#include "game/others/AdConfiguration.h"
+#include "game/services/AdConfiguration.h"
 
 namespace engine {
 class SceneObject;

@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/UiBuilder.h"
-#include "game/views/EndGameViewController.h"
+#include "game/screens/EndGameViewController.h"
 #include "localization/LocalizedText.h"
 
 namespace Orvanta {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/App.h"
 #include "engine/scene/SceneManager.h"
 #include "game/scenes/IngameScene.h"
 #include "game/scenes/MenuScenes.h"

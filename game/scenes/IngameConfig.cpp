@@ -4,8 +4,8 @@
 
 #include "engine/assets/ModelLibrary.h"
 #include "engine/platform/Paths.h"
-#include "game/others/ConfigurationJson.h"
-#include "game/scenes/ConfigReader.h"
+#include "game/core/ConfigReader.h"
+#include "game/core/ConfigurationJson.h"
 
 namespace Orvanta {
 

@@ -10,7 +10,7 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
-#include "game/others/CustomType.h"
+#include "game/core/CustomType.h"
 
 namespace Orvanta {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/scenes/TankPhaseTemplates.h"
 #include "game/scenes/UiBuilder.h"
-#include "game/views/IngameViewController.h"
+#include "game/screens/IngameViewController.h"
 #include "localization/LocalizedText.h"
 
 namespace Orvanta {

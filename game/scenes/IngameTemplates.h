@@ -7,7 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Template.h"
-#include "game/managers/PoolManager.h"
+#include "game/level/run/PoolManager.h"
 
 namespace Orvanta {
 

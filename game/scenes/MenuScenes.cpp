@@ -7,12 +7,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "game/controllers/SquareFadeController.h"
-#include "game/managers/CharacterManager.h"
-#include "game/managers/HomeManager.h"
-#include "game/managers/LoadingManager.h"
+#include "game/level/run/SquareFadeController.h"
 #include "game/scenes/IngameTemplates.h"
 #include "game/scenes/PersistentObjects.h"
+#include "game/screens/CharacterManager.h"
+#include "game/screens/HomeManager.h"
+#include "game/screens/LoadingManager.h"
 
 namespace Orvanta {
 

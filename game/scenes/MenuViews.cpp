@@ -8,9 +8,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/UiBuilder.h"
-#include "game/views/CharacterViewController.h"
-#include "game/views/HomeViewController.h"
-#include "game/views/LoadingViewController.h"
+#include "game/screens/CharacterViewController.h"
+#include "game/screens/HomeViewController.h"
+#include "game/screens/LoadingViewController.h"
 #include "localization/LocalizedText.h"
 
 namespace Orvanta {

@@ -4,7 +4,7 @@
 
 #include "engine/assets/ModelLibrary.h"
 #include "engine/platform/Paths.h"
-#include "game/scenes/ConfigReader.h"
+#include "game/core/ConfigReader.h"
 
 namespace Orvanta {
 

@@ -9,7 +9,7 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
-#include "game/others/PlayerDataHandler.h"
+#include "game/save/PlayerDataHandler.h"
 
 namespace Orvanta {
 

@@ -16,14 +16,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/controllers/BulletController.h"
-#include "game/controllers/HealthBarController.h"
-#include "game/controllers/ItemController.h"
-#include "game/controllers/TankController.h"
-#include "game/controllers/WallController.h"
-#include "game/controllers/obstacles/ObstacleController.h"
-#include "game/managers/PoolManager.h"
-#include "game/others/Layers.h"
+#include "game/core/Layers.h"
+#include "game/level/run/PoolManager.h"
+#include "game/level/run/obstacles/ObstacleController.h"
+#include "game/level/tank/BulletController.h"
+#include "game/level/tank/HealthBarController.h"
+#include "game/level/tank/ItemController.h"
+#include "game/level/tank/TankController.h"
+#include "game/level/tank/WallController.h"
 
 namespace Orvanta {
 

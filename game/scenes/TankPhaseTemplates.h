@@ -25,7 +25,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Template.h"
-#include "game/others/CustomType.h"
+#include "game/core/CustomType.h"
 
 namespace engine {
 class RectTransform;

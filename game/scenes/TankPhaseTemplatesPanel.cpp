@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/scenes/TankPhaseTemplates.h"
 #include "game/scenes/UiBuilder.h"
-#include "game/views/UpgradePanelController.h"
+#include "game/screens/UpgradePanelController.h"
 #include "localization/LocalizedText.h"
 
 namespace Orvanta {

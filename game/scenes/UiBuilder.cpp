@@ -1,6 +1,6 @@
 #include "game/scenes/UiBuilder.h"
 
-#include "engine/assets/Font.h"
+#include "engine/render/Font.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"

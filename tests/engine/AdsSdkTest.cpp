@@ -13,7 +13,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "engine/platform/DesktopAdsSdk.h"
+#include "engine/app/DesktopAdsSdk.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/SceneObject.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/DesktopAdsSdk.h"
+#include "engine/app/DesktopAdsSdk.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"

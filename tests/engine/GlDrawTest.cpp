@@ -7,17 +7,17 @@
 
 #include <filesystem>
 
+#include "engine/app/SdlBackend.h"
 #include "engine/assets/ProceduralMeshes.h"
-#include "engine/platform/ScreenCapture.h"
-#include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/TextLabel3D.h"
+#include "engine/render/UiBatch.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiBatch.h"
 #include "tests/support/GlTestSupport.h"
 
 using namespace engine;

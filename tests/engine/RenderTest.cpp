@@ -8,14 +8,14 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/app/StatsOverlay.h"
 #include "engine/assets/ProceduralMeshes.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/ScreenCapture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/StatsOverlay.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/Transform.h"
 #include "tests/support/Harness.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Font.h"
 #include "engine/platform/Input.h"
+#include "engine/render/Font.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/ui/Button.h"

@@ -6,8 +6,8 @@
 #include "engine/platform/Preferences.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
-#include "game/managers/ServicesManager.h"
-#include "game/others/PlayerDataHandler.h"
+#include "game/core/ServicesManager.h"
+#include "game/save/PlayerDataHandler.h"
 #include "tests/support/Harness.h"
 
 namespace orvanta_test {

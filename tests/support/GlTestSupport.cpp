@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/platform/ScreenCapture.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneObject.h"
 
 namespace orvanta_test {

@@ -14,8 +14,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/platform/SdlBackend.h"
-#include "engine/scene/App.h"
+#include "engine/app/App.h"
+#include "engine/app/SdlBackend.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 

@@ -10,8 +10,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/app/App.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/App.h"
 
 namespace orvanta_test {
 

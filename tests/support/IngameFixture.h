@@ -19,7 +19,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Template.h"
-#include "game/others/CustomType.h"
+#include "game/core/CustomType.h"
 #include "game/scenes/TankPhaseTemplates.h"
 #include "tests/support/Harness.h"
 

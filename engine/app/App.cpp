@@ -1,0 +1,151 @@
+#include "engine/app/App.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Time.h"
+
+namespace engine {
+
+namespace {
+App* gApp = nullptr;
+std::atomic<bool> gSignalQuit{false};
+
+using Clock = std::chrono::steady_clock;
+// Taken while the program's statics are set up, a few milliseconds after the process began.
+const Clock::time_point gProcessStart = Clock::now();
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// A frame that took longer than this (a stall, a debugger stop, a dragged window) is counted
+// as this long, so the fixed-step loop does not try to catch up seconds of physics at once.
+constexpr float kMaxFrameTime = 0.1f;
+}  // namespace
+
+App::App(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
+    gApp = this;
+    Time::deltaTime_ = 0.0f;
+    Time::realDeltaTime_ = 0.0f;
+    Time::time_ = 0.0;
+    Time::realTime_ = 0.0;
+    Time::frameCount_ = 0;
+    Time::physicsSteps_ = 0;
+    Time::inFixedStep_ = false;
+    Input::Reset();
+    scene_ = std::make_unique<Scene>();
+}
+
+App::~App() {
+    scene_.reset();
+    systems_.clear();
+    if (gApp == this) {
+        gApp = nullptr;
+    }
+}
+
+App* App::Current() {
+    return gApp;
+}
+
+void App::Tick() {
+    const auto frameStart = Clock::now();
+
+    // 1. Time and input.
+    const double real = backend_->PollEvents(*this);
+    Input::BeginFrame();
+    const float dt =
+        gameTimeHeld_ ? 0.0f : std::clamp(backend_->FrameTime(real), 0.0f, kMaxFrameTime);
+    ++Time::frameCount_;
+    Time::deltaTime_ = dt;
+    Time::realDeltaTime_ = static_cast<float>(real);
+    Time::time_ += dt;
+    Time::realTime_ += real;
+    if (gSignalQuit.load()) {
+        Quit(0);
+    }
+
+    // 2. A scene load requested last frame.
+    SceneManager::ApplyPendingLoad(*scene_);
+    for (auto& s : systems_) {
+        s->FrameStart();
+    }
+
+    // 3. Fixed steps.
+    const auto physicsStart = Clock::now();
+    accumulator_ += dt;
+    while (accumulator_ + 1e-7 >= Time::kFixedDeltaTime) {
+        accumulator_ -= Time::kFixedDeltaTime;
+        Time::inFixedStep_ = true;
+        scene_->RunFixedUpdate();
+        for (auto& s : systems_) {
+            s->FixedStep(Time::kFixedDeltaTime);
+        }
+        ++Time::physicsSteps_;
+        scene_->RunAfterPhysicsStep();
+        Time::inFixedStep_ = false;
+    }
+    stats_.physicsMs = MsSince(physicsStart);
+
+    // 4-5. Update, then routines and delayed calls.
+    const auto updateStart = Clock::now();
+    scene_->RunStartAndUpdate();
+    scene_->RunRoutinesAndInvokes();
+
+    // 6. LateUpdate, draw, end of frame.
+    scene_->RunLateUpdate();
+    stats_.updateMs = MsSince(updateStart);
+    const auto drawStart = Clock::now();
+    backend_->Draw(*scene_);
+    stats_.drawMs = MsSince(drawStart);
+    scene_->RunEndOfFrame();
+
+    // 7. Destruction.
+    scene_->FlushDestroyed();
+    backend_->Present();
+    stats_.frameMs = MsSince(frameStart);
+    if (firstFrameMs_ == 0.0) {
+        firstFrameMs_ = MsSinceProcessStart();
+        if (!backend_->Headless()) {
+            Log::Info("first frame shown " + std::to_string(static_cast<int>(firstFrameMs_)) +
+                      " ms after start");
+        }
+    }
+}
+
+double App::MsSinceProcessStart() {
+    return MsSince(gProcessStart);
+}
+
+int App::Run(int64_t maxFrames) {
+    for (int64_t frame = 0; !quit_ && (maxFrames <= 0 || frame < maxFrames); ++frame) {
+        Tick();
+    }
+    return exitCode_;
+}
+
+void App::Quit(int exitCode) {
+    quit_ = true;
+    exitCode_ = exitCode;
+}
+
+void App::SetApplicationPaused(bool paused) {
+    if (paused_ == paused) {
+        return;
+    }
+    paused_ = paused;
+    scene_->BroadcastApplicationPause(paused);
+}
+
+void App::InstallSignalHandlers() {
+    auto handler = [](int) { gSignalQuit.store(true); };
+    std::signal(SIGINT, handler);
+    std::signal(SIGTERM, handler);
+}
+
+}  // namespace engine

@@ -1,0 +1,384 @@
+#include "engine/app/SdlBackend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/TextInput.h"
+
+namespace engine {
+
+namespace {
+// Without a working vsync the loop is held to this rate so it does not burn a core.
+constexpr int kFallbackFrameRate = 60;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa unloads its driver when the last context goes; what the driver's globals still point
+// at is then reported as leaked at exit. Keeping the driver loaded lets the leak checker see
+// those blocks are still referenced, so real leaks stand out.
+void PinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+#else
+void PinGlDriver() {
+}
+#endif
+
+std::string Asked(int samples) {
+    std::string s = "OpenGL 3.3 core context";
+    if (samples > 0) {
+        s += " with " + std::to_string(samples) + "x multisampling";
+    }
+    return s;
+}
+}  // namespace
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    int drawableW = 0;
+    int drawableH = 0;
+    int windowW = 1;
+    int windowH = 1;
+    int samples = 0;
+    bool capFrames = false;
+    double frameSeconds = 1.0 / kFallbackFrameRate;  // the pace when capFrames is set
+    Uint64 lastPoll = 0;
+    Uint64 lastPresent = 0;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+    bool mouseDown = false;
+    glm::vec2 lastPointer{0.0f};
+
+    ~Impl() {
+        renderer.reset();  // GL objects go while their context is still current
+        if (context) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Open(const WindowOptions& o, int msaa) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaa > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, msaa);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+        if (o.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, o.width), std::max(1, o.height), flags);
+        if (!window) {
+            return false;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    void UpdateSize() {
+        SDL_GetWindowSize(window, &windowW, &windowH);
+        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        windowW = std::max(1, windowW);
+        windowH = std::max(1, windowH);
+        Screen::SetSize(drawableW, drawableH);
+    }
+
+    // Window coordinates (top-left origin, screen units) to drawable pixels from the bottom.
+    glm::vec2 FromWindow(int x, int y) const {
+        const float sx = static_cast<float>(drawableW) / static_cast<float>(windowW);
+        const float sy = static_cast<float>(drawableH) / static_cast<float>(windowH);
+        return {static_cast<float>(x) * sx, static_cast<float>(windowH - y) * sy};
+    }
+    glm::vec2 FromTouch(float x, float y) const {
+        return {x * static_cast<float>(drawableW), (1.0f - y) * static_cast<float>(drawableH)};
+    }
+    void Pointer(Input::EventKind kind, glm::vec2 p) {
+        lastPointer = p;
+        Input::Queue(kind, p);
+    }
+    void Pause(App& app, bool paused) {
+        // A press that was held when the window lost focus never sees its release.
+        if (paused && (mouseDown || fingerDown)) {
+            Pointer(Input::EventKind::Up, lastPointer);
+            mouseDown = fingerDown = false;
+        }
+        app.SetApplicationPaused(paused);
+    }
+    void Handle(App& app, const SDL_Event& e);
+};
+
+void SdlBackend::Impl::Handle(App& app, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            app.Quit(0);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                app.Quit(0);
+            } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                TextInput::QueueKey(TextInput::Key::Backspace);
+            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                TextInput::QueueKey(TextInput::Key::Enter);
+            } else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
+                TextInput::QueueKey(TextInput::Key::Paste);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            TextInput::QueueText(e.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    app.Quit(0);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Pause(app, true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Pause(app, false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateSize();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Pause(app, true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Pause(app, false);
+            break;
+        // Touch screens also send mouse events made up from the touches (SDL_TOUCH_MOUSEID);
+        // the finger events below already carry those, so they are skipped here.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                !fingerDown) {
+                mouseDown = true;
+                Pointer(Input::EventKind::Down, FromWindow(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown) {
+                Pointer(Input::EventKind::Move, FromWindow(e.motion.x, e.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                mouseDown) {
+                mouseDown = false;
+                Pointer(Input::EventKind::Up, FromWindow(e.button.x, e.button.y));
+            }
+            break;
+        // Only the first finger steers; others are ignored until it lifts.
+        case SDL_FINGERDOWN:
+            if (!fingerDown && !mouseDown) {
+                fingerDown = true;
+                finger = e.tfinger.fingerId;
+                Pointer(Input::EventKind::Down, FromTouch(e.tfinger.x, e.tfinger.y));
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerDown && e.tfinger.fingerId == finger) {
+                Pointer(Input::EventKind::Move, FromTouch(e.tfinger.x, e.tfinger.y));
+            }
+            break;
+        case SDL_FINGERUP:
+            if (fingerDown && e.tfinger.fingerId == finger) {
+                fingerDown = false;
+                Pointer(Input::EventKind::Up, FromTouch(e.tfinger.x, e.tfinger.y));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+    TextInput::SetClipboardReader([] {
+        char* text = SDL_GetClipboardText();
+        std::string result = text ? text : "";
+        SDL_free(text);
+        return result;
+    });
+}
+
+SdlBackend::~SdlBackend() = default;
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError() + "; try --headless";
+        return nullptr;
+    }
+    // Without a display SDL quietly falls back to drawing off screen: the game would run with
+    // nothing to see. Only someone who asks for that driver by name gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "offscreen" && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error =
+            "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+            "try --headless";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    const int msaa = std::max(0, options.multisamples);
+    if (impl->Open(options, msaa)) {
+        impl->samples = msaa;
+    } else {
+        const std::string first = SDL_GetError();
+        bool opened = false;
+        if (msaa > 0) {
+            SDL_ClearError();
+            opened = impl->Open(options, 0);
+            if (opened) {
+                Log::Warning("no " + Asked(msaa) + " (" + first +
+                             "); drawing without multisampling");
+            }
+        }
+        if (!opened) {
+            error = "cannot create an " + Asked(msaa) + ": " + first + "; try --headless";
+            return nullptr;
+        }
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    PinGlDriver();
+    if (impl->samples > 0) {
+        int got = 0;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
+        impl->samples = got;
+    }
+    if (options.vsync) {
+        if (SDL_GL_SetSwapInterval(1) != 0) {
+            Log::Info(std::string("vsync unavailable (") + SDL_GetError() +
+                      "); frames are paced to 60 per second");
+            impl->capFrames = true;
+        }
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    impl->UpdateSize();
+    impl->renderer = std::make_unique<Renderer>();
+    std::string why;
+    if (!impl->renderer->Init(why)) {
+        error = "the " + Asked(impl->samples) + " was made but drawing cannot start: " + why +
+                "; try --headless";
+        return nullptr;
+    }
+    return std::make_unique<SdlBackend>(std::move(impl));
+}
+
+double SdlBackend::PollEvents(App& app) {
+    // Text events (and a phone's on-screen keyboard) only while a text field is focused.
+    if (TextInput::Wanted() != static_cast<bool>(SDL_IsTextInputActive())) {
+        if (TextInput::Wanted()) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        impl_->Handle(app, e);
+    }
+    // Cheap, and catches size changes that came without an event (fullscreen switches).
+    impl_->UpdateSize();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = impl_->lastPoll ? static_cast<double>(now - impl_->lastPoll) /
+                                            static_cast<double>(SDL_GetPerformanceFrequency())
+                                      : 0.0;
+    impl_->lastPoll = now;
+    return dt;
+}
+
+void SdlBackend::Draw(Scene&) {
+    impl_->renderer->Render(impl_->drawableW, impl_->drawableH);
+}
+
+void SdlBackend::SetTargetFrameRate(int framesPerSecond) {
+    if (framesPerSecond <= 0) {
+        return;
+    }
+    impl_->frameSeconds = 1.0 / framesPerSecond;
+    // A display that refreshes faster than asked would run vsync'd frames too fast.
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+        mode.refresh_rate > framesPerSecond) {
+        impl_->capFrames = true;
+    }
+}
+
+void SdlBackend::Present() {
+    ScreenCapture::ProcessRequests();
+    SDL_GL_SwapWindow(impl_->window);
+    impl_->renderer->FramePresented();
+    if (impl_->capFrames) {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (impl_->lastPresent) {
+            const double spent = static_cast<double>(now - impl_->lastPresent) / freq;
+            if (spent < impl_->frameSeconds) {
+                SDL_Delay(static_cast<Uint32>((impl_->frameSeconds - spent) * 1000.0));
+            }
+        }
+        impl_->lastPresent = SDL_GetPerformanceCounter();
+    }
+}
+
+int SdlBackend::DrawableWidth() const {
+    return impl_->drawableW;
+}
+
+int SdlBackend::DrawableHeight() const {
+    return impl_->drawableH;
+}
+
+int SdlBackend::Multisamples() const {
+    return impl_->samples;
+}
+
+Renderer& SdlBackend::GetRenderer() {
+    return *impl_->renderer;
+}
+
+}  // namespace engine

@@ -1,0 +1,518 @@
+#include "game/bot/Autoplay.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "engine/app/App.h"
+#include "engine/app/DesktopAdsSdk.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/AllocationCounter.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "game/bot/AutoplayScreens.h"
+#include "game/core/ServicesManager.h"
+#include "game/core/Utilities.h"
+#include "game/economy/CoinManager.h"
+#include "game/level/run/BoosterController.h"
+#include "game/level/run/EffectManager.h"
+#include "game/level/run/GroundController.h"
+#include "game/level/run/IngameManager.h"
+#include "game/level/run/PlayerController.h"
+#include "game/level/run/PointController.h"
+#include "game/level/run/PoolManager.h"
+#include "game/level/run/SquareFadeController.h"
+#include "game/level/run/TankSeat.h"
+#include "game/level/run/TrapController.h"
+#include "game/level/run/obstacles/ObstacleController.h"
+#include "game/save/PlayerDataHandler.h"
+#include "game/scenes/IngameScene.h"
+#include "game/screens/IngameViewController.h"
+#include "game/screens/ReviveViewController.h"
+#include "game/screens/ViewManager.h"
+
+namespace Orvanta {
+
+namespace {
+
+constexpr float kPlatformPitch = 10.0f;  // every arc ends on the next platform
+constexpr float kSameSpot = 0.2f;        // world units: an obstacle stands on this tile
+// The reach counted on for choosing a tile: the finger also lifts and presses again at the
+// screen's edges, so a drag moves the character at well under its top speed.
+constexpr float kReachShare = 0.6f;
+
+// What landing on `tile` makes of `points`, and whether the tile carries a trap.
+int32_t PointsAfter(const GroundController& tile, int32_t points, bool& trap) {
+    trap = false;
+    for (const engine::Transform* child : tile.GetTransform().Children()) {
+        const engine::SceneObject& o = child->Object();
+        if (!o.ActiveSelf()) {
+            continue;
+        }
+        if (const auto* label = o.GetComponent<PointController>()) {
+            return points + label->PointAmount();
+        }
+        if (const auto* label = o.GetComponent<BoosterController>()) {
+            const auto factor = BoosterFactor(label->BoosterType());
+            return factor ? Utilities::MultiplyPoint(points, *factor) : points;
+        }
+        if (const auto* label = o.GetComponent<TrapController>()) {
+            trap = true;
+            if (const auto divisor = TrapDivisor(label->TrapType())) {
+                return Utilities::DevidePoint(points, *divisor);
+            }
+            return label->TrapType() == TrapType::REVERSE_POINT ? Utilities::ReversePoint(points)
+                                                                : points;
+        }
+    }
+    return points;
+}
+
+// The active obstacle nearest to `pos` within `radius` (sideways and along the track).
+const ObstacleController* ObstacleNear(const PoolManager& pool, const glm::vec3& pos,
+                                       float radius) {
+    const ObstacleController* nearest = nullptr;
+    float best = radius;
+    for (const ObstacleController* obstacle : pool.ListObstacleController()) {
+        if (!obstacle->Object().ActiveSelf()) {
+            continue;
+        }
+        const glm::vec3 p = obstacle->GetTransform().Position();
+        const float d = std::hypot(p.x - pos.x, p.z - pos.z);
+        if (d <= best) {
+            best = d;
+            nearest = obstacle;
+        }
+    }
+    return nearest;
+}
+
+bool IsShown(const engine::ParticleSystem* effect) {
+    return effect && effect->Object().ActiveSelf();
+}
+
+}  // namespace
+
+void Autoplay::Awake() {
+    lastAllocations = engine::AllocationCounter::Count();
+    // A level's entry is written as it ends, in a frame that is still measured.
+    report.levels.reserve(static_cast<std::size_t>(std::max(levels, 1)));
+}
+
+void Autoplay::LateUpdate() {
+    if (finished) {
+        return;
+    }
+    MeasureFrame();
+    // An advertisement runs on the clock, not on the level's frames; nothing else is touched
+    // while it covers the screen.
+    if (engine::DesktopAdsSdk::OverlayVisible()) {
+        CloseAdvertisement();
+        return;
+    }
+    switch (phase) {
+        case Phase::Menus:
+            WorkMenus();
+            break;
+        case Phase::Level:
+            PlayLevel();
+            break;
+        case Phase::EndScreen:
+            WorkEndScreen();
+            break;
+    }
+}
+
+void Autoplay::WorkMenus() {
+    if (const engine::RectTransform* play = AutoplayScreens::ReadyPlayButton()) {
+        if (report.startupMs == 0) {
+            report.startupMs = static_cast<int64_t>(engine::App::MsSinceProcessStart());
+        }
+        screens.Tap(*play);
+        return;
+    }
+    if (screens.TapHalfway()) {
+        // The screen went away under the finger: let go.
+        engine::Input::Queue(engine::Input::EventKind::Up, engine::Input::PointerPosition());
+        screens.Reset();
+    }
+    // A level scene that is not the one just ended has been built: play it. (The ended one is
+    // forgotten once its scene is gone, as a new level may reuse its place in memory.)
+    const IngameManager* ingame = IngameManager::Instance();
+    if (!ingame) {
+        endedLevel = nullptr;
+    }
+    if (ingame && PlayerController::Instance() && ingame != endedLevel) {
+        BeginLevel(*ingame);
+        phase = Phase::Level;
+        PlayLevel();
+    }
+}
+
+void Autoplay::WorkEndScreen() {
+    switch (screens.WorkEndScreen()) {
+        case AutoplayScreens::EndScreen::NotShown:
+        case AutoplayScreens::EndScreen::Working:
+            return;
+        case AutoplayScreens::EndScreen::Banked:
+            break;
+    }
+    if (!reported) {
+        current.coinsBanked = screens.BankedCoins();
+        report.levels.push_back(std::move(current));
+        reported = true;
+        ++levelsDone;
+    }
+    if (levelsDone >= levels) {
+        WriteReport();
+        finished = true;
+        if (engine::App* app = engine::App::Current()) {
+            app->Quit(0);
+        }
+        return;
+    }
+    const engine::RectTransform* next = AutoplayScreens::LeadOnButton();
+    if (!next) {
+        return;
+    }
+    if (!screens.TapHalfway() && firstLevel > 0) {
+        SetTestingLevelOverride(firstLevel + levelsDone);
+    }
+    screens.Tap(*next);
+    if (!screens.TapHalfway()) {
+        phase = Phase::Menus;
+        screens.Reset();
+    }
+}
+
+void Autoplay::PlayLevel() {
+    const IngameManager* ingame = IngameManager::Instance();
+    const PlayerController* player = PlayerController::Instance();
+    if (!ingame || !player) {
+        return;
+    }
+    if (ingame->IngameState() == IngameState::Ingame_Revive) {
+        PressReviveButton();
+        return;
+    }
+    if (player->PlayerState() == PlayerState::Player_Prepare && !AdvertisingSettled()) {
+        return;
+    }
+    ++levelFrames;
+    CountLandings();
+    const TankSeat* tank = ingame->tankController;
+    if (!tankBot && tank && player->GetTransform().Parent() == &tank->GetTransform()) {
+        tankBot.emplace();
+    }
+    if (tankBot) {
+        // A crash throws the character off the tank; that is the tank's end, not a death.
+        tankBot->Update();
+        if (tankBot->Finished()) {
+            EndLevel(tankBot->Result() == AutoplayTank::Outcome::Completed ? "completed" : "failed",
+                     true);
+            return;
+        }
+    } else {
+        RecordDeathCause();
+    }
+    if (ingame->IngameState() == IngameState::Ingame_CompleteLevel) {
+        EndLevel("completed", tankBot.has_value());
+        return;
+    }
+    if (ingame->IngameState() == IngameState::Ingame_GameOver &&
+        player->PlayerState() == PlayerState::Player_Died) {
+        EndLevel("failed", tankBot.has_value());
+        return;
+    }
+    if (levelFrames > kMaxFramesPerLevel) {
+        engine::Log::Warning("autoplay: level " + std::to_string(current.level) +
+                             " did not end in " + std::to_string(kMaxFramesPerLevel) +
+                             " frames; counted as failed");
+        EndLevel("failed", tankBot.has_value());
+        return;
+    }
+    if (tankBot) {
+        return;  // the tank bot has the finger
+    }
+    switch (player->PlayerState()) {
+        case PlayerState::Player_Prepare:
+            PressTutorialButton();
+            break;
+        case PlayerState::Player_Living:
+            Steer();
+            break;
+        default:
+            finger.Lift();
+            break;
+    }
+}
+
+void Autoplay::BeginLevel(const IngameManager& ingame) {
+    level = &ingame;
+    current = LevelReport{};
+    current.level = ingame.CurrentLevel();
+    current.deaths.reserve(4);  // a death and a revive or two, recorded mid-level
+    levelFrames = 0;
+    startZ = PlayerController::Instance()->GetTransform().Position().z;
+    lastZ = startZ;
+    deathRecorded = false;
+    reviveCounted = false;
+    squaresActive.clear();
+    // Room for the whole level, so recording a frame never allocates.
+    frameCostsUs.reserve(frameCostsUs.size() + static_cast<std::size_t>(kMaxFramesPerLevel) + 1);
+}
+
+void Autoplay::EndLevel(const char* result, bool reachedTank) {
+    finger.Lift();
+    const PlayerController* player = PlayerController::Instance();
+    const ServicesManager* services = ServicesManager::Instance();
+    const CoinManager* coins = services ? services->CoinManager() : nullptr;
+    current.result = result;
+    current.reachedTank = reachedTank;
+    tankBot.reset();
+    current.points = player ? player->CurrentPoint() : 0;
+    current.frames = levelFrames;
+    current.coinsCollected = coins ? coins->CollectedCoins() : 0;
+    current.revived = level && level->IsRevived();
+    endedLevel = level;
+    level = nullptr;
+    reported = false;
+    // The level's end screen banks the coins and leads on, as it does for a player.
+    phase = Phase::EndScreen;
+    screens.Reset();
+}
+
+void Autoplay::WriteReport() {
+    if (written) {
+        return;
+    }
+    written = true;
+    // Stopped between a level's end and its end screen's claim: the level still counts.
+    if (phase == Phase::EndScreen && !reported) {
+        report.levels.push_back(current);
+        reported = true;
+    }
+    report.seed = engine::Random::CurrentSeed();
+    report.savedLevel = PlayerDataHandler::GetCurrentLevel();
+    report.totalCoins = PlayerDataHandler::GetTotalCoin();
+    const FrameCostSummary costs = SummarizeFrameCosts(frameCostsUs);
+    report.frameCpuUsMean = costs.mean;
+    report.frameCpuUsP99 = costs.p99;
+    report.frameCpuUsMax = costs.max;
+    report.heapAllocationsPerFrameAfterWarmup =
+        framesAfterWarmup > 0
+            ? static_cast<double>(allocationsAfterWarmup) / static_cast<double>(framesAfterWarmup)
+            : 0.0;
+    if (!reportPath.empty()) {
+        report.WriteTo(reportPath);
+    }
+}
+
+void Autoplay::MeasureFrame() {
+    const uint64_t now = engine::AllocationCounter::Count();
+    const uint64_t made = now - lastAllocations;
+    lastAllocations = now;
+    if (!level) {
+        return;  // a scene is being built
+    }
+    if (levelFrames > kWarmupFrames) {
+        allocationsAfterWarmup += made;
+        ++framesAfterWarmup;
+    }
+    // The first frame of a level is the one that built it.
+    if (levelFrames >= 2 && frameCostsUs.size() < frameCostsUs.capacity()) {
+        if (const engine::App* app = engine::App::Current()) {
+            frameCostsUs.push_back(static_cast<float>(app->Stats().frameMs * 1000.0));
+        }
+    }
+}
+
+void Autoplay::PressTutorialButton() {
+    const ViewManager* views = ViewManager::Instance();
+    const auto* hud = views ? views->View<IngameViewController>(ViewType::INGAME_VIEW) : nullptr;
+    if (!hud || !hud->tutorialPanelTrans ||
+        !hud->tutorialPanelTrans->Object().ActiveInHierarchy()) {
+        return;
+    }
+    const auto* button = hud->tutorialPanelTrans->Object().GetComponentInChildren<engine::Button>();
+    const auto* rect = button ? button->Object().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) {
+        return;
+    }
+    screens.Tap(*rect);
+}
+
+bool Autoplay::AdvertisingSettled() {
+    // Like a player who waits for the screen to settle, it starts only once the advertising
+    // start-up is over and the first rewarded advertisement has been asked for, so that a
+    // death early in the level can already be offered a revive. The wait does not count
+    // towards the level's frames.
+    const engine::App* app = engine::App::Current();
+    const engine::DesktopAdsSdk* sdk = app ? app->GetSystem<engine::DesktopAdsSdk>() : nullptr;
+    // A network that never answers does not hold the run up for good. Start-up runs on a thread
+    // of its own, so this is wall-clock time, whatever clock the frames keep.
+    constexpr double kLongestWaitMs = 5000.0;
+    return !sdk || engine::App::MsSinceProcessStart() > kLongestWaitMs ||
+           (sdk->Initialized() && sdk->LoadRequests(engine::DesktopAdsSdk::AdKind::Rewarded) > 0);
+}
+
+void Autoplay::CloseAdvertisement() {
+    finger.Lift();
+    // A reward counts once the advertisement has run its course, so the close control is only
+    // pressed when the countdown is over (one that closes by itself goes before that).
+    const engine::App* app = engine::App::Current();
+    const engine::DesktopAdsSdk* sdk = app ? app->GetSystem<engine::DesktopAdsSdk>() : nullptr;
+    if (sdk && (sdk->CountdownSeconds() == 0 || screens.TapHalfway())) {
+        screens.Tap(sdk->CloseControlRect().Center());
+    }
+}
+
+void Autoplay::PressReviveButton() {
+    finger.Lift();
+    const ViewManager* views = ViewManager::Instance();
+    const auto* revive = views ? views->View<ReviveViewController>(ViewType::REVIVE_VIEW) : nullptr;
+    if (!revive || !revive->reviveButtonTrans || !revive->Object().ActiveInHierarchy()) {
+        return;
+    }
+    // It presses once the screen has faded in, as a player would.
+    if (!screens.TapHalfway() && revive->canvasGroup && revive->canvasGroup->Alpha() < 0.99f) {
+        return;
+    }
+    screens.Tap(*revive->reviveButtonTrans);
+}
+
+void Autoplay::Steer() {
+    const PlayerController* player = PlayerController::Instance();
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) {
+        return;
+    }
+    const glm::vec3 p = player->GetTransform().Position();
+    const float dz = p.z - lastZ;
+    if (dz > 1e-4f && dz < kPlatformPitch * 0.5f) {
+        zPerFrame = dz;
+    }
+    lastZ = p.z;
+    // Arcs end exactly on the platforms' depths, one pitch apart from the start.
+    const float passed = std::floor((p.z - startZ) / kPlatformPitch + 1e-3f);
+    const float landingZ = startZ + (passed + 1.0f) * kPlatformPitch;
+    const float framesLeft = (landingZ - p.z) / zPerFrame;
+    const float gain = player->swipeSpeed * engine::Time::DeltaTime();
+    const float reach = framesLeft * AutoplayFinger::MaxStepPerFrame(*camera, gain) * kReachShare;
+    finger.Steer(*camera, p.x, ChooseTargetX(landingZ, p.x, reach), gain);
+}
+
+float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {
+    const PoolManager* pool = PoolManager::Instance();
+    const PlayerController* player = PlayerController::Instance();
+    if (!pool) {
+        return x;
+    }
+    // Ranked by: reachable and safe, then safe, then anything; among those no trap before a
+    // trap, then the most points after landing, then the nearest.
+    struct Rank {
+        int safety = -1;
+        int noTrap = 0;
+        int64_t points = std::numeric_limits<int64_t>::min();
+        float distance = 0.0f;
+        bool Beats(const Rank& o) const {
+            if (safety != o.safety) {
+                return safety > o.safety;
+            }
+            if (noTrap != o.noTrap) {
+                return noTrap > o.noTrap;
+            }
+            if (points != o.points) {
+                return points > o.points;
+            }
+            return distance < o.distance;
+        }
+    };
+    Rank best;
+    float bestX = x;
+    for (const GroundController* tile : pool->ListGroundController()) {
+        const glm::vec3 t = tile->GetTransform().Position();
+        if (!tile->Object().ActiveSelf() || std::abs(t.z - landingZ) > 0.5f) {
+            continue;
+        }
+        Rank r;
+        r.distance = std::abs(t.x - x);
+        const bool deadly = ObstacleNear(*pool, t, kSameSpot) != nullptr;
+        r.safety = deadly ? 0 : (r.distance <= reach ? 2 : 1);
+        bool trap = false;
+        r.points = PointsAfter(*tile, player->CurrentPoint(), trap);
+        r.noTrap = trap ? 0 : 1;
+        if (r.Beats(best)) {
+            best = r;
+            bestX = t.x;
+        }
+    }
+    return bestX;
+}
+
+void Autoplay::RecordDeathCause() {
+    const PlayerController* player = PlayerController::Instance();
+    if (deathRecorded) {
+        // A revive gives the character a new life, and a new death to count (once: a level
+        // revives once).
+        if (!reviveCounted && level->IsRevived() &&
+            player->PlayerState() == PlayerState::Player_Living && player->playerRigidbody &&
+            player->playerRigidbody->IsKinematic()) {
+            deathRecorded = false;
+            reviveCounted = true;
+        }
+        return;
+    }
+    const char* cause = nullptr;
+    if (player->meshRenderer && !player->meshRenderer->Enabled()) {
+        // Spikes and saws burst the figure; which one it was stands where it came down.
+        const PoolManager* pool = PoolManager::Instance();
+        const ObstacleController* obstacle =
+            pool ? ObstacleNear(*pool, player->GetTransform().Position(), 3.0f) : nullptr;
+        cause =
+            obstacle && obstacle->ObstacleType() == ObstacleType::SAW_OBSTACLE ? "saw" : "spike";
+    } else if (IsShown(player->burnedEffect)) {
+        cause = "fire";
+    } else if (IsShown(player->freezedEffect)) {
+        cause = "ice";
+    } else if (player->playerRigidbody && !player->playerRigidbody->IsKinematic() &&
+               !player->GetTransform().Parent()) {
+        cause = "fall";
+    }
+    if (cause) {
+        current.deaths.emplace_back(cause);
+        deathRecorded = true;
+    }
+}
+
+void Autoplay::CountLandings() {
+    const EffectManager* effects = EffectManager::Instance();
+    if (!effects) {
+        return;
+    }
+    // Every landing on a tile lays a landing square on it.
+    const std::vector<SquareFadeController*>& squares = effects->ListSquareFadeController();
+    if (squaresActive.size() < squares.size()) {
+        squaresActive.resize(squares.size(), 0);
+    }
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+        const bool active = squares[i]->Object().ActiveSelf();
+        if (active && !squaresActive[i]) {
+            ++current.platforms;
+        }
+        squaresActive[i] = active ? 1 : 0;
+    }
+}
+
+}  // namespace Orvanta

@@ -1,0 +1,105 @@
+#pragma once
+// The autoplay bot: plays levels the way a person does, through the pointer alone. It closes
+// the first-time tutorial with the panel's own button, then steers the character on every arc
+// towards the best tile of the platform ahead (points and multipliers before traps, never an
+// obstacle or a hole while another tile can be reached), reading the scene as a player reads
+// the screen. Once the character sits in the tank it hands the tank phase to AutoplayTank.
+// When a death offers a revive it presses the revive button and closes the advertisement once
+// it has run. A level ends when the tank reaches the finish ("completed") or the level is lost
+// ("failed"). Around the levels it presses the real buttons (AutoplayScreens): play on the
+// home screen, then on each end screen the claim and next level (or replay); after the last
+// level's claim it writes its report and ends the game.
+//
+// It lives on its own object that survives scene loads; main() makes it before the first
+// scene. Its work is done at the end of each frame, so the events it queues are what the next
+// frame's input shows.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "game/bot/AutoplayFinger.h"
+#include "game/bot/AutoplayScreens.h"
+#include "game/bot/AutoplayTank.h"
+#include "game/bot/RunReport.h"
+
+namespace Orvanta {
+
+class IngameManager;
+
+class Autoplay : public engine::Component {
+public:
+    /// Frames at the start of each level that do not count towards the per-frame allocations:
+    /// the pools fill and the first landings make their first effects.
+    static constexpr int64_t kWarmupFrames = 300;
+    /// A level still running after this many frames is counted as failed.
+    static constexpr int64_t kMaxFramesPerLevel = 60 * 60 * 5;
+
+    // Set by main() before the first frame.
+    int32_t levels = 1;      // levels to play in a row
+    int32_t firstLevel = 0;  // played as the testing level (then +1 each); 0 = the saved one
+    std::string reportPath;  // where the report goes; empty = no file
+
+    /// Every level asked for has ended (and the report is written).
+    bool Finished() const { return finished; }
+    const RunReport& Report() const { return report; }
+    /// Completes the report with the saved state and the frame costs, and writes it when a path
+    /// is set. main() calls it itself when the loop ended before the last level did.
+    void WriteReport();
+
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    enum class Phase : int { Menus, Level, EndScreen };
+
+    /// Home and loading: presses play, and takes up the level once its scene is built.
+    void WorkMenus();
+    void PlayLevel();
+    /// Claims the coins, then presses next level or replay (or ends the run).
+    void WorkEndScreen();
+    void BeginLevel(const IngameManager& ingame);
+    void EndLevel(const char* result, bool reachedTank);
+    void PressTutorialButton();
+    /// On the revive screen: presses its revive button.
+    void PressReviveButton();
+    /// Whether the advertising start-up is over and a rewarded advertisement was asked for.
+    static bool AdvertisingSettled();
+    /// While an advertisement covers the screen: presses its close control once it has run.
+    void CloseAdvertisement();
+    void Steer();
+    /// The x of the best tile at depth `landingZ` that the character can reach from `x` by
+    /// `reach`; `x` itself when there is no tile there.
+    float ChooseTargetX(float landingZ, float x, float reach) const;
+    void RecordDeathCause();
+    void CountLandings();
+    void MeasureFrame();
+
+    RunReport report;
+    LevelReport current;
+    Phase phase = Phase::Menus;
+    AutoplayScreens screens;
+    const IngameManager* level = nullptr;       // the level being played
+    const IngameManager* endedLevel = nullptr;  // the last one ended (its scene may still be up)
+    bool reported = true;                       // the ended level is in the report
+    AutoplayFinger finger;
+    std::optional<AutoplayTank> tankBot;  // drives the tank once the character sits in it
+    int32_t levelsDone = 0;
+    int64_t levelFrames = 0;
+    float startZ = 0.0f;
+    float lastZ = 0.0f;
+    float zPerFrame = 10.0f / 56.0f;  // the arc's pace, as last seen
+    bool deathRecorded = false;
+    bool reviveCounted = false;  // the death before the revive was counted and re-armed
+    bool finished = false;
+    bool written = false;
+    std::vector<uint8_t> squaresActive;  // landing squares seen switched on last frame
+    std::vector<float> frameCostsUs;
+    uint64_t lastAllocations = 0;
+    uint64_t allocationsAfterWarmup = 0;
+    int64_t framesAfterWarmup = 0;
+};
+
+}  // namespace Orvanta

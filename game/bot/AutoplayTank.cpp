@@ -1,0 +1,342 @@
+#include "game/bot/AutoplayTank.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+#include <string_view>
+
+#include <glm/vec3.hpp>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/ServicesManager.h"
+#include "game/economy/CoinManager.h"
+#include "game/level/run/IngameManager.h"
+#include "game/level/run/PlayerController.h"
+#include "game/level/run/PoolManager.h"
+#include "game/level/tank/DataManager.h"
+#include "game/level/tank/ItemController.h"
+#include "game/level/tank/TankController.h"
+#include "game/screens/UpgradePanelController.h"
+
+namespace Orvanta {
+
+namespace {
+
+constexpr int32_t kMaximumLevel = 50;          // every upgrade stops rising here
+constexpr float kFrameSeconds = 1.0f / 60.0f;  // the frame rate the game asks for
+constexpr float kAimGain = 0.2f;         // heading x per unit of sideways distance to the target
+constexpr float kMaxAim = 0.4f;          // never turn further than this (heading x)
+constexpr float kMaxDragPixels = 40.0f;  // a finger's movement in one frame
+constexpr float kLookAhead = 45.0f;      // items further ahead are not aimed at yet
+constexpr int32_t kRegripFrames = 3;     // hold still, lift, put down again
+
+enum Upgrade : int { Rate = 0, Power = 1, Distance = 2 };
+static_assert(AutoplayTank::kMaxUpgrades >= 3 * (kMaximumLevel - 1));
+
+struct Levels {
+    std::array<int32_t, 3> level{1, 1, 1};
+};
+
+// Frames between volleys at `rate`, counted the way the tank gathers frame times.
+int32_t FramesPerVolley(int32_t rate) {
+    if (rate < 1) {
+        return std::numeric_limits<int32_t>::max();  // never fires
+    }
+    const float interval = 1.0f / static_cast<float>(rate);
+    float gathered = 0.0f;
+    int32_t frames = 0;
+    while (gathered < interval) {
+        gathered += kFrameSeconds;
+        ++frames;
+    }
+    return frames;
+}
+
+// Damage one wall takes from the moment it comes into range until the tank would reach it:
+// bullets per volley × power × volleys per second × seconds in range (range / speed, the
+// speed being the same for every plan and left out).
+double Value(int32_t shots, const Levels& l) {
+    const double volleys = 60.0 / FramesPerVolley(l.level[Rate]);
+    const double range = 3.0 * l.level[Distance] + 10.0;
+    return shots * static_cast<double>(l.level[Power]) * volleys * range;
+}
+
+// A plan is a plain value: the bot plans in the middle of a level, where nothing may allocate.
+struct Plan {
+    int32_t shots = 0;
+    int32_t shotPrice = 0;
+    std::array<Upgrade, AutoplayTank::kMaxUpgrades> upgrades{};
+    std::size_t upgradeCount = 0;
+    double value = 0.0;
+};
+
+// Spends `points` one step at a time on the upgrade that adds the most damage per point. A
+// rate step goes up to the next level that really fires more often, so plateaus of the frame
+// rate are crossed in one go.
+Plan PlanFor(int32_t shots, int32_t shotPrice, int32_t points, Levels levels,
+             const std::array<int32_t, 3>& prices) {
+    Plan plan{shots, shotPrice, {}, 0, 0.0};
+    points -= shotPrice;
+    for (;;) {
+        const double now = Value(shots, levels);
+        double bestScore = 0.0;
+        int best = -1;
+        int32_t bestSteps = 0;
+        for (int u = Rate; u <= Distance; ++u) {
+            Levels next = levels;
+            int32_t steps = 0;
+            do {
+                ++next.level[u];
+                ++steps;
+            } while (u == Rate && next.level[u] < kMaximumLevel &&
+                     FramesPerVolley(next.level[u]) == FramesPerVolley(levels.level[u]));
+            const int64_t cost = static_cast<int64_t>(steps) * prices[u];
+            if (next.level[u] > kMaximumLevel || cost > points) {
+                continue;
+            }
+            const double gain = Value(shots, next) / now - 1.0;
+            const double score =
+                cost > 0 ? gain / static_cast<double>(cost) : std::numeric_limits<double>::max();
+            if (gain > 0.0 && score > bestScore) {
+                bestScore = score;
+                best = u;
+                bestSteps = steps;
+            }
+        }
+        if (best < 0) {
+            break;
+        }
+        levels.level[best] += bestSteps;
+        points -= bestSteps * prices[best];
+        for (int32_t step = 0; step < bestSteps && plan.upgradeCount < plan.upgrades.size();
+             ++step) {
+            plan.upgrades[plan.upgradeCount++] = static_cast<Upgrade>(best);
+        }
+    }
+    plan.value = Value(shots, levels);
+    return plan;
+}
+
+glm::vec2 ScreenCentre(const engine::Button& button) {
+    const auto* rect = button.Object().GetComponent<engine::RectTransform>();
+    return rect ? rect->ScreenRect().Center() : glm::vec2(0.0f);
+}
+
+glm::vec2 GripPoint() {
+    // Low in the middle of the screen, clear of the HUD's corner buttons.
+    return {static_cast<float>(engine::Screen::Width()) * 0.5f,
+            static_cast<float>(engine::Screen::Height()) * 0.3f};
+}
+
+}  // namespace
+
+AutoplayTank::AutoplayTank(UpgradePanelController* upgradePanel) : panel(upgradePanel) {
+}
+
+int32_t AutoplayTank::CoinsCollected() const {
+    const ServicesManager* services = ServicesManager::Instance();
+    const CoinManager* coins = services ? services->CoinManager() : nullptr;
+    return coins ? coins->CollectedCoins() : 0;
+}
+
+void AutoplayTank::Update() {
+    if (!panel) {
+        if (const engine::Scene* scene = engine::Scene::Current()) {
+            panel = scene->FindObjectOfType<UpgradePanelController>(true);
+        }
+        if (!panel) {
+            return;
+        }
+    }
+    switch (phase) {
+        case Phase::WaitingForPanel:
+            if (panel->Object().ActiveInHierarchy()) {
+                PlanPurchases();
+                phase = Phase::Pressing;
+                PressNext();
+            }
+            break;
+        case Phase::Pressing:
+            PressNext();
+            break;
+        case Phase::Driving:
+            Drive();
+            break;
+        case Phase::Done:
+            break;
+    }
+}
+
+void AutoplayTank::PlanPurchases() {
+    const PlayerController* player = PlayerController::Instance();
+    const int32_t points = player ? player->CurrentPoint() : 0;
+    const IngameManager* ingame = IngameManager::Instance();
+    const TankParamsConfiguration* band = ingame ? ingame->GetTankParamsConfiguration() : nullptr;
+    const TankParamsConfiguration prices = band ? *band : TankParamsConfiguration{};
+    const std::array<int32_t, 3> upgradePrices{prices.PointToUpgradeFireRate(),
+                                               prices.PointToUpgradeFirePower(),
+                                               prices.PointToUpgradeFireDistance()};
+    Levels levels;
+    levels.level = {std::max(DataManager::FireRateLevel(), 1),
+                    std::max(DataManager::FirePowerLevel(), 1),
+                    std::max(DataManager::FireDistanceLevel(), 1)};
+
+    const std::array<engine::Button*, 3> shotButtons{
+        panel->singleShotPanelButton, panel->doubleShotPanelButton, panel->tripleShotPanelButton};
+    const std::array<int32_t, 3> shotPrices{panel->SingleShotPrice(), panel->DoubleShotPrice(),
+                                            panel->TripleShotPrice()};
+    Plan best;
+    for (int32_t shots = 1; shots <= 3; ++shots) {
+        engine::Button* button = shotButtons[static_cast<std::size_t>(shots - 1)];
+        if (!button || !button->IsInteractable()) {
+            continue;  // the panel says the points cannot pay it
+        }
+        Plan plan = PlanFor(shots, shotPrices[static_cast<std::size_t>(shots - 1)], points, levels,
+                            upgradePrices);
+        if (plan.value > best.value) {
+            best = plan;
+        }
+    }
+
+    static constexpr std::string_view kShotNames[] = {"single", "double", "triple"};
+    static constexpr std::string_view kUpgradeNames[] = {"rate", "power", "distance"};
+    pressCount = 0;
+    nextPress = 0;
+    purchases.Clear();
+    const auto buy = [&](engine::Button* button, std::string_view name) {
+        toPress[pressCount++] = button;
+        purchases.Append(purchases.Size() > 0 ? ", " : "");
+        purchases.Append(name);
+    };
+    if (best.shots > 0) {
+        buy(shotButtons[static_cast<std::size_t>(best.shots - 1)], kShotNames[best.shots - 1]);
+    }
+    const std::array<engine::Button*, 3> upgradeButtons{panel->upgradeFireRateButton,
+                                                        panel->upgradeFirePowerButton,
+                                                        panel->upgradeFireDistanceButton};
+    for (std::size_t i = 0; i < best.upgradeCount; ++i) {
+        buy(upgradeButtons[best.upgrades[i]], kUpgradeNames[best.upgrades[i]]);
+    }
+    buy(panel->attackButton, "attack");
+    line.Clear();
+    line.Append("AutoplayTank: with ");
+    line.AppendNumber(points);
+    line.Append(" points buys ");
+    line.Append(purchases.View());
+    engine::Log::Info(line.View());
+}
+
+void AutoplayTank::PressNext() {
+    if (pressing) {
+        engine::Input::Queue(engine::Input::EventKind::Up, ScreenCentre(*pressing));
+        pressing = nullptr;
+        return;
+    }
+    while (nextPress < pressCount) {
+        engine::Button* button = toPress[nextPress++];
+        if (button && button->IsInteractable()) {
+            pressing = button;
+            engine::Input::Queue(engine::Input::EventKind::Down, ScreenCentre(*button));
+            return;
+        }
+        engine::Log::Warning("AutoplayTank: a planned button is not interactable; skipped");
+    }
+    phase = Phase::Driving;
+}
+
+void AutoplayTank::Drive() {
+    const IngameManager* ingame = IngameManager::Instance();
+    const IngameState state = ingame ? ingame->IngameState() : IngameState::Ingame_GameOver;
+    if (state == IngameState::Ingame_CompleteLevel || state == IngameState::Ingame_GameOver) {
+        outcome =
+            state == IngameState::Ingame_CompleteLevel ? Outcome::Completed : Outcome::Crashed;
+        if (pointerDown) {
+            engine::Input::Queue(engine::Input::EventKind::Up, pointer);
+            pointerDown = false;
+        }
+        phase = Phase::Done;
+        line.Clear();
+        line.Append(outcome == Outcome::Completed ? "AutoplayTank: reached the finish with "
+                                                  : "AutoplayTank: crashed with ");
+        line.AppendNumber(CoinsCollected());
+        line.Append(" coins");
+        engine::Log::Info(line.View());
+        return;
+    }
+    const TankController* tank = TankController::Instance();
+    if (!tank || !tank->IsMoving()) {
+        return;
+    }
+    const engine::Transform& t = tank->GetTransform();
+    const glm::vec3 p = t.Position();
+    const glm::vec3 f = t.Forward();
+
+    // The nearest coin or magnet ahead, if any; else straight on.
+    float targetX = p.x;
+    float nearest = kLookAhead;
+    if (const PoolManager* pool = PoolManager::Instance()) {
+        for (const ItemController* item : pool->ListItemController()) {
+            if (!item->Object().ActiveInHierarchy()) {
+                continue;
+            }
+            const glm::vec3 at = item->GetTransform().Position();
+            const float ahead = at.z - p.z;
+            if (ahead > 0.0f && ahead < nearest) {
+                nearest = ahead;
+                targetX = at.x;
+            }
+        }
+    }
+    const float aim = std::clamp(kAimGain * (targetX - p.x), -kMaxAim, kMaxAim);
+    // The tank turns by the drag times its steering speed and the frame time; drag exactly
+    // the amount that brings the heading to the aim.
+    const float steering = static_cast<float>(panel->GetTankParams().SteeringSpeed());
+    const float dt = engine::Time::DeltaTime();
+    const float drag = steering > 0.0f && dt > 0.0f ? (aim - f.x) / (steering * dt) * 100.0f : 0.0f;
+    Steer(std::clamp(drag, -kMaxDragPixels, kMaxDragPixels));
+}
+
+void AutoplayTank::Steer(float pointerDeltaX) {
+    if (regripFrames > 0) {
+        // Holding still first zeroes the drag, so lifting the finger leaves no push behind.
+        switch (regripFrames--) {
+            case 3:
+                engine::Input::Queue(engine::Input::EventKind::Move, pointer);
+                break;
+            case 2:
+                engine::Input::Queue(engine::Input::EventKind::Up, pointer);
+                pointerDown = false;
+                break;
+            default:
+                pointer = GripPoint();
+                engine::Input::Queue(engine::Input::EventKind::Down, pointer);
+                pointerDown = true;
+                break;
+        }
+        return;
+    }
+    if (!pointerDown) {
+        pointer = GripPoint();
+        engine::Input::Queue(engine::Input::EventKind::Down, pointer);
+        pointerDown = true;
+        return;
+    }
+    const float width = static_cast<float>(engine::Screen::Width());
+    const float next = pointer.x + pointerDeltaX;
+    if (next < width * 0.1f || next > width * 0.9f) {
+        regripFrames = kRegripFrames;
+        Steer(0.0f);
+        return;
+    }
+    pointer.x = next;
+    engine::Input::Queue(engine::Input::EventKind::Move, pointer);
+}
+
+}  // namespace Orvanta

@@ -1,0 +1,103 @@
+#include "game/core/Utilities.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "game/level/run/PlayerController.h"
+
+namespace Orvanta {
+
+namespace {
+
+// A double converted to int32 like a C# cast truncates toward zero; values the type cannot
+// hold (never passed by the game) saturate instead of being undefined behaviour, and NaN is 0.
+int32_t TruncateToInt32(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value <= static_cast<double>(INT32_MIN)) {
+        return INT32_MIN;
+    }
+    if (value >= static_cast<double>(INT32_MAX)) {
+        return INT32_MAX;
+    }
+    return static_cast<int32_t>(value);
+}
+
+// The seconds part of both formatters: remainder by 60 with the sign of the dividend, rounded
+// half to even (std::nearbyint under the default rounding mode), in the shortest decimal text
+// of that whole-number double ("6", not "6.0").
+std::string RoundedSecondsText(double seconds) {
+    const double secs = std::nearbyint(std::fmod(seconds, 60.0));
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, secs);
+    return std::string(buffer, result.ptr);
+}
+
+// The character's points; a tile can only be landed on while a character exists, so 0 is
+// never seen in play.
+int32_t CharacterPoints() {
+    const PlayerController* player = PlayerController::Instance();
+    return player ? player->CurrentPoint() : 0;
+}
+
+}  // namespace
+
+int32_t Utilities::MultiplyPoint(int32_t currentPoint, int32_t factor) {
+    // The exact product fits in 64 bits; keeping its low 32 bits is two's-complement wrapping,
+    // and since C++20 the conversion back to int32 is defined to do exactly that.
+    const int64_t product = int64_t{currentPoint} * int64_t{factor};
+    return static_cast<int32_t>(static_cast<uint32_t>(product));
+}
+
+int32_t Utilities::DevidePoint(int32_t currentPoint, int32_t factor) {
+    if (factor == 0) {
+        return 0;
+    }
+    // Single precision on purpose: the tiles have always divided this way, so large point
+    // totals lose their low digits exactly as the players know it.
+    const float quotient = static_cast<float>(currentPoint) / static_cast<float>(factor);
+    return TruncateToInt32(std::nearbyint(static_cast<double>(quotient)));
+}
+
+int32_t Utilities::ReversePoint(int32_t currentPoint) {
+    if (currentPoint < 1) {
+        return 0;
+    }
+    // Unsigned arithmetic wraps like the 32-bit signed original without undefined behaviour.
+    uint32_t n = static_cast<uint32_t>(currentPoint);
+    uint32_t reversed = 0;
+    while (n > 0) {
+        reversed = reversed * 10u + n % 10u;
+        n /= 10u;
+    }
+    return static_cast<int32_t>(reversed);
+}
+
+int32_t Utilities::MultiplyPoint(int32_t factor) {
+    return MultiplyPoint(CharacterPoints(), factor);
+}
+
+int32_t Utilities::DevidePoint(int32_t factor) {
+    return DevidePoint(CharacterPoints(), factor);
+}
+
+int32_t Utilities::ReversePoint() {
+    return ReversePoint(CharacterPoints());
+}
+
+std::string Utilities::SecondsToTimeFormat(double seconds) {
+    const int32_t s = TruncateToInt32(seconds);
+    const int32_t hours = s / 3600;
+    const int32_t minutes = (s % 3600) / 60;
+    return std::to_string(hours) + ":" + std::to_string(minutes) + ":" +
+           RoundedSecondsText(seconds);
+}
+
+std::string Utilities::SecondsToMinutesFormat(double seconds) {
+    const int32_t s = TruncateToInt32(seconds);
+    const int32_t minutes = (s % 3600) / 60;
+    return std::to_string(minutes) + ":" + RoundedSecondsText(seconds);
+}
+
+}  // namespace Orvanta

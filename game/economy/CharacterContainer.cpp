@@ -1,0 +1,42 @@
+#include "game/economy/CharacterContainer.h"
+
+#include <string>
+
+#include "engine/platform/Log.h"
+#include "game/economy/CharacterInforController.h"
+#include "game/save/PlayerDataHandler.h"
+
+namespace Orvanta {
+
+int32_t CharacterContainer::SelectedCharacterIndex() const {
+    return PlayerDataHandler::GetSelectedCharacterIndex();
+}
+
+CharacterInforController* CharacterContainer::SelectedCharacterInfor() const {
+    if (characterInforControllers.empty()) {
+        return nullptr;
+    }
+    const int32_t index = SelectedCharacterIndex();
+    const auto count = static_cast<int32_t>(characterInforControllers.size());
+    if (index < 0 || index >= count) {
+        // A record from a build with a longer roster, or an edited one: play the first figure
+        // rather than none.
+        engine::Log::Warning("CharacterContainer: the saved character index " +
+                             std::to_string(index) + " is outside the roster of " +
+                             std::to_string(count) + "; playing '" +
+                             characterInforControllers.front()->CharacterName() + "'");
+        return characterInforControllers.front();
+    }
+    return characterInforControllers[static_cast<std::size_t>(index)];
+}
+
+std::vector<RosterCharacter> CharacterContainer::RosterForRecord() const {
+    std::vector<RosterCharacter> roster;
+    for (std::size_t i = 0; i < characterInforControllers.size(); ++i) {
+        const CharacterInforController& entry = *characterInforControllers[i];
+        roster.push_back({entry.CharacterName(), entry.CharacterPrice(), static_cast<int32_t>(i)});
+    }
+    return roster;
+}
+
+}  // namespace Orvanta

@@ -1,0 +1,55 @@
+#include "game/level/run/CameraController.h"
+
+#include "engine/render/Camera.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/SmoothDamp.h"
+#include "engine/scene/Time.h"
+#include "game/level/run/PlayerController.h"
+
+namespace Orvanta {
+
+void CameraController::Start() {
+    if (auto* camera = Object().GetComponent<engine::Camera>();
+        camera && camera->depthTextureMode == engine::DepthTextureMode::None) {
+        camera->depthTextureMode = engine::DepthTextureMode::Depth;
+    }
+    if (const PlayerController* player = PlayerController::Instance()) {
+        offset = GetTransform().Position() - player->GetTransform().Position();
+    }
+}
+
+void CameraController::Update() {
+    const PlayerController* player = PlayerController::Instance();
+    if (!player || player->PlayerState() != PlayerState::Player_Living) {
+        return;
+    }
+    engine::Transform& t = GetTransform();
+    const glm::vec3 current = t.Position();
+    const glm::vec3 follow = player->GetTransform().Position();
+    // Height stays where it is: the bounces would otherwise bob the whole view.
+    const glm::vec3 target{follow.x + offset.x, current.y, follow.z + offset.z};
+    t.SetPosition(
+        engine::SmoothDamp(current, target, velocity, smoothTime, engine::Time::DeltaTime()));
+}
+
+void CameraController::Shake() {
+    StartRoutine(CRShake());
+}
+
+engine::Routine CameraController::CRShake() {
+    co_await engine::WaitSeconds{kShakeDelay};
+    engine::Transform& t = GetTransform();
+    const glm::vec3 rest = t.LocalPosition();
+    float budget = shakeDuration;
+    while (budget > 0.0f) {
+        // Only sideways and up and down: a shake along the view would look like a zoom.
+        const glm::vec3 r = engine::Random::InsideUnitSphere();
+        t.SetLocalPosition({rest.x + r.x * shakeAmount, rest.y + r.y * shakeAmount, rest.z});
+        budget -= engine::Time::DeltaTime() * decreaseFactor;
+        co_await engine::NextFrame{};
+    }
+    t.SetLocalPosition(rest);
+}
+
+}  // namespace Orvanta

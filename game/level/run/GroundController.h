@@ -1,0 +1,62 @@
+#pragma once
+// A ground tile: the square the character lands on. It carries at most one label (points, a
+// multiplier or a trap), applies it to the character's points when the character lands, dips
+// under the landing, and goes back to its pool once the living character has left it behind.
+
+#include <glm/vec3.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+#include "game/core/CustomType.h"
+
+namespace engine {
+class MeshRenderer;
+}
+
+namespace Orvanta {
+
+class BoosterController;
+class PointController;
+class TrapController;
+
+class GroundController : public engine::Component {
+public:
+    engine::MeshRenderer* meshRenderer = nullptr;  // the tile's renderer
+
+    engine::MeshRenderer* MeshRenderer() const { return meshRenderer; }
+    /// The tile belongs to an empty platform: no point label, no change of points.
+    bool IsEmptyGround() const { return isEmptyGround; }
+    void SetIsEmptyGround(bool value) { isEmptyGround = value; }
+    /// The tile belongs to the last platform: landing on it sends the character to the tank.
+    bool IsLastGround() const { return isLastGround; }
+    void SetIsLastGround(bool value) { isLastGround = value; }
+
+    /// Places a pooled obstacle of the configuration's kind on the tile (not parented to it).
+    void CreateObstacle(const ObstacleConfiguration& obstacleConfig);
+    /// Places a pooled multiplier label on the tile and remembers it.
+    void CreateBooster(const BoosterConfiguration& boosterConfig);
+    /// Places a pooled trap label on the tile and remembers it.
+    void CreateTrap(const TrapConfiguration& trapConfig);
+    /// Places a pooled point label on the tile and remembers it; nothing on an empty tile.
+    void CreatePoint(int32_t pointAmount);
+    /// The character landed here: landing square, dip, and the label's effect on its points.
+    void OnPlayerJumped();
+    /// Makes the tile's renderer use `material` (the platform's own).
+    void SetMaterial(const engine::MaterialRef& material);
+
+    void Update() override;
+
+private:
+    /// Places a label taken from its pool on the tile, facing forward, as a child of the tile.
+    void AttachLabel(engine::Component& label);
+    void ApplyLabelToPoints() const;
+    engine::Routine CRDip();
+
+    bool isEmptyGround = false;
+    bool isLastGround = false;
+    PointController* pointController = nullptr;
+    BoosterController* boosterController = nullptr;
+    TrapController* trapController = nullptr;
+};
+
+}  // namespace Orvanta

@@ -1,0 +1,407 @@
+#include "game/level/run/PlayerController.h"
+
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Time.h"
+#include "game/core/ServicesManager.h"
+#include "game/core/SingleInstance.h"
+#include "game/level/run/CameraController.h"
+#include "game/level/run/EffectManager.h"
+#include "game/level/run/GroundController.h"
+#include "game/level/run/IngameManager.h"
+#include "game/level/run/PoolManager.h"
+#include "game/level/run/TankSeat.h"
+#include "game/level/run/obstacles/ObstacleController.h"
+#include "game/screens/IngameViewController.h"
+#include "game/screens/ViewManager.h"
+#include "game/services/ShareManager.h"
+#include "game/sound/SoundManager.h"
+
+namespace Orvanta {
+
+namespace {
+
+constexpr glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
+constexpr glm::vec3 kWorldRight{1.0f, 0.0f, 0.0f};
+constexpr glm::vec3 kWorldForward{0.0f, 0.0f, 1.0f};
+constexpr glm::quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+constexpr float kBounceLength = 10.0f;      // one arc, the same as the platform pitch
+constexpr int kTankJumpSamples = 40;        // samples of the arc into the tank after its start
+constexpr float kSeatDrop = 1.5f;           // the character sinks into the seat by this much
+constexpr double kDyingSeconds = 0.5;       // from burning, freezing or falling to death
+constexpr double kUpgradePanelDelay = 0.5;  // seated until the upgrade panel opens
+constexpr double kReviveDelay = 0.5;        // back on the last tile until the next bounce
+constexpr float kSteeringDepth = 10.0f;     // depth at which a touch is mapped into the world
+constexpr glm::vec3 kGroundProbeHalfExtents{0.25f, 0.5f, 0.25f};
+constexpr float kFallImpulse = 30.0f;
+constexpr float kFallAngularImpulse = 15.0f;
+constexpr float kCrashImpulse = 12.0f;
+
+void TakeScreenshot() {
+    if (ServicesManager* services = ServicesManager::Instance()) {
+        if (ShareManager* share = services->ShareManager()) {
+            share->CreateScreenshot();
+        }
+    }
+}
+
+IngameState LevelState() {
+    const IngameManager* ingame = IngameManager::Instance();
+    return ingame ? ingame->IngameState() : IngameState::Ingame_GameOver;
+}
+
+void ReportDeathToLevel() {
+    if (IngameManager* ingame = IngameManager::Instance()) {
+        ingame->HandlePlayerDied();
+    }
+}
+
+}  // namespace
+
+bool PlayerController::IsLeftBehind(float z) {
+    return instance && instance->playerState == PlayerState::Player_Living &&
+           z < instance->GetTransform().Position().z - RecycleDistance;
+}
+
+glm::vec3 PlayerController::CalculateQuadraticBezierPoint(float t, const glm::vec3& p0,
+                                                          const glm::vec3& p1,
+                                                          const glm::vec3& p2) {
+    const float u = 1.0f - t;
+    return u * u * p0 + 2.0f * u * t * p1 + t * t * p2;
+}
+
+void PlayerController::Awake() {
+    TakeOverInstance(instance, *this);
+}
+
+void PlayerController::OnDestroy() {
+    ReleaseInstance(instance, *this);
+}
+
+void PlayerController::OnEnable() {
+    ingameStateToken = IngameManager::IngameStateChanged.Subscribe(
+        [this](IngameState state) { OnIngameStateChanged(state); });
+}
+
+void PlayerController::OnDisable() {
+    IngameManager::IngameStateChanged.Unsubscribe(ingameStateToken);
+}
+
+void PlayerController::Start() {
+    SetPlayerState(PlayerState::Player_Prepare);
+    isStopControl = true;
+    if (playerRigidbody) {
+        playerRigidbody->SetKinematic(true);
+    }
+    ShowEffect(burnedEffect, false);
+    ShowEffect(freezedEffect, false);
+    if (meshRenderer) {
+        originalColor = meshRenderer->GetMaterial()->color;
+    }
+}
+
+void PlayerController::SetPlayerParams(const PlayerParams& pParams) {
+    playerParams = pParams;
+}
+
+void PlayerController::SetPlayerState(Orvanta::PlayerState state) {
+    if (playerState == state) {
+        return;
+    }
+    playerState = state;
+    PlayerStateChanged.Raise(state);
+}
+
+void PlayerController::OnIngameStateChanged(IngameState state) {
+    if (state == IngameState::Ingame_CompleteLevel) {
+        SetPlayerState(PlayerState::Player_CompletedLevel);
+        TakeScreenshot();
+        return;
+    }
+    if (state != IngameState::Ingame_Playing || !waitingForPlay) {
+        return;
+    }
+    waitingForPlay = false;
+    SetPlayerState(PlayerState::Player_Living);
+    const IngameManager* ingame = IngameManager::Instance();
+    if (ingame && ingame->IsRevived()) {
+        StartRoutine(CRRevive());
+    } else if (isStopControl) {
+        isStopControl = false;
+        StartRoutine(CRBounce());
+    }
+}
+
+void PlayerController::PlayerDied() {
+    SetPlayerState(PlayerState::Player_Died);
+    waitingForPlay = true;
+    PlaySound(&SoundManager::PlayerExploded);
+    TakeScreenshot();
+}
+
+void PlayerController::PlayerCrashed() {
+    engine::Transform& t = GetTransform();
+    t.SetParent(nullptr, true);
+    if (playerRigidbody) {
+        playerRigidbody->SetKinematic(false);
+        const glm::vec3 push = glm::normalize(kWorldUp * 4.0f + t.Forward()) * kCrashImpulse;
+        playerRigidbody->AddForceAtPosition(push, t.Position(), engine::ForceMode::Impulse);
+    }
+}
+
+void PlayerController::Update() {
+    if (playerState != PlayerState::Player_Living || isStopControl ||
+        LevelState() == IngameState::Ingame_Pause) {
+        return;
+    }
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) {
+        return;
+    }
+    const glm::vec2 touch = engine::Input::PointerPosition();
+    const float worldX = camera->ScreenToWorldPoint({touch.x, touch.y, kSteeringDepth}).x;
+    if (engine::Input::PointerDown()) {
+        firstInputX = worldX;
+        return;
+    }
+    if (!engine::Input::PointerHeld()) {
+        return;
+    }
+    // The distance steered is the difference of the two distances from the track's centre
+    // line, so a drag across the centre moves the character less than its length.
+    const float amount =
+        std::abs(std::abs(worldX) - std::abs(firstInputX)) * swipeSpeed * engine::Time::DeltaTime();
+    engine::Transform& t = GetTransform();
+    glm::vec3 p = t.Position();
+    p.x += worldX > firstInputX ? amount : -amount;
+    t.SetPosition(p);
+    firstInputX = worldX;
+}
+
+engine::Transform& PlayerController::Figure() const {
+    return meshRenderer->GetTransform();
+}
+
+void PlayerController::ShowEffect(engine::ParticleSystem* effect, bool show) const {
+    if (!effect) {
+        return;
+    }
+    effect->Object().SetActive(show);
+    if (show) {
+        effect->Play();
+    }
+}
+
+void PlayerController::PlaySound(SoundClip clip) const {
+    if (ServicesManager* services = ServicesManager::Instance()) {
+        if (SoundManager* sound = services->SoundManager()) {
+            sound->PlaySound((sound->*clip)());
+        }
+    }
+}
+
+void PlayerController::BuildArc(const glm::vec3& start, const glm::vec3& end, int samples) {
+    const glm::vec3 control =
+        start + (end - start) * 0.5f + kWorldUp * static_cast<float>(bouncingHeight);
+    arcPoints.clear();
+    arcPoints.push_back(start);
+    for (int i = 1; i <= samples; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(samples);
+        arcPoints.push_back(CalculateQuadraticBezierPoint(t, start, control, end));
+    }
+}
+
+ObstacleController* PlayerController::FindObstacle() {
+    const engine::Transform& figure = Figure();
+    const glm::vec3 halfExtents = meshRenderer->WorldBounds().Extents();
+    if (engine::PhysicsWorld::Instance().OverlapBox(figure.Position(), halfExtents,
+                                                    GetTransform().Rotation(), obstacleLayerMask,
+                                                    overlaps) == 0) {
+        return nullptr;
+    }
+    engine::SceneObject& top = overlaps.front()->GetTransform().Root()->Object();
+    auto* obstacle = top.GetComponent<ObstacleController>();
+    if (!obstacle) {
+        engine::Log::Error("PlayerController: '" + top.Name() +
+                           "' is on an obstacle layer but carries no ObstacleController");
+    }
+    return obstacle;
+}
+
+GroundController* PlayerController::FindGround() {
+    if (engine::PhysicsWorld::Instance().OverlapBox(GetTransform().Position(),
+                                                    kGroundProbeHalfExtents, kNoRotation,
+                                                    groundLayerMask, overlaps) == 0) {
+        return nullptr;
+    }
+    const PoolManager* pool = PoolManager::Instance();
+    return pool ? pool->FindGroundController(overlaps.front()->Object()) : nullptr;
+}
+
+engine::Routine PlayerController::CRBounce() {
+    for (;;) {
+        if (playerState != PlayerState::Player_Living) {
+            co_return;
+        }
+        const int samples = playerParams.PlayerJumpingPoints();
+        const glm::vec3 start = GetTransform().Position();
+        BuildArc(start, start + kWorldForward * kBounceLength, samples);
+        const float spin = 360.0f / static_cast<float>(samples + 1);
+        for (const glm::vec3& point : arcPoints) {
+            // Only height and depth follow the arc, so steering keeps working mid-air.
+            engine::Transform& t = GetTransform();
+            t.SetPosition({t.Position().x, point.y, point.z});
+            engine::Transform& figure = Figure();
+            figure.RotateAround(figure.Position(), kWorldRight, spin);
+            co_await engine::NextFrame{};
+            while (LevelState() == IngameState::Ingame_Pause) {
+                co_await engine::NextFrame{};
+            }
+        }
+        if (playerState != PlayerState::Player_Living) {
+            co_return;
+        }
+
+        if (ObstacleController* obstacle = FindObstacle()) {
+            isStopControl = true;
+            switch (obstacle->ObstacleType()) {
+                case ObstacleType::FIRE_OBSTACLE:
+                    co_await CRBurnOrFreeze(&SoundManager::PlayerBurned, burnedColor, burnedEffect);
+                    break;
+                case ObstacleType::ICE_OBSTACLE:
+                    co_await CRBurnOrFreeze(&SoundManager::PlayerFreezed, freezedColor,
+                                            freezedEffect);
+                    break;
+                default:
+                    Explode();
+                    break;
+            }
+            co_return;
+        }
+
+        if (GroundController* ground = FindGround()) {
+            PlaySound(&SoundManager::PlayerJumped);
+            ground->OnPlayerJumped();
+            savedLastPos = ground->GetTransform().Position();
+            if (IngameManager* ingame = IngameManager::Instance()) {
+                ingame->CountPlayerJump();
+            }
+            if (ground->IsLastGround()) {
+                isStopControl = true;
+                StartRoutine(CRJumpIntoTank());
+                co_return;
+            }
+            continue;
+        }
+
+        co_await CRFall();
+        co_return;
+    }
+}
+
+void PlayerController::Explode() {
+    PlaySound(&SoundManager::PlayerExploded);
+    meshRenderer->SetEnabled(false);
+    if (cameraController) {
+        cameraController->Shake();
+    }
+    PlayerDied();
+    ReportDeathToLevel();
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->CreatePlayerObjectExplodeEffect(GetTransform().Position(),
+                                                 meshRenderer->GetMesh());
+    }
+}
+
+engine::Routine PlayerController::CRBurnOrFreeze(SoundClip clip, glm::vec4 color,
+                                                 engine::ParticleSystem* effect) {
+    PlaySound(clip);
+    meshRenderer->GetMaterial()->color = color;
+    ShowEffect(effect, true);
+    if (cameraController) {
+        cameraController->Shake();
+    }
+    co_await engine::WaitSeconds{kDyingSeconds};
+    PlayerDied();
+    ReportDeathToLevel();
+}
+
+engine::Routine PlayerController::CRFall() {
+    co_await engine::WaitPhysicsStep{};
+    PlaySound(&SoundManager::PlayerFalled);
+    if (playerRigidbody) {
+        playerRigidbody->SetKinematic(false);
+        const glm::vec3 push =
+            glm::normalize(kWorldForward - kWorldUp * 2.0f) * kFallImpulse;  // (0, −26.8, 13.4)
+        playerRigidbody->AddForce(push, engine::ForceMode::Impulse);
+        playerRigidbody->AddTorque(kWorldRight * kFallAngularImpulse, engine::ForceMode::Impulse);
+    }
+    co_await engine::WaitSeconds{kDyingSeconds};
+    PlayerDied();
+    ReportDeathToLevel();
+}
+
+engine::Routine PlayerController::CRJumpIntoTank() {
+    const IngameManager* ingame = IngameManager::Instance();
+    TankSeat* tank = ingame ? ingame->tankController : nullptr;
+    if (!tank) {
+        engine::Log::Error("PlayerController: the level has no tank to jump into");
+        co_return;
+    }
+    BuildArc(GetTransform().Position(), tank->PlayerPosition(), kTankJumpSamples);
+    const float spin = 360.0f / static_cast<float>(kTankJumpSamples + 1);
+    for (const glm::vec3& point : arcPoints) {
+        GetTransform().SetPosition(point);
+        engine::Transform& figure = Figure();
+        figure.RotateAround(figure.Position(), kWorldRight, spin);
+        co_await engine::NextFrame{};
+    }
+    // The character sits lower in the seat while its figure stays where it was seen.
+    engine::Transform& t = GetTransform();
+    t.Translate(-kWorldUp * kSeatDrop);
+    engine::Transform& figure = Figure();
+    figure.SetLocalPosition(figure.LocalPosition() + kWorldUp * kSeatDrop);
+    figure.SetLocalRotation(kNoRotation);
+    t.SetParent(&tank->GetTransform(), true);
+
+    co_await engine::WaitSeconds{kUpgradePanelDelay};
+    if (ViewManager* views = ViewManager::Instance()) {
+        if (auto* hud = views->View<IngameViewController>(ViewType::INGAME_VIEW)) {
+            hud->EnableUpgradePanel();
+        }
+    }
+}
+
+engine::Routine PlayerController::CRRevive() {
+    meshRenderer->SetEnabled(true);
+    engine::Transform& figure = Figure();
+    figure.SetLocalPosition(glm::vec3(0.0f));
+    figure.SetLocalRotation(kNoRotation);
+    meshRenderer->GetMaterial()->color = originalColor;
+    if (playerRigidbody) {
+        playerRigidbody->SetKinematic(true);
+    }
+    engine::Transform& t = GetTransform();
+    t.SetPosition(savedLastPos);
+    t.SetRotation(kNoRotation);
+    ShowEffect(burnedEffect, false);
+    ShowEffect(freezedEffect, false);
+
+    co_await engine::WaitSeconds{kReviveDelay};
+    isStopControl = false;
+    StartRoutine(CRBounce());
+}
+
+}  // namespace Orvanta

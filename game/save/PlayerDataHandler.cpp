@@ -1,0 +1,240 @@
+#include "game/save/PlayerDataHandler.h"
+
+#include <algorithm>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+
+namespace Orvanta {
+
+namespace {
+
+const std::string& Key() {
+    static const std::string key(PlayerDataHandler::PLAYER_DATA);
+    return key;
+}
+
+}  // namespace
+
+const PlayerData* PlayerDataHandler::ReadStored() {
+    engine::Preferences& preferences = engine::Preferences::Instance();
+    if (recordRevision == preferences.Revision()) {
+        return recordStored ? &record : nullptr;
+    }
+    const std::string* text = preferences.Find(Key());
+    std::string reason;
+    std::optional<PlayerData> data;
+    if (text) {
+        data = PlayerDataFromJson(*text, &reason);
+        if (!data) {
+            // A damaged record must neither crash the game nor vanish: keep its text for
+            // whoever wants to rescue it and carry on as on a first start, which builds a
+            // fresh record.
+            const std::string damaged = *text;
+            preferences.SetString(std::string(PLAYER_DATA_CORRUPT), damaged);
+            preferences.DeleteKey(Key());
+            engine::Log::Error("saved player record unreadable (" + reason + "); moved it to " +
+                               std::string(PLAYER_DATA_CORRUPT) +
+                               " and starting with a new record");
+            reportedMissing = true;  // this line already says what happens next
+        }
+    }
+    recordStored = data.has_value();
+    if (data) {
+        record = std::move(*data);
+    }
+    recordRevision = preferences.Revision();
+    return recordStored ? &record : nullptr;
+}
+
+const PlayerData* PlayerDataHandler::ReadRequired() {
+    const PlayerData* data = ReadStored();
+    if (!data && !reportedMissing) {
+        reportedMissing = true;
+        engine::Log::Error(
+            "no saved player record under " + Key() +
+            " (the home scene creates it on the first start); using the defaults of a new "
+            "record and not saving changes until it exists");
+    }
+    return data;
+}
+
+const PlayerData& PlayerDataHandler::Current() {
+    static const PlayerData defaults;
+    const PlayerData* data = ReadRequired();
+    return data ? *data : defaults;
+}
+
+template <typename Change>
+void PlayerDataHandler::Modify(Change change) {
+    if (!ReadRequired()) {
+        // Writing a record of defaults here would make HasData() true and skip the first-start
+        // step that unlocks the free characters and grants the initial coins.
+        return;
+    }
+    change(record);
+    SaveData(record);
+}
+
+bool PlayerDataHandler::HasData() {
+    const PlayerData* data = ReadStored();
+    if (!data) {
+        return false;
+    }
+    CurrentTotalCoin = data->TotalCoins;
+    CurrentRewardIndex = data->CurrentRewardIndex;
+    return true;
+}
+
+void PlayerDataHandler::SaveData(const PlayerData& playerData) {
+    // One buffer for every save: a save comes with each coin collected, and the text it
+    // needs is the same size each time.
+    static std::string text;
+    const bool exact = WritePlayerDataJson(playerData, text);
+    engine::Preferences& preferences = engine::Preferences::Instance();
+    preferences.SetString(Key(), text);
+    if (&playerData != &record) {
+        record = playerData;
+    }
+    recordStored = true;
+    // With replaced bytes the stored text no longer says what `record` does: read it back.
+    recordRevision = exact ? std::optional<uint64_t>(preferences.Revision()) : std::nullopt;
+    CurrentTotalCoin = playerData.TotalCoins;
+    CurrentRewardIndex = playerData.CurrentRewardIndex;
+    reportedMissing = false;
+}
+
+PlayerData PlayerDataHandler::CreateFirstRecord(int32_t initialCoins,
+                                                const std::vector<RosterCharacter>& roster) {
+    PlayerData data;
+    data.WatchedTutorial = 0;
+    data.CurrentRewardIndex = 0;
+    data.CurrentLevel = 1;
+    data.SoundState = 1;
+    data.MusicState = 1;
+    data.UserName.clear();
+    data.TimeOfLastReward.clear();
+    data.TotalCoins = initialCoins;
+    data.ListUnlockedCharacter.clear();
+    for (const RosterCharacter& character : roster) {
+        if (character.characterPrice == 0) {
+            data.SelectedCharacterIndex = character.sequenceNumber;
+            data.ListUnlockedCharacter.push_back(character.characterName);
+        }
+    }
+    SaveData(data);
+    return data;
+}
+
+int32_t PlayerDataHandler::GetCurrentLevel() {
+    return Current().CurrentLevel;
+}
+
+void PlayerDataHandler::UpdateCurrentLevel(int32_t newLevel) {
+    Modify([&](PlayerData& data) { data.CurrentLevel = newLevel; });
+}
+
+std::string PlayerDataHandler::GetUserName() {
+    return Current().UserName;
+}
+
+void PlayerDataHandler::UpdateUserName(const std::string& userName) {
+    Modify([&](PlayerData& data) { data.UserName = userName; });
+}
+
+int32_t PlayerDataHandler::GetTotalCoin() {
+    if (CurrentTotalCoin < 0) {
+        if (const PlayerData* data = ReadRequired()) {
+            CurrentTotalCoin = data->TotalCoins;
+        } else {
+            return PlayerData{}.TotalCoins;  // nothing to cache without a record
+        }
+    }
+    return CurrentTotalCoin;
+}
+
+void PlayerDataHandler::UpdateTotalCoin(int32_t newCoin) {
+    Modify([&](PlayerData& data) { data.TotalCoins = newCoin; });
+}
+
+bool PlayerDataHandler::IsSoundOff() {
+    return Current().SoundState == 0;
+}
+
+void PlayerDataHandler::UpdateSoundState(bool muted) {
+    Modify([&](PlayerData& data) { data.SoundState = muted ? 0 : 1; });
+}
+
+bool PlayerDataHandler::IsMusicOff() {
+    return Current().MusicState == 0;
+}
+
+void PlayerDataHandler::UpdateMusicState(bool muted) {
+    Modify([&](PlayerData& data) { data.MusicState = muted ? 0 : 1; });
+}
+
+int32_t PlayerDataHandler::GetSelectedCharacterIndex() {
+    return Current().SelectedCharacterIndex;
+}
+
+void PlayerDataHandler::UpdateSelectedCharacterIndex(int32_t newIndex) {
+    Modify([&](PlayerData& data) { data.SelectedCharacterIndex = newIndex; });
+}
+
+int32_t PlayerDataHandler::GetCurrentRewardIndex() {
+    if (CurrentRewardIndex < 0) {
+        if (const PlayerData* data = ReadRequired()) {
+            CurrentRewardIndex = data->CurrentRewardIndex;
+        } else {
+            return PlayerData{}.CurrentRewardIndex;
+        }
+    }
+    return CurrentRewardIndex;
+}
+
+void PlayerDataHandler::UpdateCurrentRewardIndex(int32_t newIndex) {
+    // SaveData sets the cache to the stored field, which is newIndex.
+    Modify([&](PlayerData& data) { data.CurrentRewardIndex = newIndex; });
+}
+
+std::string PlayerDataHandler::GetTimeOfLastReward() {
+    if (!HasData()) {
+        return {};
+    }
+    return Current().TimeOfLastReward;
+}
+
+void PlayerDataHandler::UpdateTimeOfLastReward(const std::string& timeOfLastReward) {
+    Modify([&](PlayerData& data) { data.TimeOfLastReward = timeOfLastReward; });
+}
+
+bool PlayerDataHandler::IsWatchedTutorial() {
+    return Current().WatchedTutorial == 1;
+}
+
+void PlayerDataHandler::UpdateWatchedTutorial() {
+    Modify([](PlayerData& data) { data.WatchedTutorial = 1; });
+}
+
+bool PlayerDataHandler::IsUnlockedCharacter(const std::string& characterName) {
+    const std::vector<std::string>& list = Current().ListUnlockedCharacter;
+    return std::find(list.begin(), list.end(), characterName) != list.end();
+}
+
+void PlayerDataHandler::UpdateUnlockedCharacter(const std::string& characterName) {
+    Modify([&](PlayerData& data) {
+        auto& list = data.ListUnlockedCharacter;
+        if (std::find(list.begin(), list.end(), characterName) == list.end()) {
+            list.push_back(characterName);
+        }
+    });
+}
+
+void PlayerDataHandler::ResetCachesForTesting() {
+    recordRevision.reset();
+    CurrentTotalCoin = -1;
+    CurrentRewardIndex = -1;
+    reportedMissing = false;
+}
+
+}  // namespace Orvanta

@@ -1,0 +1,104 @@
+#pragma once
+// The one owner of the saved player record under the preference key "ORVANTA_PLAYER_DATA":
+// one read and one write per field. Every write is read-modify-write of the whole record, so two
+// updaters in a row never lose each other's change. The record is parsed again whenever the
+// preference store has changed since it was last read or written (by anyone), so a read sees
+// exactly what is stored without parsing the text on every call. The coin total and the reward
+// index are also cached on their own, loaded once.
+//
+// A stored record that cannot be read (not JSON, or a field of the wrong type) is moved aside
+// to "ORVANTA_PLAYER_DATA.corrupt" with one logged error, and the game carries on as on a first
+// start. Reads when no record exists (a breach of the first-start rule) answer the defaults of
+// a new record and log one error; updaters then change nothing, so the home scene's first-start
+// path still builds the real first record.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/save/PlayerData.h"
+
+namespace Orvanta {
+
+/// One roster entry as the first record sees it (the character's name, price and sequence
+/// number).
+struct RosterCharacter {
+    std::string characterName;
+    int32_t characterPrice = 0;
+    int32_t sequenceNumber = 0;
+};
+
+class PlayerDataHandler {
+public:
+    PlayerDataHandler() = delete;
+
+    /// The preference key of the record.
+    static constexpr std::string_view PLAYER_DATA = "ORVANTA_PLAYER_DATA";
+    /// Where an unreadable record's text is kept for a developer to look at.
+    static constexpr std::string_view PLAYER_DATA_CORRUPT = "ORVANTA_PLAYER_DATA.corrupt";
+
+    /// False when no readable record is stored; otherwise loads both caches and answers true.
+    static bool HasData();
+    /// Stores the record as compact JSON and sets both caches from it.
+    static void SaveData(const PlayerData& playerData);
+
+    /// First start: a new record with `initialCoins` coins in which every free
+    /// roster entry (price 0) is unlocked in roster order and the last free one is selected by
+    /// its sequence number; saved, and returned.
+    static PlayerData CreateFirstRecord(int32_t initialCoins,
+                                        const std::vector<RosterCharacter>& roster);
+
+    static int32_t GetCurrentLevel();
+    static void UpdateCurrentLevel(int32_t newLevel);
+    static std::string GetUserName();
+    static void UpdateUserName(const std::string& userName);
+    /// Served from the cache once loaded.
+    static int32_t GetTotalCoin();
+    static void UpdateTotalCoin(int32_t newCoin);
+    /// True only when SoundState is 0.
+    static bool IsSoundOff();
+    static void UpdateSoundState(bool muted);
+    /// True only when MusicState is 0.
+    static bool IsMusicOff();
+    static void UpdateMusicState(bool muted);
+    static int32_t GetSelectedCharacterIndex();
+    static void UpdateSelectedCharacterIndex(int32_t newIndex);
+    /// Served from the cache once loaded.
+    static int32_t GetCurrentRewardIndex();
+    static void UpdateCurrentRewardIndex(int32_t newIndex);
+    /// "" when no record exists; the reward-time text otherwise.
+    static std::string GetTimeOfLastReward();
+    static void UpdateTimeOfLastReward(const std::string& timeOfLastReward);
+    /// True only when WatchedTutorial is exactly 1.
+    static bool IsWatchedTutorial();
+    static void UpdateWatchedTutorial();
+    /// Exact, case-sensitive match in ListUnlockedCharacter.
+    static bool IsUnlockedCharacter(const std::string& characterName);
+    /// Appends the name unless present; saves in either case.
+    static void UpdateUnlockedCharacter(const std::string& characterName);
+
+    /// Both caches back to -1 ("not loaded") and the missing-record notice re-armed, as at
+    /// process start. For tests that switch preference stores.
+    static void ResetCachesForTesting();
+
+private:
+    /// The stored record, or nullptr (absent, or unreadable and moved aside).
+    static const PlayerData* ReadStored();
+    /// The stored record, or nullptr with one logged error when absent.
+    static const PlayerData* ReadRequired();
+    /// The stored record, or the defaults of a new record when absent (logged once).
+    static const PlayerData& Current();
+    template <typename Change>
+    static void Modify(Change change);
+
+    static inline int32_t CurrentTotalCoin = -1;    // cache of TotalCoins; negative = not loaded
+    static inline int32_t CurrentRewardIndex = -1;  // cache of CurrentRewardIndex
+    static inline bool reportedMissing = false;     // the missing-record error was logged
+    static inline PlayerData record;                // the record as last read or written
+    static inline bool recordStored = false;        // whether a record was stored then
+    static inline std::optional<uint64_t> recordRevision;  // the store's revision at that time
+};
+
+}  // namespace Orvanta

@@ -1,0 +1,177 @@
+#include "game/screens/HomeViewController.h"
+
+#include <string>
+
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/ServicesManager.h"
+#include "game/economy/CoinManager.h"
+#include "game/save/PlayerDataHandler.h"
+#include "game/screens/ViewManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/ShareManager.h"
+#include "game/sound/SoundManager.h"
+
+namespace Orvanta {
+
+namespace {
+
+ServicesManager* Services() {
+    return ServicesManager::Instance();
+}
+
+// The element's anchored position with one coordinate replaced.
+glm::vec2 AtX(const engine::RectTransform* element, float x) {
+    return {x, element->AnchoredPosition().y};
+}
+
+glm::vec2 AtY(const engine::RectTransform* element, float y) {
+    return {element->AnchoredPosition().x, y};
+}
+
+void ShowExactlyOne(engine::RectTransform* on, engine::RectTransform* off, bool isOff) {
+    on->Object().SetActive(!isOff);
+    off->Object().SetActive(isOff);
+}
+
+// Shown only while the view manager has the screen the button leads to.
+void ShowIfScreenExists(engine::RectTransform* button, ViewType screen) {
+    const ViewManager* views = ViewManager::Instance();
+    if (button) {
+        button->Object().SetActive(views && views->View(screen) != nullptr);
+    }
+}
+
+}  // namespace
+
+void HomeViewController::OnShow() {
+    MoveRectTransform(topPanelTrans, topPanelTrans->AnchoredPosition(), AtY(topPanelTrans, 0.0f),
+                      0.5f);
+    MoveRectTransform(bottomPanelTrans, bottomPanelTrans->AnchoredPosition(),
+                      AtY(bottomPanelTrans, 0.0f), 0.75f);
+    ScaleRectTransform(gameNameTrans, {0.0f, 0.0f}, {1.0f, 1.0f}, 1.0f);
+    ScaleRectTransform(playButtonTrans, {0.0f, 0.0f}, {1.0f, 1.0f}, 0.5f);
+    settingButtonTurn = 1;
+    currentLevelText->SetNumber(PlayerDataHandler::GetCurrentLevel());
+    ShowSwitches();
+
+    // A reward waits when a rewarded advertisement is ready or the daily reward is due. There is
+    // no daily reward schedule in the game yet, so only the advertisement counts for now.
+    AdManager* ads = Services() ? Services()->AdManager() : nullptr;
+    warningSignTrans->Object().SetActive(ads && ads->IsRewardedAdReady());
+
+    ShowIfScreenExists(rewardButtonTrans, ViewType::DAILY_REWARD_VIEW);
+    ShowIfScreenExists(leaderboardButtonTrans, ViewType::LEADERBOARD_VIEW);
+    Update();
+}
+
+void HomeViewController::OnClose() {
+    topPanelTrans->SetAnchoredPosition(AtY(topPanelTrans, kTopPanelHiddenY));
+    bottomPanelTrans->SetAnchoredPosition(AtY(bottomPanelTrans, kBottomPanelHiddenY));
+    gameNameTrans->SetScale({0.0f, 0.0f, 0.0f});
+    playButtonTrans->SetScale({0.0f, 0.0f, 0.0f});
+    shareButtonTrans->SetAnchoredPosition(AtX(shareButtonTrans, kFanRightHiddenX));
+    soundButtonsTrans->SetAnchoredPosition(AtX(soundButtonsTrans, kFanLeftHiddenX));
+    musicButtonsTrans->SetAnchoredPosition(AtX(musicButtonsTrans, kFanLeftHiddenX));
+    rateAppButtonTrans->SetAnchoredPosition(AtX(rateAppButtonTrans, kFanRightHiddenX));
+    Object().SetActive(false);
+}
+
+void HomeViewController::Update() {
+    const CoinManager* coins = Services() ? Services()->CoinManager() : nullptr;
+    totalCoinsText->SetNumber(coins ? coins->TotalCoins() : 0);
+}
+
+void HomeViewController::ShowSwitches() {
+    ShowExactlyOne(soundOnButtonTrans, soundOffButtonTrans, PlayerDataHandler::IsSoundOff());
+    ShowExactlyOne(musicOnButtonTrans, musicOffButtonTrans, PlayerDataHandler::IsMusicOff());
+}
+
+void HomeViewController::OnClickPlayButton() {
+    PlayButtonSound();
+    LoadScene("Ingame", 0.25f);
+}
+
+void HomeViewController::OnClickCharacterButton() {
+    PlayButtonSound();
+    LoadScene("Character", 0.25f);
+}
+
+void HomeViewController::OnClickRewardButton() {
+    PlayButtonSound();
+    ViewManager::Instance()->OnShowView(ViewType::DAILY_REWARD_VIEW);
+}
+
+void HomeViewController::OnClickLeaderboardButton() {
+    PlayButtonSound();
+    ViewManager::Instance()->OnShowView(ViewType::LEADERBOARD_VIEW);
+}
+
+void HomeViewController::OnClickSettingButton() {
+    settingButtonTurn = -settingButtonTurn;
+    PlayButtonSound();
+    StartRoutine(CRHandleSettingButtons());
+}
+
+engine::Routine HomeViewController::CRHandleSettingButtons() {
+    const bool opening = settingButtonTurn == -1;
+    const float right = opening ? 0.0f : kFanRightHiddenX;
+    const float left = opening ? 0.0f : kFanLeftHiddenX;
+    const auto move = [this](engine::RectTransform* element, float x) {
+        MoveRectTransform(element, element->AnchoredPosition(), AtX(element, x), 0.5f);
+    };
+    move(shareButtonTrans, right);
+    co_await engine::WaitSeconds{kFanStagger};
+    move(soundButtonsTrans, left);
+    move(rateAppButtonTrans, right);
+    co_await engine::WaitSeconds{kFanStagger};
+    move(musicButtonsTrans, left);
+}
+
+void HomeViewController::OnClickShareButton() {
+    PlayButtonSound();
+    if (ShareManager* share = Services() ? Services()->ShareManager() : nullptr) {
+        share->NativeShare();
+    }
+}
+
+void HomeViewController::OnClickRateAppButton() {
+    PlayButtonSound();
+    const ShareManager* share = Services() ? Services()->ShareManager() : nullptr;
+    const std::optional<std::string> url = share ? share->AppUrl() : std::nullopt;
+    if (url) {
+        engine::Device::OpenAddress(*url);
+        return;
+    }
+    static bool told = false;
+    if (!told) {
+        told = true;
+        engine::Log::Info("HomeViewController: this build has no store page; rating does nothing");
+    }
+}
+
+void HomeViewController::OnClickSoundButton() {
+    // The click first, so switching the effects off still clicks.
+    PlayButtonSound();
+    if (SoundManager* sound = Services() ? Services()->SoundManager() : nullptr) {
+        sound->ToggleSound();
+    }
+    ShowSwitches();
+}
+
+void HomeViewController::OnClickMusicButton() {
+    PlayButtonSound();
+    if (SoundManager* sound = Services() ? Services()->SoundManager() : nullptr) {
+        sound->ToggleMusic();
+    }
+    ShowSwitches();
+}
+
+void HomeViewController::OnClickRemoveAdsButton() {
+    PlayButtonSound();
+}
+
+}  // namespace Orvanta

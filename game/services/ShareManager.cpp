@@ -1,0 +1,56 @@
+#include "game/services/ShareManager.h"
+
+#include "engine/app/App.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/render/ScreenCapture.h"
+
+namespace Orvanta {
+
+namespace {
+bool reportedHeadless = false;
+}  // namespace
+
+std::string ShareManager::ScreenshotFilePath() {
+    return engine::Paths::CacheDir() + "/Screenshot.png";
+}
+
+std::optional<std::string> ShareManager::AppUrl() const {
+#if defined(__ANDROID__)
+    std::string url = appAndroidUrl;
+    if (const auto at = url.find("{0}"); at != std::string::npos) {
+        url.replace(at, 3, engine::Device::PackageId());
+    }
+    return url;
+#else
+    return std::nullopt;
+#endif
+}
+
+void ShareManager::NativeShare() {
+    engine::ShareSheet::Share(
+        {ScreenshotFilePath(), shareSubject, shareText + " " + AppUrl().value_or("")});
+}
+
+void ShareManager::CreateScreenshot() {
+    const engine::App* app = engine::App::Current();
+    if (app && app->Headless()) {
+        // No window, no pixels: said once instead of an error at every death of a test run.
+        if (!reportedHeadless) {
+            reportedHeadless = true;
+            engine::Log::Info("ShareManager: running headless; no screenshots are taken");
+        }
+        return;
+    }
+    StartRoutine(CRTakeScreenshot());
+}
+
+engine::Routine ShareManager::CRTakeScreenshot() {
+    // The frame's pixels exist from its drawing until it is shown.
+    co_await engine::WaitEndOfFrame{};
+    engine::ScreenCapture::CapturePng(ScreenshotFilePath());
+}
+
+}  // namespace Orvanta

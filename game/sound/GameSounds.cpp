@@ -1,0 +1,82 @@
+#include "game/sound/GameSounds.h"
+
+#include <future>
+
+#include "engine/audio/SoundBank.h"
+#include "game/sound/SoundManager.h"
+
+namespace Orvanta {
+
+namespace {
+
+struct Clips {
+    engine::AudioClipRef musicMenu = engine::SoundBank::MenuLoop();
+    engine::AudioClipRef button = engine::SoundBank::ButtonClick();
+    engine::AudioClipRef collectCoinItem = engine::SoundBank::CoinChime();
+    engine::AudioClipRef enableMagnetMode = engine::SoundBank::PowerUpSweep();
+    engine::AudioClipRef bulletExplode = engine::SoundBank::ImpactThud();
+    engine::AudioClipRef wallExplode = engine::SoundBank::Explosion();
+    engine::AudioClipRef playerJumped = engine::SoundBank::Jump();
+    engine::AudioClipRef playerFalled = engine::SoundBank::FallWhistle();
+    engine::AudioClipRef playerExploded = engine::SoundBank::PopBurst();
+    engine::AudioClipRef playerBurned = engine::SoundBank::Crackle();
+    engine::AudioClipRef playerFreezed = engine::SoundBank::FrostShimmer();
+    engine::AudioClipRef levelCompleted = engine::SoundBank::VictoryFanfare();
+    engine::AudioClipRef levelFailed = engine::SoundBank::DefeatCadence();
+    engine::AudioClipRef rewarded = engine::SoundBank::CoinShower();
+    engine::AudioClipRef tick = engine::SoundBank::Tick();
+    engine::AudioClipRef unlock = engine::SoundBank::UnlockChime();
+};
+
+// Made once per process, by whichever thread asks first; a thread that asks while another is
+// making them waits until they are made.
+const Clips& Bank() {
+    static const Clips clips;
+    return clips;
+}
+
+std::future<void>& Preparation() {
+    static std::future<void> preparation;
+    return preparation;
+}
+
+}  // namespace
+
+void GameSounds::PrepareInBackground() {
+    std::future<void>& preparation = Preparation();
+    if (!preparation.valid()) {
+        // The effects and the menu music first: the first scene wants them.
+        preparation = std::async(std::launch::async, [] {
+            Bank();
+            LevelMusic();
+        });
+    }
+}
+
+void GameSounds::AssignTo(SoundManager& soundManager) {
+    const Clips& clips = Bank();
+    soundManager.musicMenu = clips.musicMenu;
+    soundManager.button = clips.button;
+    soundManager.collectCoinItem = clips.collectCoinItem;
+    soundManager.enableMagnetMode = clips.enableMagnetMode;
+    soundManager.bulletExplode = clips.bulletExplode;
+    soundManager.wallExplode = clips.wallExplode;
+    soundManager.playerJumped = clips.playerJumped;
+    soundManager.playerFalled = clips.playerFalled;
+    soundManager.playerExploded = clips.playerExploded;
+    soundManager.playerBurned = clips.playerBurned;
+    soundManager.playerFreezed = clips.playerFreezed;
+    soundManager.levelCompleted = clips.levelCompleted;
+    soundManager.levelFailed = clips.levelFailed;
+    soundManager.rewarded = clips.rewarded;
+    soundManager.tick = clips.tick;
+    soundManager.unlock = clips.unlock;
+}
+
+const engine::AudioClipRef& GameSounds::LevelMusic() {
+    // Made on first use when nothing prepared it.
+    static const engine::AudioClipRef music = engine::SoundBank::LevelLoop();
+    return music;
+}
+
+}  // namespace Orvanta

@@ -1,0 +1,217 @@
+// The weapon upgrade panel, pressed through its real buttons: which controls the points can
+// pay, prices, level bars and texts, the free single shot when the points pay no pattern at
+// all, the record handed to the tank, the blinking arrows; and the autoplay bot's tank phase.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/bot/AutoplayTank.h"
+#include "game/economy/CoinManager.h"
+#include "game/level/run/IngameManager.h"
+#include "game/level/run/PlayerController.h"
+#include "game/level/tank/DataManager.h"
+#include "game/level/tank/TankController.h"
+#include "game/screens/UpgradePanelController.h"
+#include "game/sound/SoundManager.h"
+#include "tests/support/IngameFixture.h"
+
+namespace Orvanta {
+namespace {
+
+using orvanta_test::Harness;
+using orvanta_test::IngameDesign;
+using orvanta_test::IngameFixture;
+using orvanta_test::ShortTankLevel;
+
+// The level runs until the character sits in the tank holding `points`, and the panel opens.
+class Panel {
+public:
+    explicit Panel(int32_t points, IngameDesign design = ShortTankLevel()) : level(h, design) {
+        EXPECT_TRUE(h.StepUntil([&] { return level.Player().GetTransform().Parent() != nullptr; }));
+        level.Player().SetCurrentPoint(points);
+        EXPECT_TRUE(level.StepUntilPanelShown());
+        h.Step();
+    }
+
+    UpgradePanelController& P() const { return level.Panel(); }
+    int32_t Points() const { return level.Player().CurrentPoint(); }
+    void Press(const engine::Button* button) {
+        h.Tap(button->Object().GetComponent<engine::RectTransform>()->ScreenRect().Center());
+    }
+    static bool Shown(const engine::Image* image) { return image->Object().ActiveSelf(); }
+
+    Harness h;
+    IngameFixture level;
+};
+
+TEST(UpgradePanelTest, TwentyPointsBuyADoubleShotAndOneFireRateUpgrade) {
+    Panel panel(20);
+    UpgradePanelController& p = panel.P();
+    EXPECT_TRUE(p.singleShotPanelButton->Interactable());
+    EXPECT_TRUE(p.doubleShotPanelButton->Interactable());
+    EXPECT_FALSE(p.tripleShotPanelButton->Interactable());
+    EXPECT_EQ(p.singleShotPointText->GetText(), "5");
+    EXPECT_EQ(p.doubleShotPointText->GetText(), "15");
+    EXPECT_EQ(p.tripleShotPointText->GetText(), "30");
+    EXPECT_EQ(p.fireRatePointText->GetText(), "5");
+    EXPECT_EQ(p.firePowerPointText->GetText(), "15");
+    EXPECT_EQ(p.fireDistancePointText->GetText(), "10");
+    // Every upgrade is affordable, but none can be bought before a shot pattern.
+    EXPECT_TRUE(Panel::Shown(p.fireRateArrowImage));
+    EXPECT_TRUE(Panel::Shown(p.firePowerArrowImage));
+    EXPECT_TRUE(Panel::Shown(p.fireDistanceArrowImage));
+    EXPECT_FALSE(p.upgradeFireRateButton->Interactable());
+    EXPECT_FALSE(p.upgradeFirePowerButton->Interactable());
+    EXPECT_FALSE(p.upgradeFireDistanceButton->Interactable());
+    EXPECT_FALSE(p.attackButton->Interactable());
+    EXPECT_FALSE(p.doubleShotSelectedPanel->ActiveSelf());
+    // Levels 1, 1 and 1: bars at 1/50, 1/50 and 13/160, texts the bare numbers.
+    EXPECT_FLOAT_EQ(p.fireRateLevelSlider->FillAmount(), 0.02f);
+    EXPECT_FLOAT_EQ(p.firePowerLevelSlider->FillAmount(), 0.02f);
+    EXPECT_FLOAT_EQ(p.fireDistanceLevelSlider->FillAmount(), 0.08125f);
+    EXPECT_EQ(p.fireRateLevelText->GetText(), "1");
+    EXPECT_EQ(p.firePowerLevelText->GetText(), "1");
+    EXPECT_EQ(p.fireDistanceLevelText->GetText(), "1");
+    EXPECT_EQ(p.currentPointsText->GetText(), "20");
+
+    const SoundManager& sound = panel.level.Sound();
+    panel.Press(p.doubleShotPanelButton);
+    EXPECT_EQ(panel.Points(), 5);
+    EXPECT_EQ(panel.level.Sounding(sound.Button()), 1);
+    EXPECT_TRUE(p.doubleShotSelectedPanel->ActiveSelf());
+    EXPECT_FALSE(p.singleShotSelectedPanel->ActiveSelf());
+    EXPECT_FALSE(p.singleShotPanelButton->Interactable());
+    EXPECT_FALSE(p.doubleShotPanelButton->Interactable());
+    EXPECT_TRUE(p.upgradeFireRateButton->Interactable());
+    EXPECT_TRUE(Panel::Shown(p.fireRateArrowImage));
+    EXPECT_FALSE(p.upgradeFirePowerButton->Interactable());
+    EXPECT_FALSE(Panel::Shown(p.firePowerArrowImage));
+    EXPECT_FALSE(p.upgradeFireDistanceButton->Interactable());
+    EXPECT_FALSE(Panel::Shown(p.fireDistanceArrowImage));
+    EXPECT_TRUE(p.attackButton->Interactable());
+    EXPECT_EQ(p.currentPointsText->GetText(), "5");
+
+    panel.Press(p.upgradeFireRateButton);
+    EXPECT_EQ(panel.Points(), 0);
+    EXPECT_EQ(DataManager::FireRateLevel(), 2);
+    EXPECT_EQ(p.fireRateLevelText->GetText(), "Level: 2");
+    EXPECT_FLOAT_EQ(p.fireRateLevelSlider->FillAmount(), 0.04f);
+    EXPECT_FALSE(p.upgradeFireRateButton->Interactable());
+    EXPECT_FALSE(Panel::Shown(p.fireRateArrowImage));
+
+    // The attack hands the tank its record and closes the panel.
+    panel.Press(p.attackButton);
+    EXPECT_FALSE(p.Object().ActiveSelf());
+    const TankParams& params = p.GetTankParams();
+    EXPECT_EQ(params.ShotAmount(), 2);
+    EXPECT_EQ(params.MovementSpeed(), 15);
+    EXPECT_EQ(params.SteeringSpeed(), 15);
+    EXPECT_EQ(params.FireRate(), 2);
+    EXPECT_EQ(params.FirePower(), 1);
+    EXPECT_EQ(params.FireDistance(), 13);
+    EXPECT_TRUE(panel.level.TankPhase().IsMoving());
+}
+
+TEST(UpgradePanelTest, AnUpgradeAtItsMaximumStillCostsItsPrice) {
+    Panel panel(100);
+    for (int i = 0; i < 60; ++i) {
+        DataManager::UpgradeFirePowerLevel();
+        DataManager::UpgradeFireDistanceLevel();
+    }
+    UpgradePanelController& p = panel.P();
+    panel.Press(p.singleShotPanelButton);
+    panel.Press(p.upgradeFirePowerButton);
+    panel.Press(p.upgradeFireDistanceButton);
+    EXPECT_EQ(panel.Points(), 100 - 5 - 15 - 10);
+    EXPECT_EQ(DataManager::FirePowerLevel(), 50);
+    EXPECT_EQ(DataManager::CurrentFireDistance(), 160);
+    EXPECT_EQ(p.firePowerLevelText->GetText(), "Level: 50");
+    EXPECT_EQ(p.fireDistanceLevelText->GetText(), "Level: 50");
+    EXPECT_FLOAT_EQ(p.firePowerLevelSlider->FillAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(p.fireDistanceLevelSlider->FillAmount(), 1.0f);
+}
+
+TEST(UpgradePanelTest, PointsThatPayNoPatternMakeTheSingleShotFree) {
+    struct Case {
+        int32_t points;
+        const char* singlePrice;
+    };
+    // Five points pay the single shot; below that it costs nothing, so the attack is always
+    // within reach.
+    for (const Case c : {Case{3, "0"}, Case{0, "0"}, Case{-7, "0"}, Case{5, "5"}}) {
+        SCOPED_TRACE(c.points);
+        Panel panel(c.points);
+        UpgradePanelController& p = panel.P();
+        EXPECT_EQ(p.singleShotPointText->GetText(), c.singlePrice);
+        EXPECT_TRUE(p.singleShotPanelButton->Interactable());
+        EXPECT_FALSE(p.doubleShotPanelButton->Interactable());
+        EXPECT_FALSE(p.tripleShotPanelButton->Interactable());
+        panel.Press(p.singleShotPanelButton);
+        EXPECT_EQ(panel.Points(), c.points == 5 ? 0 : c.points);
+        EXPECT_TRUE(p.attackButton->Interactable());
+        panel.Press(p.attackButton);
+        EXPECT_EQ(p.GetTankParams().ShotAmount(), 1);
+        EXPECT_TRUE(panel.level.TankPhase().IsMoving());
+    }
+}
+
+TEST(UpgradePanelTest, ThePointsTextFollowsThePointsAndTheArrowsBlink) {
+    Panel panel(20);
+    UpgradePanelController& p = panel.P();
+    panel.level.Player().SetCurrentPoint(42);
+    panel.h.Step();
+    EXPECT_EQ(p.currentPointsText->GetText(), "42");
+
+    // Out to transparent over a quarter second, eased, and back in: one cycle in half a
+    // second, the three arrows together.
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+        panel.h.Step();
+        lowest = std::min(lowest, p.fireRateArrowImage->color.a);
+        highest = std::max(highest, p.fireRateArrowImage->color.a);
+        EXPECT_EQ(p.firePowerArrowImage->color.a, p.fireRateArrowImage->color.a);
+    }
+    EXPECT_LT(lowest, 0.05f);
+    EXPECT_GT(highest, 0.95f);
+}
+
+TEST(AutoplayTankTest, TheBotSpendsThePointsThroughThePanelAndDrivesToTheFinish) {
+    Panel panel(200);
+    AutoplayTank bot;
+    int frames = 0;
+    for (; !bot.Finished() && frames < 2400; ++frames) {
+        bot.Update();
+        panel.h.Step();
+    }
+    EXPECT_EQ(bot.Result(), AutoplayTank::Outcome::Completed);
+    EXPECT_EQ(panel.level.Ingame().IngameState(), IngameState::Ingame_CompleteLevel);
+    // The best pattern, then the rest of the points on upgrades, down to what no upgrade costs.
+    EXPECT_EQ(bot.Purchases().rfind("triple, ", 0), 0u) << bot.Purchases();
+    EXPECT_LT(panel.Points(), 5);
+    EXPECT_GE(panel.Points(), 0);
+    EXPECT_GT(DataManager::FireRateLevel(), 1);
+    EXPECT_EQ(bot.CoinsCollected(), panel.level.Coins().CollectedCoins());
+}
+
+TEST(AutoplayTankTest, WithNoPointsTheBotTakesTheFreeSingleShotAndGoes) {
+    Panel poor(0);
+    AutoplayTank bot;
+    for (int frames = 0; !bot.Finished() && frames < 2400; ++frames) {
+        bot.Update();
+        poor.h.Step();
+    }
+    EXPECT_EQ(bot.Purchases(), "single, attack");
+    // One bullet a second of power 1 cannot break these walls.
+    EXPECT_EQ(bot.Result(), AutoplayTank::Outcome::Crashed);
+}
+
+}  // namespace
+}  // namespace Orvanta
