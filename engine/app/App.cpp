@@ -5,10 +5,15 @@
 #include <chrono>
 #include <csignal>
 
+#include "engine/app/DesktopAdsSdk.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -38,15 +43,33 @@ App::App(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
     Time::physicsSteps_ = 0;
     Time::inFixedStep_ = false;
     Input::Reset();
+    EventSystem::Reset();
+    Device::SetHeadless(backend_->Headless());
+    physics_ = std::make_unique<PhysicsWorld>();
+    PhysicsWorld::SetCurrent(physics_.get());
+    audio_ = std::make_unique<AudioSystem>(backend_->Headless());
+    AudioSystem::SetCurrent(audio_.get());
     scene_ = std::make_unique<Scene>();
 }
 
 App::~App() {
+    // The scene goes first: its colliders, bodies and sound sources leave the systems below.
     scene_.reset();
     systems_.clear();
+    ads_.reset();
+    EventSystem::Reset();
+    AudioSystem::SetCurrent(nullptr);
+    audio_.reset();
+    PhysicsWorld::SetCurrent(nullptr);
+    physics_.reset();
     if (gApp == this) {
         gApp = nullptr;
     }
+}
+
+DesktopAdsSdk& App::SetAds(std::unique_ptr<DesktopAdsSdk> ads) {
+    ads_ = std::move(ads);
+    return *ads_;
 }
 
 App* App::Current() {
@@ -72,32 +95,36 @@ void App::Tick() {
 
     // 2. A scene load requested last frame.
     SceneManager::ApplyPendingLoad(*scene_);
+
+    // 3. What the ad network reported since the last frame (loaded, shown, closed), handed to
+    //    the game on this thread.
+    if (ads_) {
+        ads_->FrameStart();
+    }
+
+    // 4. The pointer and typed text to the UI, so a control pressed this frame is already
+    //    the selection when game code looks; sound voices age by the frame time.
+    EventSystem::Process();
+    audio_->FrameStart();
     for (auto& s : systems_) {
         s->FrameStart();
     }
 
-    // 3. Fixed steps.
+    // 5. Fixed steps.
     const auto physicsStart = Clock::now();
     accumulator_ += dt;
     while (accumulator_ + 1e-7 >= Time::kFixedDeltaTime) {
         accumulator_ -= Time::kFixedDeltaTime;
-        Time::inFixedStep_ = true;
-        scene_->RunFixedUpdate();
-        for (auto& s : systems_) {
-            s->FixedStep(Time::kFixedDeltaTime);
-        }
-        ++Time::physicsSteps_;
-        scene_->RunAfterPhysicsStep();
-        Time::inFixedStep_ = false;
+        StepFixed();
     }
     stats_.physicsMs = MsSince(physicsStart);
 
-    // 4-5. Update, then routines and delayed calls.
+    // 6-7. Update, then routines and delayed calls.
     const auto updateStart = Clock::now();
     scene_->RunStartAndUpdate();
     scene_->RunRoutinesAndInvokes();
 
-    // 6. LateUpdate, draw, end of frame.
+    // 8. LateUpdate, draw, end of frame.
     scene_->RunLateUpdate();
     stats_.updateMs = MsSince(updateStart);
     const auto drawStart = Clock::now();
@@ -105,7 +132,7 @@ void App::Tick() {
     stats_.drawMs = MsSince(drawStart);
     scene_->RunEndOfFrame();
 
-    // 7. Destruction.
+    // 9. Destruction.
     scene_->FlushDestroyed();
     backend_->Present();
     stats_.frameMs = MsSince(frameStart);
@@ -116,6 +143,18 @@ void App::Tick() {
                       " ms after start");
         }
     }
+}
+
+void App::StepFixed() {
+    Time::inFixedStep_ = true;
+    scene_->RunFixedUpdate();
+    physics_->FixedStep(Time::kFixedDeltaTime);
+    for (auto& s : systems_) {
+        s->FixedStep(Time::kFixedDeltaTime);
+    }
+    ++Time::physicsSteps_;
+    scene_->RunAfterPhysicsStep();
+    Time::inFixedStep_ = false;
 }
 
 double App::MsSinceProcessStart() {

@@ -1,11 +1,16 @@
 #pragma once
 // The frame loop. One Tick reads top to bottom:
-//   1. advance time, apply queued input        5. routines and delayed calls that are due
-//   2. apply a finished scene load             6. LateUpdate, draw, end-of-frame routines
-//   3. fixed 0.02 s steps: FixedUpdate,        7. destroy what was marked for destruction
-//      physics, routines waiting for physics
-//   4. Start of new components, then Update
-// The backend supplies the frame time and events (headless: exactly 1/60 s, no window).
+//   1. advance time, apply queued input
+//   2. apply a finished scene load
+//   3. the ad network's reports since the last frame, handed over on this thread
+//   4. pointer and typed text to the UI; sound voices age by the frame time
+//   5. fixed 0.02 s steps: FixedUpdate, physics, routines waiting for physics
+//   6. Start of new components, then Update
+//   7. routines and delayed calls that are due
+//   8. LateUpdate, draw, end-of-frame routines
+//   9. destroy what was marked for destruction
+// The backend supplies the frame time and events (headless: exactly 1/60 s, no window). The
+// App makes its physics and sound when it is made, so nothing joins the loop by being used.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +23,9 @@
 namespace engine {
 
 class App;
+class AudioSystem;
+class DesktopAdsSdk;
+class PhysicsWorld;
 
 /// What the loop needs from the platform: events, frame time and drawing.
 class Backend {
@@ -94,30 +102,34 @@ public:
     /// Milliseconds since the process started.
     static double MsSinceProcessStart();
 
-    /// Adds a service stepped with the loop; the App owns it.
+    PhysicsWorld& Physics() { return *physics_; }
+    AudioSystem& Audio() { return *audio_; }
+    /// The advertising stand-in once the game has started it (DesktopAdsSdk::Install), or
+    /// nullptr.
+    DesktopAdsSdk* Ads() const { return ads_.get(); }
+    /// Takes the advertising stand-in; its reports are handed over at the start of each frame.
+    DesktopAdsSdk& SetAds(std::unique_ptr<DesktopAdsSdk> ads);
+
+    /// Adds a further service (the stats overlay), stepped after the App's own; the App owns it.
     template <typename T>
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         systems_.push_back(std::move(system));
         return ref;
     }
-    template <typename T>
-    T* GetSystem() const {
-        for (const auto& s : systems_) {
-            if (auto* t = dynamic_cast<T*>(s.get())) {
-                return t;
-            }
-        }
-        return nullptr;
-    }
-
     /// Quit on SIGINT/SIGTERM: the loop ends after the current frame.
     static void InstallSignalHandlers();
 
 private:
+    void StepFixed();
+
     std::unique_ptr<Backend> backend_;
-    std::unique_ptr<Scene> scene_;
+    // Systems before the scene: the scene's components leave them as they are destroyed.
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<DesktopAdsSdk> ads_;
     std::vector<std::unique_ptr<System>> systems_;
+    std::unique_ptr<Scene> scene_;
     FrameStats stats_;
     double accumulator_ = 0.0;
     double firstFrameMs_ = 0.0;

@@ -251,17 +251,17 @@ DesktopAdsSdk::~DesktopAdsSdk() {
 }
 
 DesktopAdsSdk& DesktopAdsSdk::Install(App& app, Options options) {
-    if (auto* existing = app.GetSystem<DesktopAdsSdk>()) {
+    if (auto* existing = app.Ads()) {
         return *existing;
     }
     Log::Info("DesktopAdsSdk: advertising stand-in (fill rate " + Number(options.fillRate) +
               ", load delay " + Number(options.loadDelay) + " s" +
               (options.showFails ? ", every show fails" : "") + ")");
-    return app.AddSystem(std::make_unique<DesktopAdsSdk>(options));
+    return app.SetAds(std::make_unique<DesktopAdsSdk>(options));
 }
 
 DesktopAdsSdk& DesktopAdsSdk::Install(App& app) {
-    if (auto* existing = app.GetSystem<DesktopAdsSdk>()) {
+    if (auto* existing = app.Ads()) {
         return *existing;
     }
     return Install(app, Options::FromSettings());

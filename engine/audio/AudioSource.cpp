@@ -10,35 +10,25 @@
 namespace engine {
 
 AudioSource::~AudioSource() {
-    // Find, not Instance: a source that never played must not open a device while the App
-    // is shutting down.
-    if (AudioSystem* system = AudioSystem::Find()) {
-        system->Stop(*this, true);
-    }
+    AudioSystem::Instance().Stop(*this, true);
 }
 
 void AudioSource::SetClip(AudioClipRef clip) {
     if (clip == clip_) {
         return;
     }
-    if (AudioSystem* system = AudioSystem::Find()) {
-        system->Stop(*this, false);
-    }
+    AudioSystem::Instance().Stop(*this, false);
     clip_ = std::move(clip);
 }
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (AudioSystem* system = AudioSystem::Find()) {
-        system->ApplyVolume(*this);
-    }
+    AudioSystem::Instance().ApplyVolume(*this);
 }
 
 void AudioSource::SetMute(bool mute) {
     mute_ = mute;
-    if (AudioSystem* system = AudioSystem::Find()) {
-        system->ApplyVolume(*this);
-    }
+    AudioSystem::Instance().ApplyVolume(*this);
 }
 
 bool AudioSource::CanPlay(const AudioClipRef& clip, const char* what) const {
@@ -61,21 +51,15 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-    if (AudioSystem* system = AudioSystem::Find()) {
-        system->Stop(*this, true);
-    }
+    AudioSystem::Instance().Stop(*this, true);
 }
 
 void AudioSource::Pause() {
-    if (AudioSystem* system = AudioSystem::Find()) {
-        system->SetPaused(*this, true);
-    }
+    AudioSystem::Instance().SetPaused(*this, true);
 }
 
 void AudioSource::UnPause() {
-    if (AudioSystem* system = AudioSystem::Find()) {
-        system->SetPaused(*this, false);
-    }
+    AudioSystem::Instance().SetPaused(*this, false);
 }
 
 void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
@@ -85,26 +69,22 @@ void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
 }
 
 bool AudioSource::IsPlaying() const {
-    const AudioSystem* system = AudioSystem::Find();
-    const auto* voice = system ? system->MainVoice(*this) : nullptr;
+    const auto* voice = AudioSystem::Instance().MainVoice(*this);
     return voice && !voice->paused;
 }
 
 bool AudioSource::IsPaused() const {
-    const AudioSystem* system = AudioSystem::Find();
-    const auto* voice = system ? system->MainVoice(*this) : nullptr;
+    const auto* voice = AudioSystem::Instance().MainVoice(*this);
     return voice && voice->paused;
 }
 
 float AudioSource::Time() const {
-    const AudioSystem* system = AudioSystem::Find();
-    const auto* voice = system ? system->MainVoice(*this) : nullptr;
+    const auto* voice = AudioSystem::Instance().MainVoice(*this);
     return voice ? static_cast<float>(voice->position) : 0.0f;
 }
 
 std::vector<AudioClipRef> AudioSource::PlayingOneShots() const {
-    const AudioSystem* system = AudioSystem::Find();
-    return system ? system->OneShots(*this) : std::vector<AudioClipRef>{};
+    return AudioSystem::Instance().OneShots(*this);
 }
 
 void AudioSource::OnDisable() {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/App.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
@@ -26,6 +25,9 @@ AudioSystem& Detached() {
     return detached;
 }
 
+// The audio system the running App steps; cleared when it is destroyed.
+AudioSystem* gCurrent = nullptr;
+
 }  // namespace
 
 // The mixer keeps a pointer to the chunk it plays (it rereads it on every loop), so each
@@ -35,19 +37,11 @@ struct AudioSystem::Device {
 };
 
 AudioSystem& AudioSystem::Instance() {
-    App* app = App::Current();
-    if (!app) {
-        return Detached();
-    }
-    if (auto* system = app->GetSystem<AudioSystem>()) {
-        return *system;
-    }
-    return app->AddSystem(std::make_unique<AudioSystem>(app->Headless()));
+    return gCurrent ? *gCurrent : Detached();
 }
 
-AudioSystem* AudioSystem::Find() {
-    App* app = App::Current();
-    return app ? app->GetSystem<AudioSystem>() : &Detached();
+void AudioSystem::SetCurrent(AudioSystem* system) {
+    gCurrent = system;
 }
 
 AudioSystem::AudioSystem(bool headless) : voices_(kChannels) {

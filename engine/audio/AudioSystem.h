@@ -22,8 +22,10 @@ public:
     /// Channels for overlapping one-shots; when all are busy the oldest one-shot gives way.
     static constexpr int kOneShotChannels = 32;
 
-    /// The audio system of the running App, made and registered on first use.
+    /// The audio system the running App steps; without an App, one that keeps state only.
     static AudioSystem& Instance();
+    /// Makes `system` the one Instance() returns (the App's own, while it lives; nullptr after).
+    static void SetCurrent(AudioSystem* system);
 
     /// Opens the mixer (44100 Hz, stereo, 16-bit) unless `headless`. When no sound device can be
     /// opened: one warning, then SDL's dummy driver, so the game still starts.
@@ -56,9 +58,6 @@ private:
         uint64_t serial = 0;    // start order, to find the oldest voice
     };
     struct Device;
-
-    /// The audio system of the running App if it has one (never creates).
-    static AudioSystem* Find();
 
     void Start(const AudioSource& owner, AudioClipRef clip, bool oneShot, bool loop,
                float volumeScale);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/App.h"
 #include "engine/physics/BoxTests.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -24,10 +23,9 @@ constexpr int kTidyMinLeaves = 64;
 // size; its default of 128 made a rebuild of 2000 colliders take 35 ms instead of 1.
 constexpr int kTidyBottomUpLeaves = 4;
 
-// The world added to an App by Instance(), so repeated lookups skip the system list. A world
-// clears it when destroyed, so it never outlives its App.
-PhysicsWorld* gAppWorld = nullptr;
-App* gAppWorldOwner = nullptr;
+// The world the running App steps. A world clears it when destroyed, so it never outlives
+// its App.
+PhysicsWorld* gCurrentWorld = nullptr;
 
 bool OnMask(const btCollisionObject* object, uint32_t mask) {
     const Collider* c = ColliderOf(object);
@@ -181,28 +179,21 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
 PhysicsWorld::~PhysicsWorld() {
     // The App destroys its scene before its systems, so every collider and body has already
     // left this world.
-    if (gAppWorld == this) {
-        gAppWorld = nullptr;
-        gAppWorldOwner = nullptr;
+    if (gCurrentWorld == this) {
+        gCurrentWorld = nullptr;
     }
 }
 
 PhysicsWorld& PhysicsWorld::Instance() {
-    App* app = App::Current();
-    if (!app) {
-        static PhysicsWorld fallback;
-        return fallback;
+    if (gCurrentWorld) {
+        return *gCurrentWorld;
     }
-    if (gAppWorld && gAppWorldOwner == app) {
-        return *gAppWorld;
-    }
-    PhysicsWorld* world = app->GetSystem<PhysicsWorld>();
-    if (!world) {
-        world = &app->AddSystem(std::make_unique<PhysicsWorld>());
-    }
-    gAppWorld = world;
-    gAppWorldOwner = app;
-    return *world;
+    static PhysicsWorld fallback;
+    return fallback;
+}
+
+void PhysicsWorld::SetCurrent(PhysicsWorld* world) {
+    gCurrentWorld = world;
 }
 
 void PhysicsWorld::FixedStep(float dt) {

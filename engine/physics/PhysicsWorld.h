@@ -40,9 +40,10 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// The world of App::Current(), made and added to that App on first use; without an App, a
-    /// process-wide world.
+    /// The world the running App steps; without an App, a process-wide world.
     static PhysicsWorld& Instance();
+    /// Makes `world` the one Instance() returns (the App's own, while it lives; nullptr after).
+    static void SetCurrent(PhysicsWorld* world);
 
     /// One simulation step of `dt` seconds (nothing to do while no body is dynamic); the App
     /// loop calls it after FixedUpdate.

@@ -59,6 +59,14 @@ public:
     static bool OpenAddress(const std::string& url);
     /// The last address OpenAddress() accepted in test mode; empty before the first.
     static const std::string& LastOpenedAddress();
+
+    /// Whether the game runs with no window and no one watching (set by the App from its
+    /// backend): nothing is handed to the desktop then.
+    static bool Headless() { return headless_; }
+    static void SetHeadless(bool headless) { headless_ = headless; }
+
+private:
+    static inline bool headless_ = false;
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/app/App.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 
@@ -24,8 +23,7 @@ bool ShareSheet::Share(const SharedItem& item) {
         Log::Warning("share: there is no picture at " + item.filePath + " yet; nothing to show");
         return false;
     }
-    const App* app = App::Current();
-    if (app && app->Headless()) {
+    if (Device::Headless()) {
         return true;
     }
     return Device::OpenAddress("file://" + item.filePath);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/App.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/ReservedVector.h"
 #include "engine/scene/SceneObject.h"
@@ -132,12 +131,6 @@ void Canvas::AppendUi(UiBatch& batch) {
 
 const std::vector<Canvas*>& Canvas::All() {
     return Registry();
-}
-
-void Canvas::Awake() {
-    if (App* app = App::Current()) {
-        EventSystem::Install(*app);
-    }
 }
 
 void Canvas::OnEnable() {

@@ -50,7 +50,6 @@ public:
     static const std::vector<Canvas*>& All();
 
     ~Canvas() override;
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

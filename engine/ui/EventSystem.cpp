@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/App.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/ReservedVector.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
@@ -15,21 +15,6 @@
 #include "engine/ui/TextInput.h"
 
 namespace engine {
-
-namespace {
-
-// Runs the routing at the start of every frame, before any component's Update, so a control
-// pressed this frame is already the selection when game code looks.
-class UiEventSystem : public System {
-public:
-    ~UiEventSystem() override {
-        EventSystem::Reset();
-        TextInput::Reset();
-    }
-    void FrameStart() override { EventSystem::Process(); }
-};
-
-}  // namespace
 
 SceneObject* EventSystem::CurrentSelectedGameObject() {
     return selected_ ? &selected_->Object() : nullptr;
@@ -116,12 +101,6 @@ void EventSystem::Process() {
     }
 }
 
-void EventSystem::Install(App& app) {
-    if (!app.GetSystem<UiEventSystem>()) {
-        app.AddSystem(std::make_unique<UiEventSystem>());
-    }
-}
-
 void EventSystem::Forget(Selectable* selectable) {
     if (pressed_ == selectable) {
         pressed_ = nullptr;
@@ -136,6 +115,7 @@ void EventSystem::Reset() {
     selected_ = nullptr;
     pressed_ = nullptr;
     lastFrame_ = -1;
+    TextInput::Reset();
 }
 
 }  // namespace engine

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-class App;
 class Graphic;
 class SceneObject;
 class Selectable;
@@ -31,13 +30,13 @@ public:
     static Selectable* HandlerFor(SceneObject& object);
 
     /// Handles this frame's pointer and text input; later calls in the same frame do nothing.
+    /// The App runs it at the start of every frame, before any component's Update, so a control
+    /// pressed this frame is already the selection when game code looks.
     static void Process();
-    /// Makes `app` run Process() every frame (done by the first Canvas; repeated calls are fine).
-    static void Install(App& app);
 
     /// Forgets a control that goes away (selection and press).
     static void Forget(Selectable* selectable);
-    /// Forgets everything (the App that ran it is gone).
+    /// Forgets everything, typed text too (the App that ran it is gone).
     static void Reset();
 
 private:
