@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "game/level/run/PlayerController.h"
-
 namespace Orvanta {
 
 namespace {
@@ -37,8 +35,8 @@ std::string RoundedSecondsText(double seconds) {
 // The character's points; a tile can only be landed on while a character exists, so 0 is
 // never seen in play.
 int32_t CharacterPoints() {
-    const PlayerController* player = PlayerController::Instance();
-    return player ? player->CurrentPoint() : 0;
+    const PointHolder* holder = Utilities::CurrentPointHolder();
+    return holder ? holder->CurrentPoint() : 0;
 }
 
 }  // namespace

@@ -10,9 +10,23 @@
 
 namespace Orvanta {
 
+/// Whatever holds the character's points; the living character registers itself, so the
+/// point arithmetic needs nothing of the level.
+class PointHolder {
+public:
+    virtual int32_t CurrentPoint() const = 0;
+
+protected:
+    ~PointHolder() = default;
+};
+
 class Utilities {
 public:
     Utilities() = delete;
+
+    /// The holder the forms without points read; nullptr (no character) reads as 0.
+    static void SetPointHolder(const PointHolder* holder) { pointHolder = holder; }
+    static const PointHolder* CurrentPointHolder() { return pointHolder; }
 
     /// currentPoint × factor in 32-bit two's complement: a product beyond the range wraps.
     static int32_t MultiplyPoint(int32_t currentPoint, int32_t factor);
@@ -35,6 +49,9 @@ public:
     static std::string SecondsToTimeFormat(double seconds);
     /// "m:s" as above with the hours dropped: 3725 → "2:5".
     static std::string SecondsToMinutesFormat(double seconds);
+
+private:
+    static inline const PointHolder* pointHolder = nullptr;
 };
 
 }  // namespace Orvanta

@@ -3,11 +3,13 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/GameEvents.h"
 #include "game/core/SingleInstance.h"
 #include "game/screens/BaseViewController.h"
 #include "game/screens/CharacterViewController.h"
 #include "game/screens/EndGameViewController.h"
 #include "game/screens/HomeViewController.h"
+#include "game/screens/IngameViewController.h"
 #include "game/screens/LoadingViewController.h"
 
 namespace Orvanta {
@@ -41,6 +43,7 @@ void ViewManager::Awake() {
     if (!KeepFirstInstance(instance, *this)) {
         return;
     }
+    ListenToTheLevel();
     engine::Scene& scene = Object().GetScene();
 
     // The manager's object carries one designer part of the UI and the views come after it;
@@ -84,7 +87,33 @@ void ViewManager::Awake() {
     }
 }
 
+void ViewManager::ListenToTheLevel() {
+    tokens.view = GameEvents::ViewRequested.Subscribe([this](ViewType type) { OnShowView(type); });
+    tokens.upgradePanel = GameEvents::UpgradePanelRequested.Subscribe([this] {
+        if (auto* hud = View<IngameViewController>(ViewType::INGAME_VIEW)) {
+            hud->EnableUpgradePanel();
+        }
+    });
+    tokens.magnetTime =
+        GameEvents::MagnetModeTimeChanged.Subscribe([this](float total, float left) {
+            if (auto* hud = View<IngameViewController>(ViewType::INGAME_VIEW)) {
+                hud->UpdateMagnetModeActiveTime(total, left);
+            }
+        });
+    tokens.magnetEnded = GameEvents::MagnetModeEnded.Subscribe([this] {
+        if (auto* hud = View<IngameViewController>(ViewType::INGAME_VIEW)) {
+            hud->DisableMagnetModePanel();
+        }
+    });
+}
+
 void ViewManager::OnDestroy() {
+    if (instance == this) {
+        GameEvents::ViewRequested.Unsubscribe(tokens.view);
+        GameEvents::UpgradePanelRequested.Unsubscribe(tokens.upgradePanel);
+        GameEvents::MagnetModeTimeChanged.Unsubscribe(tokens.magnetTime);
+        GameEvents::MagnetModeEnded.Unsubscribe(tokens.magnetEnded);
+    }
     ReleaseInstance(instance, *this);
 }
 

@@ -61,10 +61,21 @@ public:
     /// closes the current one (which stays recorded as current).
     void OnShowView(Orvanta::ViewType viewType);
 
+    /// The first manager also listens to the level: the screens it asks for, and the tank
+    /// phase's news for the HUD (the upgrade panel, magnet mode).
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    void ListenToTheLevel();
+
+    struct Tokens {
+        int view = 0;
+        int upgradePanel = 0;
+        int magnetTime = 0;
+        int magnetEnded = 0;
+    };
+    Tokens tokens;
     static constexpr std::size_t kViewCount = 8;
     static inline ViewManager* instance = nullptr;
     std::array<BaseViewController*, kViewCount> views{};

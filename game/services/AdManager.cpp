@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
+#include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/economy/CoinManager.h"
-#include "game/level/run/IngameManager.h"
 #include "game/services/AdmobController.h"
 
 namespace Orvanta {
@@ -29,12 +29,12 @@ void AdManager::Start() {
 }
 
 void AdManager::OnEnable() {
-    ingameStateToken = IngameManager::IngameStateChanged.Subscribe(
+    ingameStateToken = GameEvents::IngameStateChanged.Subscribe(
         [this](IngameState state) { OnIngameStateChanged(state); });
 }
 
 void AdManager::OnDisable() {
-    IngameManager::IngameStateChanged.Unsubscribe(ingameStateToken);
+    GameEvents::IngameStateChanged.Unsubscribe(ingameStateToken);
 }
 
 void AdManager::OnIngameStateChanged(IngameState state) {
@@ -91,10 +91,7 @@ void AdManager::Update() {
         return;
     }
     if (target == RewardedAdTarget::REVIVE_PLAYER) {
-        IngameManager* level = IngameManager::Instance();
-        if (level && level->IngameState() == IngameState::Ingame_Revive) {
-            level->GameOver();
-        }
+        GameEvents::ReviveAdClosed.Raise(false);
     }
 }
 
@@ -110,16 +107,9 @@ void AdManager::GrantReward(RewardedAdTarget target) {
                 coins->AddCollectedCoins(coins->CollectedCoins(), delayTimeWhenRewardingCoins);
             }
             break;
-        case RewardedAdTarget::REVIVE_PLAYER: {
-            // Only a level still waiting on its revive decision continues: one that has been
-            // lost meanwhile (the revive time ran out under the advertisement) or left stays
-            // as it is.
-            IngameManager* level = IngameManager::Instance();
-            if (level && level->IngameState() == IngameState::Ingame_Revive) {
-                level->SetContinueGame();
-            }
+        case RewardedAdTarget::REVIVE_PLAYER:
+            GameEvents::ReviveAdClosed.Raise(true);
             break;
-        }
     }
 }
 

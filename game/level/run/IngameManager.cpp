@@ -11,7 +11,6 @@
 #include "game/level/run/TankSeat.h"
 #include "game/level/tank/DataManager.h"
 #include "game/save/PlayerDataHandler.h"
-#include "game/screens/ViewManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/LeaderboardManager.h"
 #include "game/sound/SoundManager.h"
@@ -42,10 +41,24 @@ bool RewardedAdReady() {
 
 void IngameManager::Awake() {
     TakeOverInstance(instance, *this);
+    reviveAdToken =
+        GameEvents::ReviveAdClosed.Subscribe([this](bool watched) { OnReviveAdClosed(watched); });
 }
 
 void IngameManager::OnDestroy() {
+    GameEvents::ReviveAdClosed.Unsubscribe(reviveAdToken);
     ReleaseInstance(instance, *this);
+}
+
+void IngameManager::OnReviveAdClosed(bool watched) {
+    if (ingameState != IngameState::Ingame_Revive) {
+        return;
+    }
+    if (watched) {
+        SetContinueGame();
+    } else {
+        GameOver();
+    }
 }
 
 void IngameManager::Start() {
@@ -94,9 +107,7 @@ void IngameManager::ShowView(ViewType viewType, double delay) {
 
 engine::Routine IngameManager::CRShowView(ViewType viewType, double delay) {
     co_await engine::WaitSeconds{delay};
-    if (ViewManager* views = ViewManager::Instance()) {
-        views->OnShowView(viewType);
-    }
+    GameEvents::ViewRequested.Raise(viewType);
 }
 
 void IngameManager::PlayingGame() {

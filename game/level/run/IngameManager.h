@@ -16,6 +16,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
 #include "game/core/CustomType.h"
+#include "game/core/GameEvents.h"
 
 namespace engine {
 class ParticleSystem;
@@ -49,7 +50,8 @@ public:
     static IngameManager* Instance() { return instance; }
     /// Raised with the new state on every change of the level's state (not for its initial
     /// Ingame_GameOver).
-    static inline engine::Event<Orvanta::IngameState> IngameStateChanged;
+    static inline engine::Event<Orvanta::IngameState>& IngameStateChanged =
+        GameEvents::IngameStateChanged;
 
     int32_t CurrentLevel() const { return currentLevel; }
     /// True once the character was revived in this level (at most once).
@@ -106,8 +108,12 @@ private:
     void PlaceNextPlatform();
     /// Ends the level as lost: the end screen after `screenDelay` seconds.
     void EndLost(double screenDelay);
+    /// A revive advertisement closed: a level still waiting on its revive decision goes on when
+    /// it was watched and is lost when not; one lost or left meanwhile stays as it is.
+    void OnReviveAdClosed(bool watched);
 
     static inline IngameManager* instance = nullptr;
+    engine::Event<bool>::Token reviveAdToken = 0;
 
     int32_t currentLevel = 0;
     bool isRevived = false;

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
+#include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/core/SingleInstance.h"
 #include "game/level/run/CameraController.h"
@@ -23,8 +24,6 @@
 #include "game/level/run/PoolManager.h"
 #include "game/level/run/TankSeat.h"
 #include "game/level/run/obstacles/ObstacleController.h"
-#include "game/screens/IngameViewController.h"
-#include "game/screens/ViewManager.h"
 #include "game/services/ShareManager.h"
 #include "game/sound/SoundManager.h"
 
@@ -84,9 +83,13 @@ glm::vec3 PlayerController::CalculateQuadraticBezierPoint(float t, const glm::ve
 
 void PlayerController::Awake() {
     TakeOverInstance(instance, *this);
+    Utilities::SetPointHolder(this);
 }
 
 void PlayerController::OnDestroy() {
+    if (Utilities::CurrentPointHolder() == this) {
+        Utilities::SetPointHolder(nullptr);
+    }
     ReleaseInstance(instance, *this);
 }
 
@@ -377,11 +380,7 @@ engine::Routine PlayerController::CRJumpIntoTank() {
     t.SetParent(&tank->GetTransform(), true);
 
     co_await engine::WaitSeconds{kUpgradePanelDelay};
-    if (ViewManager* views = ViewManager::Instance()) {
-        if (auto* hud = views->View<IngameViewController>(ViewType::INGAME_VIEW)) {
-            hud->EnableUpgradePanel();
-        }
-    }
+    GameEvents::UpgradePanelRequested.Raise();
 }
 
 engine::Routine PlayerController::CRRevive() {

@@ -16,6 +16,7 @@
 #include "engine/scene/Event.h"
 #include "game/core/CustomType.h"
 #include "game/core/Layers.h"
+#include "game/core/Utilities.h"
 
 namespace engine {
 class Collider;
@@ -32,7 +33,7 @@ class GroundController;
 class ObstacleController;
 class SoundManager;
 
-class PlayerController : public engine::Component {
+class PlayerController : public engine::Component, public PointHolder {
 public:
     /// Pieces of the level return to their pools this far (world units) behind the character.
     static constexpr float RecycleDistance = 15.0f;
@@ -59,7 +60,7 @@ public:
     /// True while the character lives and `z` lies more than RecycleDistance behind it.
     static bool IsLeftBehind(float z);
 
-    int32_t CurrentPoint() const { return currentPoint; }
+    int32_t CurrentPoint() const override { return currentPoint; }
     void SetCurrentPoint(int32_t value) { currentPoint = value; }
     Orvanta::PlayerState PlayerState() const { return playerState; }
     int32_t MagnetModeActiveTime() const { return magnetModeActiveTime; }

@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
+#include "game/core/GameEvents.h"
 #include "game/core/SingleInstance.h"
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/IngameManager.h"
@@ -22,8 +23,6 @@
 #include "game/level/run/PoolManager.h"
 #include "game/level/tank/BulletController.h"
 #include "game/level/tank/DataManager.h"
-#include "game/screens/IngameViewController.h"
-#include "game/screens/ViewManager.h"
 
 namespace Orvanta {
 
@@ -41,11 +40,6 @@ glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
 glm::vec3 Normalize(const glm::vec3& v) {
     const float length = glm::length(v);
     return length > 1e-5f ? v / length : glm::vec3(0.0f);
-}
-
-IngameViewController* Hud() {
-    ViewManager* views = ViewManager::Instance();
-    return views ? views->View<IngameViewController>(ViewType::INGAME_VIEW) : nullptr;
 }
 
 }  // namespace
@@ -254,15 +248,11 @@ engine::Routine TankController::CRMagnetMode() {
     const PlayerController* player = PlayerController::Instance();
     const float maxActiveTime = player ? static_cast<float>(player->MagnetModeActiveTime()) : 0.0f;
     float activeTime = maxActiveTime;
-    if (IngameViewController* hud = Hud()) {
-        hud->UpdateMagnetModeActiveTime(maxActiveTime, maxActiveTime);
-    }
+    GameEvents::MagnetModeTimeChanged.Raise(maxActiveTime, maxActiveTime);
     while (activeTime > 0.0f) {
         co_await engine::NextFrame{};
         activeTime -= engine::Time::DeltaTime();
-        if (IngameViewController* hud = Hud()) {
-            hud->UpdateMagnetModeActiveTime(maxActiveTime, activeTime);
-        }
+        GameEvents::MagnetModeTimeChanged.Raise(maxActiveTime, activeTime);
         // A pause, a revive, a lost or a completed level ends magnet mode at once.
         const IngameManager* ingame = IngameManager::Instance();
         if (!ingame || ingame->IngameState() != IngameState::Ingame_Playing) {
@@ -270,9 +260,7 @@ engine::Routine TankController::CRMagnetMode() {
         }
     }
     isActiveMagnetMode = false;
-    if (IngameViewController* hud = Hud()) {
-        hud->DisableMagnetModePanel();
-    }
+    GameEvents::MagnetModeEnded.Raise();
 }
 
 }  // namespace Orvanta
