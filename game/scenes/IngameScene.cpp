@@ -200,13 +200,20 @@ std::string BuildIngameScene(engine::Scene& scene) {
         !error.empty()) {
         return IngameConfigurationFile() + ": ingameManager." + error;
     }
+    if (testingLevelOverride != 0) {
+        config.testingLevel = testingLevelOverride;
+    }
     // Every model once, while the loading screen is up: pieces made later in the level (an
     // obstacle kind seen for the first time) then parse nothing mid-run.
     engine::ModelLibrary::LoadAll();
     if (std::string error = BuildPersistentObjects(scene); !error.empty()) {
         return error;
     }
+    return BuildLevel(scene, config, design);
+}
 
+std::string BuildLevel(engine::Scene& scene, const IngameConfiguration& config,
+                       const TankPhaseDesign& design) {
     engine::Scene::BuildScope scope(scene);
     SetLighting();
     const engine::MaterialRef backdrop =
@@ -228,7 +235,7 @@ std::string BuildIngameScene(engine::Scene& scene) {
     SetEffectTemplates(scene.CreateObject("EffectManager").AddComponent<EffectManager>());
 
     auto& ingame = scene.CreateObject("IngameManager").AddComponent<IngameManager>();
-    ingame.testingLevel = testingLevelOverride != 0 ? testingLevelOverride : config.testingLevel;
+    ingame.testingLevel = config.testingLevel;
     ingame.reviveWaitTime = config.reviveWaitTime;
     ingame.initialPlatformAmount = config.initialPlatformAmount;
     ingame.jumpCountToChangeColor = config.jumpCountToChangeColor;
