@@ -10,6 +10,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/assets/ModelLibrary.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -25,6 +26,7 @@
 #include "game/level/run/TankSeat.h"
 #include "game/level/run/TrapController.h"
 #include "game/level/run/obstacles/ObstacleController.h"
+#include "game/scenes/TankPhaseTemplates.h"
 #include "game/sound/SoundManager.h"
 #include "tests/support/IngameFixture.h"
 
@@ -399,8 +401,11 @@ TEST(PlayerTest, ALastTileSendsTheCharacterIntoTheTanksSeat) {
     Harness h;
     IngameFixture level(h, IngameDesign{.levels = {band}});
     h.Step();
+    // The tank waits 12 past the last platform; the seat is its model's seat anchor.
+    const glm::vec3 seatInTank =
+        engine::ModelLibrary::Info(TankPhaseDesign{}.tankModel).anchors.at("seat");
     const glm::vec3 seat = level.Tank().PlayerPosition();
-    EXPECT_EQ(seat, glm::vec3(0.0f, 1.5f, 42.0f));
+    EXPECT_EQ(seat, glm::vec3(0.0f, 0.0f, 42.0f) + seatInTank);
     PlayerController& player = level.Player();
     ASSERT_TRUE(h.StepUntil([&] { return level.PlayerPosition().z == 30.0f; }));
     h.Step();  // the landing on the last tile; the first sample of the jump is its start
@@ -420,12 +425,13 @@ TEST(PlayerTest, ALastTileSendsTheCharacterIntoTheTanksSeat) {
 
     // It rides along and steers no more.
     level.Tank().GetTransform().SetPosition({1.0f, 0.0f, 50.0f});
-    EXPECT_EQ(level.PlayerPosition(), glm::vec3(1.0f, 0.0f, 50.0f));
+    const glm::vec3 riding = glm::vec3(1.0f, -1.5f, 50.0f) + seatInTank;
+    EXPECT_EQ(level.PlayerPosition(), riding);
     h.PointerDown(level.ScreenPointForWorldX(0.0f));
     h.Step();
     h.PointerMove(level.ScreenPointForWorldX(4.0f));
     h.Step();
-    EXPECT_EQ(level.PlayerPosition(), glm::vec3(1.0f, 0.0f, 50.0f));
+    EXPECT_EQ(level.PlayerPosition(), riding);
     EXPECT_EQ(player.PlayerState(), PlayerState::Player_Living);
 }
 
