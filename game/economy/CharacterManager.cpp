@@ -166,6 +166,16 @@ engine::Routine CharacterManager::CRSnapAndRotate(float snapDistance) {
             co_await engine::NextFrame{};
         }
     }
+    // The steps add up with rounding; the row ends exactly on its places around the chosen
+    // figure, so many drags never let it drift.
+    const int32_t chosen = currentCharacterController->SequenceNumber();
+    for (CharacterInforController* entry : listCharacterInforController) {
+        engine::Transform& t = entry->GetTransform();
+        const glm::vec3 at = t.Position();
+        t.SetPosition(
+            {at.x, at.y, characterSpace * static_cast<float>(entry->SequenceNumber() - chosen)});
+        t.SetLocalScale(glm::vec3(CentreScale(t.Position().z)));
+    }
     isSnaping = false;
 }
 
