@@ -71,8 +71,8 @@ void CharacterManager::Start() {
         }
         listCharacterInforController.push_back(entry);
     }
-    currentCharacterController = listCharacterInforController[static_cast<std::size_t>(
-        currentCharacterIndex)];
+    currentCharacterController =
+        listCharacterInforController[static_cast<std::size_t>(currentCharacterIndex)];
     currentCharacterController->GetTransform().SetLocalScale(glm::vec3(characterScale));
     currentCharacterChanged.Raise(*currentCharacterController);
     if (textAnimal) {
@@ -120,7 +120,8 @@ void CharacterManager::MoveRow(float dz) {
     dz = std::clamp(dz, -last, -first);
     for (CharacterInforController* entry : listCharacterInforController) {
         entry->MoveByVector({0.0f, 0.0f, dz});
-        entry->GetTransform().SetLocalScale(glm::vec3(CentreScale(entry->GetTransform().Position().z)));
+        entry->GetTransform().SetLocalScale(
+            glm::vec3(CentreScale(entry->GetTransform().Position().z)));
     }
 }
 

@@ -34,8 +34,8 @@ std::string ReadDailyRewardConfigurations(const nlohmann::ordered_json& json,
     }
     std::vector<DailyRewardConfiguration> days;
     for (std::size_t i = 0; i < list->size(); ++i) {
-        const std::string path = "dailyRewardManager.dailyRewardConfigurations[" +
-                                 std::to_string(i) + "]";
+        const std::string path =
+            "dailyRewardManager.dailyRewardConfigurations[" + std::to_string(i) + "]";
         DailyRewardConfiguration day;
         ConfigReader e((*list)[i], path);
         if (e.Ok()) {

@@ -61,12 +61,13 @@ engine::Button& CaptionButton(RectTransform& element, int32_t line, glm::vec4 co
                               IconKind icon) {
     engine::Button& button = ui::ShapeButton(element, ImageShape::RoundedRectangle, color);
     const glm::vec2 size = element.SizeDelta();
-    RectTransform& glyph = ui::CentredElement(element.Object(), "Icon", {0.0f, 0.5f},
-                                              {size.y * 0.55f, 0.0f}, {size.y * 0.6f, size.y * 0.6f});
+    RectTransform& glyph =
+        ui::CentredElement(element.Object(), "Icon", {0.0f, 0.5f}, {size.y * 0.55f, 0.0f},
+                           {size.y * 0.6f, size.y * 0.6f});
     ui::Icon(glyph, icon, kWhite);
-    RectTransform& caption = ui::CentredElement(element.Object(), "Caption", {0.5f, 0.5f},
-                                                {size.y * 0.35f, 0.0f},
-                                                {size.x - size.y * 1.1f, size.y * 0.7f});
+    RectTransform& caption =
+        ui::CentredElement(element.Object(), "Caption", {0.5f, 0.5f}, {size.y * 0.35f, 0.0f},
+                           {size.x - size.y * 1.1f, size.y * 0.7f});
     engine::Text& words = FittedLabel(caption, line, 64.0f, kWhite);
     words.outlineColor = kOutline;
     words.outlineWidth = 3.0f;
@@ -83,8 +84,8 @@ void BuildHeader(SceneObject& root, DailyRewardViewController& view) {
     RectTransform& plate =
         ui::CentredElement(root, "Coins", {1.0f, 1.0f}, {-230.0f, -110.0f}, {380.0f, 130.0f});
     ui::Shape(plate, ImageShape::RoundedRectangle, kShade).cornerRadius = 65.0f;
-    RectTransform& amount = ui::CentredElement(plate.Object(), "Amount", {0.5f, 0.5f},
-                                               {0.0f, 0.0f}, {310.0f, 100.0f});
+    RectTransform& amount =
+        ui::CentredElement(plate.Object(), "Amount", {0.5f, 0.5f}, {0.0f, 0.0f}, {310.0f, 100.0f});
     view.totalCoinsText = &CoinAmount(amount, 90.0f, 70.0f, kWhite);
 
     RectTransform& close =
@@ -118,8 +119,8 @@ void BuildFooter(SceneObject& root, DailyRewardViewController& view) {
     RectTransform& caption = ui::CentredElement(counting.Object(), "Caption", {0.5f, 1.0f},
                                                 {0.0f, -45.0f}, {580.0f, 70.0f});
     FittedLabel(caption, TextLine::NextRewardIn, 50.0f, kWhite);
-    RectTransform& time = ui::CentredElement(counting.Object(), "Time", {0.5f, 0.0f},
-                                             {0.0f, 60.0f}, {580.0f, 100.0f});
+    RectTransform& time = ui::CentredElement(counting.Object(), "Time", {0.5f, 0.0f}, {0.0f, 60.0f},
+                                             {580.0f, 100.0f});
     view.nextRewardTimeText = &ui::Label(time, "0:0:0", 86.0f, kGold, true);
     view.countingPanelTrans = &counting;
 
@@ -142,20 +143,20 @@ engine::TemplateRef DailyRewardItemTemplate() {
         ui::Shape(card, ImageShape::RoundedRectangle, kCard).cornerRadius = 36.0f;
         auto& item = root.AddComponent<DailyRewardItemController>();
 
-        RectTransform& word = ui::CentredElement(root, "DayCaption", {0.5f, 1.0f},
-                                                 {-30.0f, -50.0f}, {150.0f, 60.0f});
+        RectTransform& word =
+            ui::CentredElement(root, "DayCaption", {0.5f, 1.0f}, {-30.0f, -50.0f}, {150.0f, 60.0f});
         FittedLabel(word, TextLine::Day, 46.0f, kMutedInk).alignment =
             engine::TextAnchor::MiddleRight;
-        RectTransform& number = ui::CentredElement(root, "DayNumber", {0.5f, 1.0f},
-                                                   {75.0f, -50.0f}, {60.0f, 70.0f});
+        RectTransform& number =
+            ui::CentredElement(root, "DayNumber", {0.5f, 1.0f}, {75.0f, -50.0f}, {60.0f, 70.0f});
         item.rewardDayTxt = &ui::Label(number, "1", 56.0f, kInk, true);
         item.rewardDayTxt->alignment = engine::TextAnchor::MiddleLeft;
 
-        RectTransform& coin = ui::CentredElement(root, "CoinIcon", {0.5f, 0.5f}, {0.0f, 0.0f},
-                                                 {100.0f, 100.0f});
+        RectTransform& coin =
+            ui::CentredElement(root, "CoinIcon", {0.5f, 0.5f}, {0.0f, 0.0f}, {100.0f, 100.0f});
         ui::Icon(coin, IconKind::Coin, kGold);
-        RectTransform& coins = ui::CentredElement(root, "Coins", {0.5f, 0.0f}, {0.0f, 50.0f},
-                                                  {230.0f, 70.0f});
+        RectTransform& coins =
+            ui::CentredElement(root, "Coins", {0.5f, 0.0f}, {0.0f, 50.0f}, {230.0f, 70.0f});
         item.rewardedCoinTxt = &ui::Label(coins, "0", 56.0f, kInk, true);
 
         RectTransform& claimed = ui::Fill(root, "ClaimedPanel");
@@ -176,8 +177,9 @@ engine::TemplateRef DailyRewardViewTemplate() {
         view.canvasGroup = &root.AddComponent<engine::CanvasGroup>();
         ui::Shape(ui::Fill(root, "Backdrop"), ImageShape::Rectangle, kBackdrop);
         BuildHeader(root, view);
-        view.dailyrewardItemsPanelTrans = &ui::CentredElement(
-            root, "DailyRewardItems", {0.5f, 0.5f}, {0.0f, 110.0f}, {3.0f * kItemGap, 3.0f * kItemGap});
+        view.dailyrewardItemsPanelTrans =
+            &ui::CentredElement(root, "DailyRewardItems", {0.5f, 0.5f}, {0.0f, 110.0f},
+                                {3.0f * kItemGap, 3.0f * kItemGap});
         view.itemColumns = 3;
         view.itemSpacing = {kItemGap, kItemGap};
         view.dailyRewardItemControllerTemplate = DailyRewardItemTemplate();

@@ -169,9 +169,8 @@ void BuildCharacterTopPanel(SceneObject& root, CharacterViewController& view) {
     RectTransform& top =
         ui::Element(root, "TopPanel", {0.5f, 1.0f},
                     {0.0f, CharacterViewController::kTopPanelHiddenY}, {1080.0f, 420.0f});
-    RectTransform& close =
-        ui::CentredElement(top.Object(), "CloseButton", {0.0f, 1.0f}, {120.0f, -110.0f},
-                           {150.0f, 150.0f});
+    RectTransform& close = ui::CentredElement(top.Object(), "CloseButton", {0.0f, 1.0f},
+                                              {120.0f, -110.0f}, {150.0f, 150.0f});
     RoundButton(close, IconKind::Home, kAccent, [&view] { view.OnClickCloseButton(); });
     view.closeButtonTrans = &close;
     view.totalCoinsText = &CoinPlate(top.Object(), {1.0f, 1.0f}, {-40.0f, -45.0f});
@@ -197,8 +196,8 @@ void BuildCharacterBottomPanel(SceneObject& root, CharacterViewController& view)
         return element;
     };
     RectTransform& select = wide("SelectButton", kSelect);
-    RectTransform& check = ui::CentredElement(select.Object(), "Icon", {0.0f, 0.5f},
-                                              {105.0f, 0.0f}, {110.0f, 110.0f});
+    RectTransform& check =
+        ui::CentredElement(select.Object(), "Icon", {0.0f, 0.5f}, {105.0f, 0.0f}, {110.0f, 110.0f});
     ui::Icon(check, IconKind::Check, kWhite);
     RectTransform& selectCaption = ui::CentredElement(select.Object(), "Caption", {0.5f, 0.5f},
                                                       {60.0f, 0.0f}, {380.0f, 120.0f});
@@ -210,14 +209,14 @@ void BuildCharacterBottomPanel(SceneObject& root, CharacterViewController& view)
     view.selectButton->onClick.Subscribe([&view] { view.OnClickSelectButton(); });
 
     RectTransform& unlock = wide("UnlockButton", kAccent);
-    RectTransform& lock = ui::CentredElement(unlock.Object(), "Icon", {0.0f, 0.5f},
-                                             {105.0f, 0.0f}, {110.0f, 110.0f});
+    RectTransform& lock =
+        ui::CentredElement(unlock.Object(), "Icon", {0.0f, 0.5f}, {105.0f, 0.0f}, {110.0f, 110.0f});
     ui::Icon(lock, IconKind::Lock, kWhite);
     RectTransform& coin = ui::CentredElement(unlock.Object(), "CoinIcon", {0.5f, 0.5f},
                                              {-60.0f, 0.0f}, {100.0f, 100.0f});
     ui::Icon(coin, IconKind::Coin, kCoinGold);
-    RectTransform& price = ui::Element(unlock.Object(), "Price", {0.5f, 0.5f}, {20.0f, 0.0f},
-                                       {240.0f, 120.0f});
+    RectTransform& price =
+        ui::Element(unlock.Object(), "Price", {0.5f, 0.5f}, {20.0f, 0.0f}, {240.0f, 120.0f});
     engine::Text& number = ui::Label(price, "0", 90.0f, kWhite, true);
     number.alignment = engine::TextAnchor::MiddleLeft;
     number.outlineColor = kInk;

@@ -89,7 +89,8 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
     // A new cycle clears the claimed marks of the reward screen, if one is up.
     dailyReward.cycleRestarted.Subscribe([] {
         const ViewManager* views = ViewManager::Instance();
-        if (DailyRewardViewController* screen = views ? views->DailyRewardViewController() : nullptr) {
+        if (DailyRewardViewController* screen =
+                views ? views->DailyRewardViewController() : nullptr) {
             screen->UpdateClaimedPanelOfAllItems();
         }
     });

@@ -58,8 +58,8 @@ void CharacterViewController::UpdateCharacterInfor(CharacterInforController& cha
     // Judged on the total the running counts end at: the one on screen still holds coins that
     // an unlock a moment ago has spent.
     const CoinManager* coins = Coins();
-    unlockButton->SetInteractable(coins &&
-                                  coins->TotalCoinsAfterCounts() >= characterInfor.CharacterPrice());
+    unlockButton->SetInteractable(coins && coins->TotalCoinsAfterCounts() >=
+                                               characterInfor.CharacterPrice());
 }
 
 void CharacterViewController::OnClickUnlockButton() {

@@ -56,8 +56,8 @@ void DailyRewardViewController::CreateItems() {
     const int rows = (static_cast<int>(days.size()) + columns - 1) / columns;
     engine::Scene& scene = Object().GetScene();
     for (std::size_t i = 0; i < days.size(); ++i) {
-        engine::SceneObject& copy = scene.InstantiateLocal(dailyRewardItemControllerTemplate,
-                                                           &dailyrewardItemsPanelTrans->GetTransform());
+        engine::SceneObject& copy = scene.InstantiateLocal(
+            dailyRewardItemControllerTemplate, &dailyrewardItemsPanelTrans->GetTransform());
         copy.GetTransform().SetLocalScale(glm::vec3(1.0f));
         // Row by row from the top, each row centred in the panel.
         const int column = static_cast<int>(i) % columns;

@@ -25,14 +25,14 @@ class DailyRewardItemController;
 class DailyRewardViewController : public BaseViewController {
 public:
     // Designer-set.
-    engine::CanvasGroup* canvasGroup = nullptr;                  // the whole view
+    engine::CanvasGroup* canvasGroup = nullptr;                   // the whole view
     engine::RectTransform* dailyrewardItemsPanelTrans = nullptr;  // holds the day items
     engine::RectTransform* countingPanelTrans = nullptr;          // the count-down panel
     engine::RectTransform* claimButtonTrans = nullptr;
     engine::Button* freeCoinsButton = nullptr;
     engine::Text* totalCoinsText = nullptr;
-    engine::Text* rewardCoinText = nullptr;      // the coins of the reward that is due
-    engine::Text* nextRewardTimeText = nullptr;  // time left until the next reward
+    engine::Text* rewardCoinText = nullptr;                 // the coins of the reward that is due
+    engine::Text* nextRewardTimeText = nullptr;             // time left until the next reward
     engine::TemplateRef dailyRewardItemControllerTemplate;  // one day item
     // The day items' grid inside their panel: columns, and the distance between two items'
     // centres in canvas units.

@@ -90,9 +90,8 @@ TEST(DailyRewardScheduleTest, AFinishedCycleStartsOverAtTheFirstQuery24HoursAfte
 }
 
 TEST(DailyRewardScheduleTest, AStoredTimeThatDoesNotReadCountsAsDueWarnsOnceAndTheClaimMendsIt) {
-    for (const std::string stored :
-         {"2025:3:10:12:0", "2025:3:10:12:0:0:0", "yesterday", "2025:3:10:12:0:x", "2025::10:12:0:0",
-          "2025:3:10:12:0:0:"}) {
+    for (const std::string stored : {"2025:3:10:12:0", "2025:3:10:12:0:0:0", "yesterday",
+                                     "2025:3:10:12:0:x", "2025::10:12:0:0", "2025:3:10:12:0:0:"}) {
         SCOPED_TRACE(stored);
         MenuGame game("Home", [&] {
             PlayerDataHandler::UpdateTimeOfLastReward(stored);

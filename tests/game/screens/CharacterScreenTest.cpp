@@ -221,7 +221,8 @@ TEST(CharacterScreenTest, UnlockIsOfferedAtExactlyThePriceAndNotOneCoinShort) {
         c.game.h.StepSeconds(0.5);
         EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 0);
         EXPECT_EQ(screen.totalCoinsText->GetText(), "0");
-        EXPECT_EQ(PlayerDataHandler::GetSelectedCharacterIndex(), kCat) << "unlocking is not selecting";
+        EXPECT_EQ(PlayerDataHandler::GetSelectedCharacterIndex(), kCat)
+            << "unlocking is not selecting";
     }
 }
 
@@ -253,7 +254,8 @@ TEST(CharacterScreenTest, SelectStoresTheFigureAndGoesHomeAQuarterSecondLater) {
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Character");
     c.game.h.StepSeconds(0.1);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Loading");
-    EXPECT_TRUE(c.game.h.StepUntil([] { return engine::SceneManager::ActiveSceneName() == "Home"; }));
+    EXPECT_TRUE(
+        c.game.h.StepUntil([] { return engine::SceneManager::ActiveSceneName() == "Home"; }));
 }
 
 TEST(CharacterScreenTest, CloseGoesHomeWithTheSelectionUnchanged) {
@@ -262,7 +264,8 @@ TEST(CharacterScreenTest, CloseGoesHomeWithTheSelectionUnchanged) {
     c.game.h.StepSeconds(0.4);
     ASSERT_EQ(c.Current(), kChick);
     c.game.Tap(c.Screen().closeButtonTrans);
-    EXPECT_TRUE(c.game.h.StepUntil([] { return engine::SceneManager::ActiveSceneName() == "Home"; }));
+    EXPECT_TRUE(
+        c.game.h.StepUntil([] { return engine::SceneManager::ActiveSceneName() == "Home"; }));
     EXPECT_EQ(PlayerDataHandler::GetSelectedCharacterIndex(), kFox);
 }
 

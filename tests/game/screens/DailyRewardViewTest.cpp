@@ -74,7 +74,8 @@ TEST(DailyRewardViewTest, ThreeDaysClaimedShowTheirMarksTheCountDownAndNoClaimBu
     EXPECT_FALSE(Shown(view.claimButtonTrans));
     EXPECT_TRUE(Shown(view.countingPanelTrans));
     // The clock stands still in the test, so the count-down reads the whole wait.
-    const int32_t remaining = ServicesManager::Instance()->DailyRewardManager()->TimeRemainsTillNextReward();
+    const int32_t remaining =
+        ServicesManager::Instance()->DailyRewardManager()->TimeRemainsTillNextReward();
     EXPECT_EQ(remaining, left);
     EXPECT_EQ(view.nextRewardTimeText->GetText(), Utilities::SecondsToTimeFormat(11107));
     MenuGame::AdvanceClock(left);

@@ -1,7 +1,7 @@
 // The screens around the levels in the real scenes, as a player meets them: the first start
 // at home (the first record, the figure's jump over its dipping stand, the view's entrance),
-// the settings fan and the two switches, the warning sign (an advertisement or a daily reward), and the loading screen's bar on the
-// way from the play button into a level.
+// the settings fan and the two switches, the warning sign (an advertisement or a daily reward
+// waiting), and the loading screen's bar on the way from the play button into a level.
 
 #include <gtest/gtest.h>
 
