@@ -76,7 +76,7 @@ engine::Button& CaptionButton(RectTransform& element, int32_t line, glm::vec4 co
 
 void BuildHeader(SceneObject& root, DailyRewardViewController& view) {
     RectTransform& title =
-        ui::CentredElement(root, "Title", {0.5f, 1.0f}, {0.0f, -300.0f}, {900.0f, 150.0f});
+        ui::CentredElement(root, "Title", {0.5f, 1.0f}, {0.0f, -260.0f}, {900.0f, 150.0f});
     engine::Text& words = FittedLabel(title, TextLine::DailyReward, 110.0f, kWhite);
     words.outlineColor = kOutline;
     words.outlineWidth = 6.0f;
@@ -101,20 +101,20 @@ void BuildHeader(SceneObject& root, DailyRewardViewController& view) {
 
 void BuildFooter(SceneObject& root, DailyRewardViewController& view) {
     RectTransform& due =
-        ui::CentredElement(root, "RewardCoins", {0.5f, 0.5f}, {-10.0f, -420.0f}, {340.0f, 120.0f});
+        ui::CentredElement(root, "RewardCoins", {0.5f, 0.5f}, {-10.0f, -350.0f}, {340.0f, 120.0f});
     view.rewardCoinText = &CoinAmount(due, 110.0f, 96.0f, kWhite);
     view.rewardCoinText->outlineColor = kOutline;
     view.rewardCoinText->outlineWidth = 5.0f;
 
     RectTransform& claim =
-        ui::CentredElement(root, "ClaimButton", {0.5f, 0.5f}, {0.0f, -590.0f}, {560.0f, 170.0f});
+        ui::CentredElement(root, "ClaimButton", {0.5f, 0.5f}, {0.0f, -520.0f}, {560.0f, 170.0f});
     CaptionButton(claim, TextLine::Claim, kGreen, IconKind::Gift).onClick.Subscribe([&view] {
         view.OnClickClaimButton();
     });
     view.claimButtonTrans = &claim;
 
     RectTransform& counting =
-        ui::CentredElement(root, "CountingPanel", {0.5f, 0.5f}, {0.0f, -590.0f}, {640.0f, 190.0f});
+        ui::CentredElement(root, "CountingPanel", {0.5f, 0.5f}, {0.0f, -520.0f}, {640.0f, 190.0f});
     ui::Shape(counting, ImageShape::RoundedRectangle, kShade).cornerRadius = 40.0f;
     RectTransform& caption = ui::CentredElement(counting.Object(), "Caption", {0.5f, 1.0f},
                                                 {0.0f, -45.0f}, {580.0f, 70.0f});
@@ -125,7 +125,7 @@ void BuildFooter(SceneObject& root, DailyRewardViewController& view) {
     view.countingPanelTrans = &counting;
 
     RectTransform& free =
-        ui::CentredElement(root, "FreeCoinsButton", {0.5f, 0.0f}, {0.0f, 190.0f}, {560.0f, 150.0f});
+        ui::CentredElement(root, "FreeCoinsButton", {0.5f, 0.0f}, {0.0f, 235.0f}, {560.0f, 150.0f});
     view.freeCoinsButton = &CaptionButton(free, TextLine::FreeCoins, kPurple, IconKind::Video);
     view.freeCoinsButton->onClick.Subscribe([&view] { view.OnClickFreeCoinsButton(); });
     view.freeCoinsButtonTrans = &free;
@@ -148,7 +148,7 @@ engine::TemplateRef DailyRewardItemTemplate() {
         FittedLabel(word, TextLine::Day, 46.0f, kMutedInk).alignment =
             engine::TextAnchor::MiddleRight;
         RectTransform& number =
-            ui::CentredElement(root, "DayNumber", {0.5f, 1.0f}, {75.0f, -50.0f}, {60.0f, 70.0f});
+            ui::CentredElement(root, "DayNumber", {0.5f, 1.0f}, {88.0f, -50.0f}, {60.0f, 70.0f});
         item.rewardDayTxt = &ui::Label(number, "1", 56.0f, kInk, true);
         item.rewardDayTxt->alignment = engine::TextAnchor::MiddleLeft;
 
@@ -178,7 +178,7 @@ engine::TemplateRef DailyRewardViewTemplate() {
         ui::Shape(ui::Fill(root, "Backdrop"), ImageShape::Rectangle, kBackdrop);
         BuildHeader(root, view);
         view.dailyrewardItemsPanelTrans =
-            &ui::CentredElement(root, "DailyRewardItems", {0.5f, 0.5f}, {0.0f, 110.0f},
+            &ui::CentredElement(root, "DailyRewardItems", {0.5f, 0.5f}, {0.0f, 170.0f},
                                 {3.0f * kItemGap, 3.0f * kItemGap});
         view.itemColumns = 3;
         view.itemSpacing = {kItemGap, kItemGap};

@@ -215,8 +215,8 @@ void BuildCharacterBottomPanel(SceneObject& root, CharacterViewController& view)
     RectTransform& coin = ui::CentredElement(unlock.Object(), "CoinIcon", {0.5f, 0.5f},
                                              {-60.0f, 0.0f}, {100.0f, 100.0f});
     ui::Icon(coin, IconKind::Coin, kCoinGold);
-    RectTransform& price =
-        ui::Element(unlock.Object(), "Price", {0.5f, 0.5f}, {20.0f, 0.0f}, {240.0f, 120.0f});
+    RectTransform& price = ui::CentredElement(unlock.Object(), "Price", {0.5f, 0.5f},
+                                              {115.0f, 0.0f}, {230.0f, 120.0f});
     engine::Text& number = ui::Label(price, "0", 90.0f, kWhite, true);
     number.alignment = engine::TextAnchor::MiddleLeft;
     number.outlineColor = kInk;
