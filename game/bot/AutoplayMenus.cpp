@@ -1,6 +1,6 @@
 #include "game/bot/AutoplayMenus.h"
 
-#include <limits>
+#include <utility>
 
 #include "engine/platform/Input.h"
 #include "engine/scene/Scene.h"
@@ -129,12 +129,15 @@ void AutoplayMenus::WorkDailyReward() {
             const DailyRewardManager* schedule =
                 services ? services->DailyRewardManager() : nullptr;
             const int32_t amount = schedule ? schedule->GetCoinAmountOfCurrentDailyReward() : 0;
-            dailyClaims.push_back({PlayerDataHandler::GetCurrentRewardIndex() + 1, amount});
+            pendingClaim = {PlayerDataHandler::GetCurrentRewardIndex() + 1, amount};
             expectedTotal = (coins ? coins->TotalCoinsAfterCounts() : 0) + amount;
             countFrames = 0;
         }
         Tap(*screen.claimButtonTrans);
-        claimed = !tapDown;
+        if (!tapDown) {
+            claimed = true;
+            dailyClaims.push_back(pendingClaim);
+        }
         return;
     }
     // The claim is read once it has counted into the total, then the screen is closed.
@@ -148,6 +151,10 @@ void AutoplayMenus::WorkCarousel() {
     const CharacterViewController& screen = *Views()->CharacterViewController();
     if (tapDown) {
         Tap(*pressing);
+        if (!pendingUnlock.empty()) {
+            unlocked.push_back(std::move(pendingUnlock));
+            pendingUnlock.clear();
+        }
         return;
     }
     if (StepSwipe() || leaving) {
@@ -182,7 +189,7 @@ void AutoplayMenus::WorkCarousel() {
             target = nullptr;  // the screen says the coins do not suffice after all
             return;
         }
-        unlocked.push_back(current->CharacterName());
+        pendingUnlock = current->CharacterName();
         press(engine::RectTransform::Of(screen.unlockButton->Object()));
         return;
     }

@@ -57,13 +57,15 @@ private:
     // The daily reward screen.
     bool rewardLookedAt = false;
     bool claimed = false;
+    DailyClaim pendingClaim;  // what the claim being pressed pays
     int32_t expectedTotal = 0;
     int countFrames = 0;
     // The carousel.
     const CharacterInforController* target = nullptr;
     bool targetChosen = false;
-    bool leaving = false;  // select or close was pressed: the scene is about to go
-    int swipeFrame = -1;   // -1: no swipe; else the frame of the swipe under way
+    std::string pendingUnlock;  // the figure whose unlock button is being pressed
+    bool leaving = false;       // select or close was pressed: the scene is about to go
+    int swipeFrame = -1;        // -1: no swipe; else the frame of the swipe under way
     bool swipeForward = true;
     // The finger.
     bool tapDown = false;

@@ -133,7 +133,15 @@ TEST(DailyRewardViewTest, FreeCoinsAreOfferedOnlyWhileAnAdvertisementIsReadyAndO
         }
         game.Tap(Screen().freeCoinsButtonTrans);
         EXPECT_FALSE(free.Interactable());
-        EXPECT_TRUE(game.h.StepUntil([] { return engine::DesktopAdsSdk::OverlayVisible(); }, 120));
+        ASSERT_TRUE(game.h.StepUntil([] { return engine::DesktopAdsSdk::OverlayVisible(); }, 120));
+        // Watched to its end and closed: the wallet pays 100 to 145 coins, in fives.
+        const engine::DesktopAdsSdk& sdk = *game.h.App().GetSystem<engine::DesktopAdsSdk>();
+        ASSERT_TRUE(game.h.StepUntil([&] { return sdk.CountdownSeconds() == 0; }, 60 * 60));
+        game.h.Tap(sdk.CloseControlRect().Center());
+        game.h.StepSeconds(1.5);
+        const int32_t paid = PlayerDataHandler::GetTotalCoin() - 500;
+        EXPECT_TRUE(paid >= 100 && paid < 150 && paid % 5 == 0) << paid;
+        EXPECT_FALSE(free.Interactable()) << "spent until the next show";
     }
 }
 
