@@ -44,6 +44,7 @@ constexpr KnownKey kKnownKeys[] = {
     {"ADS_AUTO_CLOSE", Kind::Number},
     {"PACKAGE_ID", Kind::Text},
     {"STORE_LINK", Kind::Text},
+    {"CLOCK_OFFSET", Kind::Number},
 };
 
 const KnownKey* FindKnown(std::string_view key) {

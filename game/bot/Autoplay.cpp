@@ -135,6 +135,9 @@ void Autoplay::LateUpdate() {
 }
 
 void Autoplay::WorkMenus() {
+    if (menus.Work()) {
+        return;  // the daily reward or the characters first
+    }
     if (const engine::RectTransform* play = AutoplayScreens::ReadyPlayButton()) {
         if (report.startupMs == 0) {
             report.startupMs = static_cast<int64_t>(engine::App::MsSinceProcessStart());
@@ -173,6 +176,9 @@ void Autoplay::WorkEndScreen() {
         report.levels.push_back(std::move(current));
         reported = true;
         ++levelsDone;
+        // After a won level it looks in on the characters when the wallet can pay one.
+        toCharacters =
+            report.levels.back().result == "completed" && AutoplayMenus::CanAffordALockedFigure();
     }
     if (levelsDone >= levels) {
         WriteReport();
@@ -182,7 +188,8 @@ void Autoplay::WorkEndScreen() {
         }
         return;
     }
-    const engine::RectTransform* next = AutoplayScreens::LeadOnButton();
+    const engine::RectTransform* next =
+        toCharacters ? AutoplayMenus::CharacterButton() : AutoplayScreens::LeadOnButton();
     if (!next) {
         return;
     }
@@ -260,6 +267,7 @@ void Autoplay::PlayLevel() {
 
 void Autoplay::BeginLevel(const IngameManager& ingame) {
     level = &ingame;
+    menus.NewHomeVisit();
     current = LevelReport{};
     current.level = ingame.CurrentLevel();
     current.deaths.reserve(4);  // a death and a revive or two, recorded mid-level
@@ -306,6 +314,10 @@ void Autoplay::WriteReport() {
     report.seed = engine::Random::CurrentSeed();
     report.savedLevel = PlayerDataHandler::GetCurrentLevel();
     report.totalCoins = PlayerDataHandler::GetTotalCoin();
+    for (const DailyClaim& claim : menus.DailyClaims()) {
+        report.dailyClaims.push_back({claim.day, claim.coins});
+    }
+    report.unlocked = menus.Unlocked();
     const FrameCostSummary costs = SummarizeFrameCosts(frameCostsUs);
     report.frameCpuUsMean = costs.mean;
     report.frameCpuUsP99 = costs.p99;

@@ -8,7 +8,8 @@
 // it has run. A level ends when the tank reaches the finish ("completed") or the level is lost
 // ("failed"). Around the levels it presses the real buttons (AutoplayScreens): play on the
 // home screen, then on each end screen the claim and next level (or replay); after the last
-// level's claim it writes its report and ends the game.
+// level's claim it writes its report and ends the game. On the way it claims a due daily reward
+// and, after a won level, buys the cheapest figure the wallet pays (AutoplayMenus).
 //
 // It lives on its own object that survives scene loads; main() makes it before the first
 // scene. Its work is done at the end of each frame, so the events it queues are what the next
@@ -21,6 +22,7 @@
 
 #include "engine/scene/Component.h"
 #include "game/bot/AutoplayFinger.h"
+#include "game/bot/AutoplayMenus.h"
 #include "game/bot/AutoplayScreens.h"
 #include "game/bot/AutoplayTank.h"
 #include "game/bot/RunReport.h"
@@ -81,7 +83,9 @@ private:
     LevelReport current;
     Phase phase = Phase::Menus;
     AutoplayScreens screens;
-    const IngameManager* level = nullptr;       // the level being played
+    AutoplayMenus menus;
+    bool toCharacters = false;             // the ended level's end screen leads to the characters
+    const IngameManager* level = nullptr;  // the level being played
     const IngameManager* endedLevel = nullptr;  // the last one ended (its scene may still be up)
     bool reported = true;                       // the ended level is in the report
     AutoplayFinger finger;

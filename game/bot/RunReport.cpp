@@ -44,12 +44,18 @@ std::string RunReport::ToJson() const {
                                  {"deaths", l.deaths},
                                  {"coinsBanked", l.coinsBanked}});
     }
+    Json claims = Json::array();
+    for (const DailyClaimReport& claim : dailyClaims) {
+        claims.push_back(Json{{"day", claim.day}, {"coins", claim.coins}});
+    }
     const Json report{
         {"seed", seed},
         {"startupMs", startupMs},
         {"levels", levelList},
         {"savedLevel", savedLevel},
         {"totalCoins", totalCoins},
+        {"dailyClaims", claims},
+        {"unlocked", unlocked},
         {"frameCpuUs", Json{{"mean", Micros(frameCpuUsMean)},
                             {"p99", Micros(frameCpuUsP99)},
                             {"max", Micros(frameCpuUsMax)}}},

@@ -22,12 +22,20 @@ struct LevelReport {
     int32_t coinsBanked = 0;          // what the level's end screen added to the total
 };
 
+/// A daily reward the run claimed.
+struct DailyClaimReport {
+    int32_t day = 0;  // of the cycle, from 1
+    int32_t coins = 0;
+};
+
 struct RunReport {
     uint64_t seed = 0;
     int64_t startupMs = 0;  // process start to the first frame of the home screen
     std::vector<LevelReport> levels;
     int32_t savedLevel = 0;
     int32_t totalCoins = 0;
+    std::vector<DailyClaimReport> dailyClaims;  // in order
+    std::vector<std::string> unlocked;          // figure names, in order of unlock
     double frameCpuUsMean = 0.0;
     double frameCpuUsP99 = 0.0;
     double frameCpuUsMax = 0.0;

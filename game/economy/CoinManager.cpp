@@ -31,10 +31,17 @@ int32_t CoinManager::GetRewardedCoins() const {
     return engine::Random::Range(minRewardedCoins, maxRewardedCoins) / kRewardStep * kRewardStep;
 }
 
+int32_t CoinManager::TotalCoinsAfterCounts() const {
+    return totalCountEnd.value_or(TotalCoins());
+}
+
 void CoinManager::AddTotalCoins(int32_t amount, float delay) {
+    // The count shows the way from the total on screen; it ends at the total after every count,
+    // so a second purchase during the first one's count-down is charged on top of it.
     const int32_t start = TotalCoins();
-    totalCountEnd = start + amount;
-    StartRoutine(CRUpdateCoins(kTotalCoins, start, start + amount, delay));
+    totalCountEnd = TotalCoinsAfterCounts() + amount;
+    ++totalCountsRunning;
+    StartRoutine(CRUpdateCoins(kTotalCoins, start, *totalCountEnd, delay));
 }
 
 void CoinManager::AddCollectedCoins(int32_t amount, float delay) {
@@ -42,9 +49,7 @@ void CoinManager::AddCollectedCoins(int32_t amount, float delay) {
 }
 
 void CoinManager::RemoveTotalCoins(int32_t amount, float delay) {
-    const int32_t start = TotalCoins();
-    totalCountEnd = start - amount;
-    StartRoutine(CRUpdateCoins(kTotalCoins, start, start - amount, delay));
+    AddTotalCoins(-amount, delay);
 }
 
 void CoinManager::WriteCounter(int index, int32_t value) {
@@ -79,8 +84,11 @@ engine::Routine CoinManager::CRUpdateCoins(int index, int32_t startCoins, int32_
         WriteCounter(index, static_cast<int32_t>(value));
         co_await engine::NextFrame{};
     }
-    WriteCounter(index, endCoins);
-    if (index == kTotalCoins && totalCountEnd == endCoins) {
+    if (index != kTotalCoins) {
+        WriteCounter(index, endCoins);
+    } else if (--totalCountsRunning == 0 && totalCountEnd) {
+        // The last count to end leaves the sum of all of them.
+        WriteCounter(index, *totalCountEnd);
         totalCountEnd.reset();
     }
 }

@@ -22,12 +22,15 @@ public:
     int32_t CollectedCoins() const { return collectedCoins; }
     /// The saved total (the saved record's cached value).
     int32_t TotalCoins() const;
+    /// The total once every running count of it has ended: what a purchase can still spend.
+    int32_t TotalCoinsAfterCounts() const;
 
     /// Sets the collected coins at once.
     void SetCollectedCoins(int32_t amount);
     /// A draw in [minRewardedCoins, maxRewardedCoins) rounded down to a multiple of 5.
     int32_t GetRewardedCoins() const;
-    /// After `delay` seconds counts the total up by `amount` (saving every step).
+    /// After `delay` seconds counts the total up by `amount` (saving every step). A count
+    /// started while another runs heads for the sum of both, so no change is lost.
     void AddTotalCoins(int32_t amount, float delay);
     /// Counts the collected coins up by `amount`; with no delay they change at once.
     void AddCollectedCoins(int32_t amount, float delay);
@@ -46,7 +49,8 @@ private:
     void WriteCounter(int index, int32_t value);
 
     int32_t collectedCoins = 0;
-    std::optional<int32_t> totalCountEnd;  // where the running count of the total ends
+    std::optional<int32_t> totalCountEnd;  // where the running counts of the total end
+    int totalCountsRunning = 0;
 };
 
 }  // namespace Orvanta

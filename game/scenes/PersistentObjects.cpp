@@ -12,12 +12,16 @@
 #include "game/economy/CharacterContainer.h"
 #include "game/economy/CharacterInforController.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/DailyRewardManager.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/scenes/AdsSetup.h"
+#include "game/scenes/DailyRewardConfig.h"
+#include "game/scenes/DailyRewardView.h"
 #include "game/scenes/EndGameView.h"
 #include "game/scenes/IngameHud.h"
 #include "game/scenes/MenuViews.h"
 #include "game/scenes/ServicesConfig.h"
+#include "game/screens/DailyRewardViewController.h"
 #include "game/screens/ViewManager.h"
 #include "game/services/ShareManager.h"
 #include "game/sound/GameSounds.h"
@@ -51,7 +55,7 @@ engine::TemplateRef RosterEntryTemplate(const RosterEntryConfiguration& config) 
 }
 
 void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
-                   const AdsSceneData& ads) {
+                   const AdsSceneData& ads, const std::vector<DailyRewardConfiguration>& days) {
     engine::Scene::BuildScope scope(scene);
     SceneObject& root = scene.CreateObject("Services");
     // The registry first: a copy in a later scene must see the live registry before any other
@@ -80,10 +84,22 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
 
     auto& share = root.AddComponent<ShareManager>();
 
+    auto& dailyReward = root.AddComponent<DailyRewardManager>();
+    dailyReward.dailyRewardConfigurations = days;
+    // A new cycle clears the claimed marks of the reward screen, if one is up.
+    dailyReward.cycleRestarted.Subscribe([] {
+        const ViewManager* views = ViewManager::Instance();
+        if (DailyRewardViewController* screen =
+                views ? views->DailyRewardViewController() : nullptr) {
+            screen->UpdateClaimedPanelOfAllItems();
+        }
+    });
+
     registry.soundManager = &sound;
     registry.coinManager = &coins;
     registry.characterContainer = &characters;
     registry.shareManager = &share;
+    registry.dailyRewardManager = &dailyReward;
     AddAdServices(root, registry, ads);
 }
 
@@ -96,6 +112,7 @@ void BuildViewManager(engine::Scene& scene) {
     engine::RectTransform::Of(root.CreateChild("ScreenLayer")).Stretch();
     auto& views = root.AddComponent<ViewManager>();
     views.homeViewControllerTemplate = HomeViewTemplate();
+    views.dailyRewardViewControllerTemplate = DailyRewardViewTemplate();
     views.loadingViewControllerTemplate = LoadingViewTemplate();
     views.ingameViewControllerTemplate = IngameHudTemplate();
     views.reviveViewControllerTemplate = ReviveViewTemplate();
@@ -129,10 +146,14 @@ std::string BuildPersistentObjects(engine::Scene& scene) {
     if (std::string error = LoadAdsSceneData(ads); !error.empty()) {
         return error;
     }
+    std::vector<DailyRewardConfiguration> days;
+    if (std::string error = LoadDailyRewardConfigurations(days); !error.empty()) {
+        return error;
+    }
     // Texts first, so every label that wakes later finds its language; then the services the
     // screens play their sounds through; then the screens.
     BuildLocalization(scene);
-    BuildServices(scene, config, ads);
+    BuildServices(scene, config, ads, days);
     BuildViewManager(scene);
     return "";
 }

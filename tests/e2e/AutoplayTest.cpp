@@ -1,8 +1,8 @@
 // The game binary played by its bot from a fresh data folder, as CI and a designer run it:
-// three levels in a row are mostly won and the saved level follows the wins, a seed replays to
-// the same report, walls that cannot be shot down end in a crash, a death without an
-// advertisement to watch ends the level, and bad designer data stops the game with one message
-// naming the file, the field and the rule.
+// three levels in a row are mostly won and the saved level follows the wins, the day's reward
+// is claimed and figures are bought, a seed replays to the same report, walls that cannot be
+// shot down end in a crash, a death without an advertisement to watch ends the level, and bad
+// designer data stops the game with one message naming the file, the field and the rule.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,20 @@ GameRun Play(const std::string& arguments, const std::string& environment = "") 
     return run;
 }
 
+// The figures' prices, from the shipped services data.
+const std::map<std::string, int>& Prices() {
+    static const std::map<std::string, int> prices = [] {
+        std::map<std::string, int> out;
+        const Json services =
+            Json::parse(Read(fs::path(ORVANTA_DATA_SOURCE_DIR) / "config" / "services.json"));
+        for (const Json& entry : services["characterContainer"]["characterInforControllers"]) {
+            out[entry["characterName"]] = entry["characterPrice"];
+        }
+        return out;
+    }();
+    return prices;
+}
+
 std::vector<std::string> Keys(const Json& object) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : object.items()) {
@@ -75,9 +90,12 @@ TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollecte
         ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.errors;
         const Json& r = run.report;
         ASSERT_TRUE(r.is_object()) << "seed " << seed;
-        EXPECT_EQ(Keys(r), (std::vector<std::string>{"seed", "startupMs", "levels", "savedLevel",
-                                                     "totalCoins", "frameCpuUs",
-                                                     "heapAllocationsPerFrameAfterWarmup"}));
+        EXPECT_EQ(Keys(r),
+                  (std::vector<std::string>{"seed", "startupMs", "levels", "savedLevel",
+                                            "totalCoins", "dailyClaims", "unlocked", "frameCpuUs",
+                                            "heapAllocationsPerFrameAfterWarmup"}));
+        // A fresh start has day 1 of the daily reward due, and the bot claims it.
+        EXPECT_EQ(r["dailyClaims"], Json::parse(R"([{"day":1,"coins":100}])")) << "seed " << seed;
         EXPECT_EQ(r["seed"], seed);
         // The run began by pressing play on the home screen.
         EXPECT_GT(r["startupMs"].get<int>(), 0);
@@ -111,7 +129,11 @@ TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollecte
             }
         }
         EXPECT_EQ(r["savedLevel"], 1 + completed) << "seed " << seed;
-        EXPECT_EQ(r["totalCoins"], kInitialCoins + banked) << "seed " << seed;
+        int spent = 0;
+        for (const Json& name : r["unlocked"]) {
+            spent += Prices().at(name.get<std::string>());
+        }
+        EXPECT_EQ(r["totalCoins"], kInitialCoins + banked + 100 - spent) << "seed " << seed;
         if (completed >= 2) {
             ++mostlyWon;
         }
