@@ -185,6 +185,31 @@ TEST(UpgradePanelTest, ThePointsTextFollowsThePointsAndTheArrowsBlink) {
     EXPECT_GT(highest, 0.95f);
 }
 
+TEST(UpgradePanelTest, UnderAttackALineSaysTheWallsAheadAndWhatTheShotDoesToTheFirst) {
+    Panel panel(50);
+    UpgradePanelController& p = panel.P();
+    int walls = 0;
+    int firstHealth = 0;
+    for (const WallParams& wall : panel.level.Ingame().ListWallParams()) {
+        if (!wall.IsEmptyWall()) {
+            firstHealth = walls == 0 ? wall.WallHealthAmount() : firstHealth;
+            ++walls;
+        }
+    }
+    ASSERT_GT(walls, 0);
+    const auto line = [&](const char* damagePerSecond) {
+        return "Walls ahead: " + std::to_string(walls) + " · " + damagePerSecond + " damage/s vs " +
+               std::to_string(firstHealth) + " health";
+    };
+    EXPECT_EQ(p.attackPreviewText->GetText(), line("0")) << "no shot bought yet";
+    panel.Press(p.tripleShotPanelButton);
+    EXPECT_EQ(p.attackPreviewText->GetText(), line("3"));
+    panel.Press(p.upgradeFireRateButton);  // two volleys a second
+    EXPECT_EQ(p.attackPreviewText->GetText(), line("6"));
+    panel.Press(p.upgradeFirePowerButton);  // two damage a bullet
+    EXPECT_EQ(p.attackPreviewText->GetText(), line("12"));
+}
+
 TEST(AutoplayTankTest, TheBotSpendsThePointsThroughThePanelAndDrivesToTheFinish) {
     Panel panel(200);
     AutoplayTank bot;
