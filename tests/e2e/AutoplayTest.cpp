@@ -217,7 +217,7 @@ TEST(AutoplayTest, ADeathIsRevivedWhenAnAdvertisementFillsAndEndsTheLevelWhenNon
     };
     for (const Case& c : {Case{"1", "completed", true}, Case{"0", "failed", false}}) {
         const GameRun run =
-            Play("--autoplay --level 60 --seed 28",
+            Play("--autoplay --level 60 --seed 48",
                  std::string("ORVANTA_ADS_FILL_RATE=") + c.fillRate + " ORVANTA_ADS_LOAD_DELAY=0");
         ASSERT_EQ(run.status, 0) << run.errors;
         ASSERT_EQ(run.report["levels"].size(), 1u);
