@@ -100,10 +100,13 @@ pid_t Start(const RunSpec& spec, const fs::path& folder, const RunOptions& optio
     return pid;
 }
 
-void Finish(const Running& run, int status, bool timedOut, RunResult& result) {
+// `waitError` is the errno of a failed wait (0 when the wait worked).
+void Finish(const Running& run, int status, bool timedOut, int waitError, RunResult& result) {
     const std::string log = ReadFile(run.folder / "log.txt");
     if (timedOut) {
         result.problem = "no end after the time allowed; killed";
+    } else if (waitError != 0) {
+        result.problem = std::string("cannot wait for the game: ") + std::strerror(waitError);
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         result.problem = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                            : "killed by signal " + std::to_string(WTERMSIG(status));
@@ -168,6 +171,7 @@ std::vector<RunResult> PlayAll(const std::vector<RunSpec>& specs, const RunOptio
         for (std::size_t i = 0; i < running.size();) {
             int status = 0;
             const pid_t done = waitpid(running[i].pid, &status, WNOHANG);
+            const int waitError = done < 0 ? errno : 0;
             const bool late = std::chrono::steady_clock::now() - running[i].started > timeout;
             if (done == 0 && !late) {
                 ++i;
@@ -177,7 +181,7 @@ std::vector<RunResult> PlayAll(const std::vector<RunSpec>& specs, const RunOptio
                 kill(running[i].pid, SIGKILL);
                 waitpid(running[i].pid, &status, 0);
             }
-            Finish(running[i], status, done == 0, results[running[i].index]);
+            Finish(running[i], status, done == 0, waitError, results[running[i].index]);
             running.erase(running.begin() + static_cast<long>(i));
             any = true;
         }
