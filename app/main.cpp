@@ -14,6 +14,7 @@
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "game/bot/Autoplay.h"
+#include "game/bot/BotProfile.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/IngameScene.h"
 #include "game/scenes/PersistentObjects.h"
@@ -80,6 +81,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const Orvanta::BotProfile* profile =
+        options.bot.empty() ? &Orvanta::DefaultBotProfile() : Orvanta::FindBotProfile(options.bot);
+    if (!profile) {
+        std::string names;
+        for (const Orvanta::BotProfile& known : Orvanta::BotProfiles()) {
+            names += (names.empty() ? "" : ", ") + std::string(known.name);
+        }
+        std::fprintf(stderr, "orvanta: --bot wants one of %s, not '%s'\n", names.c_str(),
+                     options.bot.c_str());
+        return 2;
+    }
     Orvanta::SetTestingLevelOverride(options.level);
     Orvanta::Autoplay* autoplay = nullptr;
     if (options.autoplay) {
@@ -91,6 +103,7 @@ int main(int argc, char** argv) {
         autoplay->levels = options.levels;
         autoplay->firstLevel = options.level;
         autoplay->reportPath = options.report;
+        autoplay->profile = profile;
     }
     engine::SceneManager::LoadScene(first);
     if (options.screenshot.empty()) {

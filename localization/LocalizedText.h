@@ -69,6 +69,8 @@ inline constexpr int32_t Close = 47;
 inline constexpr int32_t Points = 48;
 inline constexpr int32_t YourRank = 49;
 inline constexpr int32_t Locked = 50;
+/// "{0}" walls, "{1}" damage per second, "{2}" health of the first wall.
+inline constexpr int32_t AttackPreview = 51;
 /// The number of keys every language file defines.
-inline constexpr int32_t Count = 50;
+inline constexpr int32_t Count = 51;
 }  // namespace TextLine

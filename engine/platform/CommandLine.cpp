@@ -93,13 +93,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
             if (!value(options.report)) {
                 return ParseResult::Error;
             }
+        } else if (a == "--bot") {
+            if (!value(options.bot)) {
+                return ParseResult::Error;
+            }
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return ParseResult::Error;
         }
     }
-    if (!options.autoplay && (!options.report.empty() || options.levels != 1)) {
-        error = std::string(options.report.empty() ? "--levels" : "--report") +
+    if (!options.autoplay &&
+        (!options.report.empty() || options.levels != 1 || !options.bot.empty())) {
+        error = std::string(!options.bot.empty()     ? "--bot"
+                            : options.report.empty() ? "--levels"
+                                                     : "--report") +
                 " is for the bot; add --autoplay";
         return ParseResult::Error;
     }
@@ -125,6 +132,7 @@ std::string CommandLineHelp(const std::string& program) {
            "  --level N          play level N as a testing level (the saved data is untouched)\n"
            "  --levels N         with --autoplay: play N levels in a row (default 1)\n"
            "  --report FILE      with --autoplay: write what happened to FILE as JSON\n"
+           "  --bot NAME         with --autoplay: play as expert (default), casual or novice\n"
            "  --help             show this text\n";
 }
 

@@ -23,6 +23,7 @@ struct AppOptions {
     int32_t level = 0;      // play this level as the testing level; 0 = the saved one
     int32_t levels = 1;     // levels the bot plays in a row
     std::string report;     // where the bot writes its report (JSON)
+    std::string bot;        // the bot's player profile; empty = the game's default
 };
 
 enum class ParseResult { Run, Help, Error };

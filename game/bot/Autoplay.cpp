@@ -1,5 +1,6 @@
 #include "game/bot/Autoplay.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -221,6 +222,8 @@ void Autoplay::PlayLevel() {
     const TankSeat* tank = ingame->tankController;
     if (!tankBot && tank && player->GetTransform().Parent() == &tank->GetTransform()) {
         tankBot.emplace();
+        tankBot->SetProfile(*profile, dice);
+        current.pointsAtTank = player->CurrentPoint();
     }
     if (tankBot) {
         // A crash throws the character off the tank; that is the tank's end, not a death.
@@ -272,6 +275,11 @@ void Autoplay::BeginLevel(const IngameManager& ingame) {
     current.level = ingame.CurrentLevel();
     current.deaths.reserve(4);  // a death and a revive or two, recorded mid-level
     levelFrames = 0;
+    // Each level of a run rolls its own dice, all fixed by the run's seed.
+    dice = BotDice(engine::Random::CurrentSeed() * 0x9E3779B97F4A7C15ull +
+                   static_cast<uint64_t>(levelsDone));
+    finger.stepShare = profile->dragStepShare;
+    arcLandingZ = -1.0f;
     startZ = PlayerController::Instance()->GetTransform().Position().z;
     lastZ = startZ;
     deathRecorded = false;
@@ -312,6 +320,7 @@ void Autoplay::WriteReport() {
         reported = true;
     }
     report.seed = engine::Random::CurrentSeed();
+    report.bot = std::string(profile->name);
     report.savedLevel = PlayerDataHandler::GetCurrentLevel();
     report.totalCoins = PlayerDataHandler::GetTotalCoin();
     for (const DailyClaim& claim : menus.DailyClaims()) {
@@ -421,8 +430,59 @@ void Autoplay::Steer() {
     const float landingZ = startZ + (passed + 1.0f) * kPlatformPitch;
     const float framesLeft = (landingZ - p.z) / zPerFrame;
     const float gain = player->swipeSpeed * engine::Time::DeltaTime();
-    const float reach = framesLeft * AutoplayFinger::MaxStepPerFrame(*camera, gain) * kReachShare;
-    finger.Steer(*camera, p.x, ChooseTargetX(landingZ, p.x, reach), gain);
+    const float reach = framesLeft * AutoplayFinger::MaxStepPerFrame(*camera, gain) * kReachShare *
+                        (profile->dragStepShare / AutoplayFinger::kStepShare);
+    float targetX = p.x;
+    if (!profile->Hesitates()) {
+        targetX = ChooseTargetX(landingZ, p.x, reach);
+    } else if (Hesitate(landingZ, p.x, reach, targetX)) {
+        finger.Lift();
+        return;
+    }
+    finger.Steer(*camera, p.x, targetX, gain);
+}
+
+bool Autoplay::Hesitate(float landingZ, float x, float reach, float& targetX) {
+    if (landingZ != arcLandingZ) {
+        // A new bounce: the next platform is a new one to take in.
+        arcLandingZ = landingZ;
+        reactionLeft = dice.Between(profile->reactionMinSeconds, profile->reactionMaxSeconds);
+        arcMiss = dice.Between(-profile->missWorldUnits, profile->missWorldUnits);
+        arcRandom = !dice.Chance(profile->bestTileChance);
+        arcTargetX.reset();
+    }
+    if (reactionLeft > 0.0f) {
+        reactionLeft -= engine::Time::DeltaTime();
+        if (reactionLeft > 0.0f) {
+            return true;
+        }
+        // Seen at last: a tile picked at random stays picked for the rest of the bounce.
+        if (arcRandom) {
+            arcTargetX = RandomSafeTileX(landingZ);
+        }
+    }
+    targetX = (arcTargetX ? *arcTargetX : ChooseTargetX(landingZ, x, reach)) + arcMiss;
+    return false;
+}
+
+std::optional<float> Autoplay::RandomSafeTileX(float landingZ) {
+    const PoolManager* pool = PoolManager::Instance();
+    if (!pool) {
+        return std::nullopt;
+    }
+    std::array<float, 16> safe{};  // more tiles than a platform ever holds
+    std::size_t count = 0;
+    for (const GroundController* tile : pool->ListGroundController()) {
+        const glm::vec3 t = tile->GetTransform().Position();
+        if (tile->Object().ActiveSelf() && std::abs(t.z - landingZ) <= 0.5f &&
+            !ObstacleNear(*pool, t, kSameSpot) && count < safe.size()) {
+            safe[count++] = t.x;
+        }
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return safe[dice.Index(count)];
 }
 
 float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {

@@ -25,6 +25,7 @@
 #include "game/bot/AutoplayMenus.h"
 #include "game/bot/AutoplayScreens.h"
 #include "game/bot/AutoplayTank.h"
+#include "game/bot/BotProfile.h"
 #include "game/bot/RunReport.h"
 
 namespace Orvanta {
@@ -43,6 +44,7 @@ public:
     int32_t levels = 1;      // levels to play in a row
     int32_t firstLevel = 0;  // played as the testing level (then +1 each); 0 = the saved one
     std::string reportPath;  // where the report goes; empty = no file
+    const BotProfile* profile = &DefaultBotProfile();  // the kind of player it is
 
     /// Every level asked for has ended (and the report is written).
     bool Finished() const { return finished; }
@@ -75,6 +77,11 @@ private:
     /// The x of the best tile at depth `landingZ` that the character can reach from `x` by
     /// `reach`; `x` itself when there is no tile there.
     float ChooseTargetX(float landingZ, float x, float reach) const;
+    /// A profile that hesitates: decides how the arc landing at `landingZ` is played when it
+    /// begins, and whether the finger is still waiting. Sets `targetX` once it has decided.
+    bool Hesitate(float landingZ, float x, float reach, float& targetX);
+    /// The x of a random tile without an obstacle at `landingZ`; nullopt when there is none.
+    std::optional<float> RandomSafeTileX(float landingZ);
     void RecordDeathCause();
     void CountLandings();
     void MeasureFrame();
@@ -95,6 +102,13 @@ private:
     float startZ = 0.0f;
     float lastZ = 0.0f;
     float zPerFrame = 10.0f / 56.0f;  // the arc's pace, as last seen
+    BotDice dice{0};                  // rolled afresh from the seed as each level begins
+    // How a hesitating profile plays the current arc (see Hesitate).
+    float arcLandingZ = -1.0f;
+    float reactionLeft = 0.0f;        // seconds before the finger moves
+    bool arcRandom = false;           // this bounce goes for any safe tile
+    std::optional<float> arcTargetX;  // the tile picked at random; nullopt = the best one
+    float arcMiss = 0.0f;             // world units off the tile's middle
     bool deathRecorded = false;
     bool reviveCounted = false;  // the death before the revive was counted and re-armed
     bool finished = false;

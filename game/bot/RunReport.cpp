@@ -37,6 +37,7 @@ std::string RunReport::ToJson() const {
                                  {"result", l.result},
                                  {"reachedTank", l.reachedTank},
                                  {"points", l.points},
+                                 {"pointsAtTank", l.pointsAtTank},
                                  {"platforms", l.platforms},
                                  {"frames", l.frames},
                                  {"coinsCollected", l.coinsCollected},
@@ -50,6 +51,7 @@ std::string RunReport::ToJson() const {
     }
     const Json report{
         {"seed", seed},
+        {"bot", bot},
         {"startupMs", startupMs},
         {"levels", levelList},
         {"savedLevel", savedLevel},

@@ -14,6 +14,8 @@ struct LevelReport {
     std::string result;  // "reached_tank", "completed" or "failed"
     bool reachedTank = false;
     int32_t points = 0;
+    // What the figure brought into the tank, before the upgrades.
+    int32_t pointsAtTank = 0;
     int32_t platforms = 0;  // platforms landed on
     int64_t frames = 0;
     int32_t coinsCollected = 0;
@@ -30,6 +32,8 @@ struct DailyClaimReport {
 
 struct RunReport {
     uint64_t seed = 0;
+    // The player profile that played.
+    std::string bot = "expert";
     int64_t startupMs = 0;  // process start to the first frame of the home screen
     std::vector<LevelReport> levels;
     int32_t savedLevel = 0;

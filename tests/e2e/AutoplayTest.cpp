@@ -91,12 +91,13 @@ TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollecte
         const Json& r = run.report;
         ASSERT_TRUE(r.is_object()) << "seed " << seed;
         EXPECT_EQ(Keys(r),
-                  (std::vector<std::string>{"seed", "startupMs", "levels", "savedLevel",
+                  (std::vector<std::string>{"seed", "bot", "startupMs", "levels", "savedLevel",
                                             "totalCoins", "dailyClaims", "unlocked", "frameCpuUs",
                                             "heapAllocationsPerFrameAfterWarmup"}));
         // A fresh start has day 1 of the daily reward due, and the bot claims it.
         EXPECT_EQ(r["dailyClaims"], Json::parse(R"([{"day":1,"coins":100}])")) << "seed " << seed;
         EXPECT_EQ(r["seed"], seed);
+        EXPECT_EQ(r["bot"], "expert") << "the bot of every existing command";
         // The run began by pressing play on the home screen.
         EXPECT_GT(r["startupMs"].get<int>(), 0);
         EXPECT_EQ(Keys(r["frameCpuUs"]), (std::vector<std::string>{"mean", "p99", "max"}));
@@ -107,9 +108,9 @@ TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollecte
         int banked = 0;
         for (const Json& level : r["levels"]) {
             EXPECT_EQ(Keys(level),
-                      (std::vector<std::string>{"level", "result", "reachedTank", "points",
-                                                "platforms", "frames", "coinsCollected", "revived",
-                                                "deaths", "coinsBanked"}));
+                      (std::vector<std::string>{
+                          "level", "result", "reachedTank", "points", "pointsAtTank", "platforms",
+                          "frames", "coinsCollected", "revived", "deaths", "coinsBanked"}));
             // Every end screen's claim banks exactly what the level collected.
             EXPECT_EQ(level["coinsBanked"], level["coinsCollected"]) << "seed " << seed;
             banked += level["coinsBanked"].get<int>();
@@ -177,21 +178,26 @@ TEST_F(DesignerCopy, WallsThatCannotBeShotDownEndTheLevelInACrash) {
 }
 
 TEST(AutoplayTest, ASeedReplaysToTheSameReport) {
-    GameRun first = Play("--autoplay --seed 5 --levels 2 --level 3");
-    GameRun second = Play("--autoplay --seed 5 --levels 2 --level 3");
-    ASSERT_EQ(first.status, 0) << first.errors;
-    ASSERT_EQ(second.status, 0) << second.errors;
-    ASSERT_EQ(first.report["levels"].size(), 2u);
-    EXPECT_EQ(first.report["levels"][0]["level"], 3);
-    EXPECT_EQ(first.report["levels"][1]["level"], 4);
-    // The measurements may differ between two runs: frame times, and the allocations, which
-    // follow when the advertising stand-in's start-up thread finishes.
-    for (Json* report : {&first.report, &second.report}) {
-        report->erase("startupMs");
-        report->erase("frameCpuUs");
-        report->erase("heapAllocationsPerFrameAfterWarmup");
+    // The casual player's hesitations and misses are rolled from the seed too.
+    for (const std::string bot : {"expert", "casual"}) {
+        const std::string command = "--autoplay --seed 5 --levels 2 --level 3 --bot " + bot;
+        GameRun first = Play(command);
+        GameRun second = Play(command);
+        ASSERT_EQ(first.status, 0) << first.errors;
+        ASSERT_EQ(second.status, 0) << second.errors;
+        EXPECT_EQ(first.report["bot"], bot);
+        ASSERT_EQ(first.report["levels"].size(), 2u);
+        EXPECT_EQ(first.report["levels"][0]["level"], 3);
+        EXPECT_EQ(first.report["levels"][1]["level"], 4);
+        // The measurements may differ between two runs: frame times, and the allocations,
+        // which follow when the advertising stand-in's start-up thread finishes.
+        for (Json* report : {&first.report, &second.report}) {
+            report->erase("startupMs");
+            report->erase("frameCpuUs");
+            report->erase("heapAllocationsPerFrameAfterWarmup");
+        }
+        EXPECT_EQ(first.report, second.report) << bot;
     }
-    EXPECT_EQ(first.report, second.report);
 }
 
 TEST_F(DesignerCopy, BadDesignerDataStopsTheGameWithOneMessage) {
@@ -233,7 +239,7 @@ TEST(AutoplayTest, ADeathIsRevivedWhenAnAdvertisementFillsAndEndsTheLevelWhenNon
     };
     for (const Case& c : {Case{"1", "completed", true}, Case{"0", "failed", false}}) {
         const GameRun run =
-            Play("--autoplay --level 60 --seed 28",
+            Play("--autoplay --level 60 --seed 48",
                  std::string("ORVANTA_ADS_FILL_RATE=") + c.fillRate + " ORVANTA_ADS_LOAD_DELAY=0");
         ASSERT_EQ(run.status, 0) << run.errors;
         ASSERT_EQ(run.report["levels"].size(), 1u);

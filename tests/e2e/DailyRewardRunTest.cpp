@@ -113,7 +113,7 @@ TEST(DailyRewardRunTest, ADayLaterTheNextDayIsClaimedAndWithTheClockSetBackNothi
     for (const auto& [key, value] : first.report.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"seed", "startupMs", "levels", "savedLevel",
+    EXPECT_EQ(keys, (std::vector<std::string>{"seed", "bot", "startupMs", "levels", "savedLevel",
                                               "totalCoins", "dailyClaims", "unlocked", "frameCpuUs",
                                               "heapAllocationsPerFrameAfterWarmup"}));
     EXPECT_EQ(first.report["dailyClaims"], Json::parse(R"([{"day":1,"coins":100}])"));
