@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/App.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/app/StatsOverlay.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Random.h"
@@ -42,6 +45,18 @@ int main(int argc, char** argv) {
             break;
     }
 
+    if (options.listNotifications) {
+        // For a tester and the tests: what the game left scheduled when it last went away.
+        for (const engine::ScheduledNotification& n : engine::LocalNotifications::Scheduled()) {
+            nlohmann::ordered_json line;
+            line["channel"] = n.channel;
+            line["title"] = n.title;
+            line["text"] = n.text;
+            line["fireTime"] = engine::LocalNotifications::FireTimeText(n.fireTime);
+            std::puts(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        }
+        return 0;
+    }
     if (options.seed) {
         engine::Random::Seed(*options.seed);
     }

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
@@ -31,6 +32,7 @@ double MsSince(Clock::time_point t) {
 // A frame that took longer than this (a stall, a debugger stop, a dragged window) is counted
 // as this long, so the fixed-step loop does not try to catch up seconds of physics at once.
 constexpr float kMaxFrameTime = 0.1f;
+constexpr double kNotificationCheckSeconds = 1.0;
 }  // namespace
 
 App::App(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
@@ -134,6 +136,14 @@ void App::Tick() {
 
     // 9. Destruction.
     scene_->FlushDestroyed();
+
+    // 10. The platform's own work between frames: a scheduled notification whose time has come
+    //     (checked about once a second of real time).
+    notificationClock_ += real;
+    if (notificationClock_ >= kNotificationCheckSeconds) {
+        notificationClock_ = 0.0;
+        LocalNotifications::ShowDue(Device::Now());
+    }
     backend_->Present();
     stats_.frameMs = MsSince(frameStart);
     if (firstFrameMs_ == 0.0) {
@@ -165,6 +175,9 @@ int App::Run(int64_t maxFrames) {
     for (int64_t frame = 0; !quit_ && (maxFrames <= 0 || frame < maxFrames); ++frame) {
         Tick();
     }
+    // Leaving the game is the desktop's way of sending it to the background for good: what a
+    // phone game does on its way out (schedule its reminders) it does here too.
+    SetApplicationPaused(true);
     return exitCode_;
 }
 

@@ -9,6 +9,7 @@
 //   7. routines and delayed calls that are due
 //   8. LateUpdate, draw, end-of-frame routines
 //   9. destroy what was marked for destruction
+//  10. the platform's own work between frames (notifications whose time has come)
 // The backend supplies the frame time and events (headless: exactly 1/60 s, no window). The
 // App makes its physics and sound when it is made, so nothing joins the loop by being used.
 
@@ -132,6 +133,7 @@ private:
     std::unique_ptr<Scene> scene_;
     FrameStats stats_;
     double accumulator_ = 0.0;
+    double notificationClock_ = 0.0;
     double firstFrameMs_ = 0.0;
     int exitCode_ = 0;
     bool quit_ = false;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <string>
@@ -14,6 +15,7 @@
 #endif
 
 #include "engine/platform/Input.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
@@ -22,6 +24,24 @@
 namespace engine {
 
 namespace {
+
+// The game's icon on the window (the one its notifications show); a missing file only leaves
+// the desktop's default icon.
+void SetIcon(SDL_Window* window) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(LocalNotifications::IconPath().c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        return;
+    }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
+
 // Without a working vsync the loop is held to this rate so it does not burn a core.
 constexpr int kFallbackFrameRate = 60;
 
@@ -103,6 +123,7 @@ struct SdlBackend::Impl {
         if (!window) {
             return false;
         }
+        SetIcon(window);
         context = SDL_GL_CreateContext(window);
         if (!context) {
             SDL_DestroyWindow(window);
@@ -169,10 +190,12 @@ void SdlBackend::Impl::Handle(App& app, const SDL_Event& e) {
                     app.Quit(0);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     Pause(app, true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     Pause(app, false);
                     break;

@@ -97,6 +97,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
             if (!value(options.bot)) {
                 return ParseResult::Error;
             }
+        } else if (a == "--list-notifications") {
+            options.listNotifications = true;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return ParseResult::Error;
@@ -133,6 +135,7 @@ std::string CommandLineHelp(const std::string& program) {
            "  --levels N         with --autoplay: play N levels in a row (default 1)\n"
            "  --report FILE      with --autoplay: write what happened to FILE as JSON\n"
            "  --bot NAME         with --autoplay: play as expert (default), casual or novice\n"
+           "  --list-notifications  print the scheduled reminders, one JSON object a line\n"
            "  --help             show this text\n";
 }
 

@@ -24,6 +24,9 @@ struct AppOptions {
     int32_t levels = 1;     // levels the bot plays in a row
     std::string report;     // where the bot writes its report (JSON)
     std::string bot;        // the bot's player profile; empty = the game's default
+
+    // Print the scheduled notifications and exit.
+    bool listNotifications = false;
 };
 
 enum class ParseResult { Run, Help, Error };
