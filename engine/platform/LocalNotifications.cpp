@@ -228,6 +228,7 @@ void Show(const ScheduledNotification& n) {
         return;
     }
     TheDesktop().displayed.push_back(shown);
+    Log::Info("notification \"" + n.title + "\" shown on the desktop");
 }
 
 }  // namespace

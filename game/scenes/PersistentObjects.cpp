@@ -23,6 +23,7 @@
 #include "game/scenes/ServicesConfig.h"
 #include "game/screens/DailyRewardViewController.h"
 #include "game/screens/ViewManager.h"
+#include "game/services/NotificationManager.h"
 #include "game/services/ShareManager.h"
 #include "game/sound/GameSounds.h"
 #include "game/sound/SoundManager.h"
@@ -100,6 +101,7 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
     registry.characterContainer = &characters;
     registry.shareManager = &share;
     registry.dailyRewardManager = &dailyReward;
+    registry.notificationManager = &root.AddComponent<NotificationManager>();
     AddAdServices(root, registry, ads);
 }
 

@@ -8,11 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Preferences.h"
 #include "game/economy/DailyRewardManager.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -29,36 +28,13 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 const fs::path kGame = fs::path(ORVANTA_BINARY_DIR) / "app" / "orvanta";
+using orvanta_test::GameRun;
 const fs::path kData = ORVANTA_DATA_SOURCE_DIR;
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct GameRun {
-    int status = -1;
-    Json report;
-    std::string errors;
-};
 
 // One run of the game over `dataDir`, with `environment` in front of the command.
 GameRun Play(const fs::path& dataDir, const std::string& arguments,
              const std::string& environment = "") {
-    const fs::path report = dataDir / "report.json";
-    const fs::path errors = dataDir / "stderr.txt";
-    fs::remove(report);
-    const std::string command = "ORVANTA_DATA_DIR='" + dataDir.string() + "' " + environment +
-                                " '" + kGame.string() + "' --headless " + arguments +
-                                " --report '" + report.string() + "' 2> '" + errors.string() + "'";
-    GameRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (fs::exists(report)) {
-        run.report = Json::parse(Read(report), nullptr, false);
-    }
-    run.errors = Read(errors);
-    return run;
+    return orvanta_test::RunGame(dataDir, arguments, environment);
 }
 
 // The saved record the runs left in `dataDir`.
@@ -72,7 +48,7 @@ Json StoredRecord(const fs::path& dataDir) {
 
 std::vector<std::string> RosterNames() {
     std::vector<std::string> names;
-    const Json services = Json::parse(Read(kData / "config" / "services.json"));
+    const Json services = Json::parse(orvanta_test::ReadFile(kData / "config" / "services.json"));
     for (const Json& entry : services["characterContainer"]["characterInforControllers"]) {
         names.push_back(entry["characterName"]);
     }
@@ -178,7 +154,7 @@ TEST(DailyRewardRunTest, BadRosterOrRewardDataStopsTheGameWithOneMessage) {
         const fs::path assets = orvanta_test::MakeTempDir("orvanta-e2e-assets");
         fs::copy(kData, assets, fs::copy_options::recursive);
         const fs::path file = assets / "config" / c.file;
-        Json json = Json::parse(Read(file));
+        Json json = Json::parse(orvanta_test::ReadFile(file));
         c.edit(json);
         std::ofstream(file) << json.dump(2);
         const fs::path dir = orvanta_test::MakeTempDir("orvanta-e2e-data");
