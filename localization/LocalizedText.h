@@ -69,6 +69,8 @@ inline constexpr int32_t Close = 47;
 inline constexpr int32_t Points = 48;
 inline constexpr int32_t YourRank = 49;
 inline constexpr int32_t Locked = 50;
+inline constexpr int32_t UsernameInvalid = 51;
+inline constexpr int32_t UsernameExists = 52;
 /// The number of keys every language file defines.
-inline constexpr int32_t Count = 50;
+inline constexpr int32_t Count = 52;
 }  // namespace TextLine

@@ -16,6 +16,7 @@
 #include "game/scenes/AdsSetup.h"
 #include "game/scenes/EndGameView.h"
 #include "game/scenes/IngameHud.h"
+#include "game/scenes/LeaderboardSetup.h"
 #include "game/scenes/MenuViews.h"
 #include "game/scenes/ServicesConfig.h"
 #include "game/screens/ViewManager.h"
@@ -85,6 +86,7 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
     registry.characterContainer = &characters;
     registry.shareManager = &share;
     AddAdServices(root, registry, ads);
+    AddLeaderboardService(root, registry);
 }
 
 void BuildViewManager(engine::Scene& scene) {
@@ -101,6 +103,7 @@ void BuildViewManager(engine::Scene& scene) {
     views.reviveViewControllerTemplate = ReviveViewTemplate();
     views.endGameViewControllerTemplate = EndGameViewTemplate();
     views.characterViewControllerTemplate = CharacterViewTemplate();
+    views.leaderboardViewControllerTemplate = LeaderboardViewTemplate();
 }
 
 void BuildLocalization(engine::Scene& scene) {

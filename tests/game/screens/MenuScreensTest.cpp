@@ -166,7 +166,7 @@ TEST(HomeTest, TheWarningSignShowsARewardWaitingAndScreensNotInTheGameHaveNoButt
         ViewManager::Instance()->OnShowView(ViewType::HOME_VIEW);
         EXPECT_EQ(Home::View().warningSignTrans->Object().ActiveSelf(), fill > 0.0)
             << "fill rate " << fill;
-        EXPECT_FALSE(Home::View().leaderboardButtonTrans->Object().ActiveSelf());
+        EXPECT_TRUE(Home::View().leaderboardButtonTrans->Object().ActiveSelf());
         EXPECT_FALSE(Home::View().rewardButtonTrans->Object().ActiveSelf());
     }
 }
