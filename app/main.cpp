@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
         autoplay->levels = options.levels;
         autoplay->firstLevel = options.level;
         autoplay->reportPath = options.report;
+        autoplay->playerName = options.playerName;
     }
     engine::SceneManager::LoadScene(first);
     if (options.screenshot.empty()) {

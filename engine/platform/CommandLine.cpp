@@ -93,6 +93,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
             if (!value(options.report)) {
                 return ParseResult::Error;
             }
+        } else if (a == "--player-name") {
+            if (!value(options.playerName)) {
+                return ParseResult::Error;
+            }
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return ParseResult::Error;
@@ -101,6 +105,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
     if (!options.autoplay && (!options.report.empty() || options.levels != 1)) {
         error = std::string(options.report.empty() ? "--levels" : "--report") +
                 " is for the bot; add --autoplay";
+        return ParseResult::Error;
+    }
+    if (!options.autoplay && !options.playerName.empty()) {
+        error = "--player-name is for the bot; add --autoplay";
         return ParseResult::Error;
     }
     if (!options.screenshot.empty() && options.headless) {
@@ -125,6 +133,8 @@ std::string CommandLineHelp(const std::string& program) {
            "  --level N          play level N as a testing level (the saved data is untouched)\n"
            "  --levels N         with --autoplay: play N levels in a row (default 1)\n"
            "  --report FILE      with --autoplay: write what happened to FILE as JSON\n"
+           "  --player-name NAME with --autoplay: after the first completed level, choose NAME\n"
+           "                     on the leaderboard screen and wait for the list\n"
            "  --help             show this text\n";
 }
 

@@ -105,6 +105,7 @@ bool IsShown(const engine::ParticleSystem* effect) {
 }  // namespace
 
 void Autoplay::Awake() {
+    leaderboardVisit.playerName = playerName;
     lastAllocations = engine::AllocationCounter::Count();
     // A level's entry is written as it ends, in a frame that is still measured.
     report.levels.reserve(static_cast<std::size_t>(std::max(levels, 1)));
@@ -135,6 +136,16 @@ void Autoplay::LateUpdate() {
 }
 
 void Autoplay::WorkMenus() {
+    if (leaderboardVisit.Visiting()) {
+        if (leaderboardVisit.Work(screens)) {
+            return;
+        }
+        report.leaderboard = leaderboardVisit.Outcome();
+        if (levelsDone >= levels) {
+            Finish();
+            return;
+        }
+    }
     if (const engine::RectTransform* play = AutoplayScreens::ReadyPlayButton()) {
         if (report.startupMs == 0) {
             report.startupMs = static_cast<int64_t>(engine::App::MsSinceProcessStart());
@@ -174,15 +185,14 @@ void Autoplay::WorkEndScreen() {
         reported = true;
         ++levelsDone;
     }
-    if (levelsDone >= levels) {
-        WriteReport();
-        finished = true;
-        if (engine::App* app = engine::App::Current()) {
-            app->Quit(0);
-        }
+    // After the first won level the bot goes home to choose its name on the leaderboard.
+    const bool visit = leaderboardVisit.DueAfter(report.levels.back().result == "completed");
+    if (!visit && levelsDone >= levels) {
+        Finish();
         return;
     }
-    const engine::RectTransform* next = AutoplayScreens::LeadOnButton();
+    const engine::RectTransform* next =
+        visit ? AutoplayScreens::HomeButton() : AutoplayScreens::LeadOnButton();
     if (!next) {
         return;
     }
@@ -193,6 +203,17 @@ void Autoplay::WorkEndScreen() {
     if (!screens.TapHalfway()) {
         phase = Phase::Menus;
         screens.Reset();
+        if (visit) {
+            leaderboardVisit.BeginVisit();
+        }
+    }
+}
+
+void Autoplay::Finish() {
+    WriteReport();
+    finished = true;
+    if (engine::App* app = engine::App::Current()) {
+        app->Quit(0);
     }
 }
 

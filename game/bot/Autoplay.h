@@ -21,6 +21,7 @@
 
 #include "engine/scene/Component.h"
 #include "game/bot/AutoplayFinger.h"
+#include "game/bot/AutoplayLeaderboard.h"
 #include "game/bot/AutoplayScreens.h"
 #include "game/bot/AutoplayTank.h"
 #include "game/bot/RunReport.h"
@@ -41,6 +42,7 @@ public:
     int32_t levels = 1;      // levels to play in a row
     int32_t firstLevel = 0;  // played as the testing level (then +1 each); 0 = the saved one
     std::string reportPath;  // where the report goes; empty = no file
+    std::string playerName;  // chosen on the leaderboard after the first won level; empty = none
 
     /// Every level asked for has ended (and the report is written).
     bool Finished() const { return finished; }
@@ -60,6 +62,8 @@ private:
     void PlayLevel();
     /// Claims the coins, then presses next level or replay (or ends the run).
     void WorkEndScreen();
+    /// Writes the report and ends the game.
+    void Finish();
     void BeginLevel(const IngameManager& ingame);
     void EndLevel(const char* result, bool reachedTank);
     void PressTutorialButton();
@@ -81,6 +85,7 @@ private:
     LevelReport current;
     Phase phase = Phase::Menus;
     AutoplayScreens screens;
+    AutoplayLeaderboard leaderboardVisit;
     const IngameManager* level = nullptr;       // the level being played
     const IngameManager* endedLevel = nullptr;  // the last one ended (its scene may still be up)
     bool reported = true;                       // the ended level is in the report

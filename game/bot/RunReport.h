@@ -4,6 +4,7 @@
 // names, so they stay as they are.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,21 @@ struct LevelReport {
     int32_t coinsBanked = 0;          // what the level's end screen added to the total
 };
 
+/// What the leaderboard view showed when the bot visited it: "form", "list" or "unavailable",
+/// the chosen name's rank in the list (0 when it is not there) and the list's entries.
+struct LeaderboardOutcome {
+    std::string panel;
+    int32_t rank = 0;
+    int32_t entries = 0;
+};
+
 struct RunReport {
     uint64_t seed = 0;
     int64_t startupMs = 0;  // process start to the first frame of the home screen
     std::vector<LevelReport> levels;
     int32_t savedLevel = 0;
     int32_t totalCoins = 0;
+    std::optional<LeaderboardOutcome> leaderboard;  // only when the bot visited the board
     double frameCpuUsMean = 0.0;
     double frameCpuUsP99 = 0.0;
     double frameCpuUsMax = 0.0;

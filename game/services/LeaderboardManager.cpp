@@ -188,6 +188,13 @@ std::vector<LeaderboardParams> LeaderboardManager::SortAndCut(
     return entries;
 }
 
+void LeaderboardManager::Awake() {
+    // The client joins the loop's systems now, while the scene is built: the first request
+    // may come from a press, which the loop hands out while it steps its systems, and a system
+    // added then would change the list being walked.
+    Http();
+}
+
 void LeaderboardManager::OnDestroy() {
     *alive = false;
 }

@@ -77,6 +77,7 @@ public:
     /// `text` with the private code replaced by "***", for anything that is logged.
     std::string Redacted(std::string text) const;
 
+    void Awake() override;
     void OnDestroy() override;
 
 private:
