@@ -38,8 +38,8 @@ const glm::vec4 kError{1.0f, 0.35f, 0.35f, 1.0f};
 const glm::vec4 kAccent{1.0f, 0.55f, 0.15f, 1.0f};
 const glm::vec4 kButton{0.22f, 0.50f, 0.95f, 1.0f};
 
-constexpr float kRowHeight = 88.0f;
-constexpr float kRowSpacing = 100.0f;
+constexpr float kRowHeight = 84.0f;
+constexpr float kRowSpacing = 96.0f;
 constexpr int kNameLimit = 20;  // characters that fit a row
 
 RectTransform& Panel(SceneObject& root, const char* name, glm::vec2 at, glm::vec2 size) {
@@ -69,12 +69,12 @@ void BuildForm(SceneObject& root, LeaderboardViewController& view) {
     auto& input = field.Object().AddComponent<engine::InputField>();
     input.characterLimit = kNameLimit;
     RectTransform& typed = ui::Fill(field.Object(), "Text");
-    typed.Stretch({36.0f, 0.0f}, {-36.0f, 0.0f});
+    typed.Stretch({36.0f, 0.0f}, {36.0f, 0.0f});
     engine::Text& text = ui::Label(typed, "", 62.0f, kFieldInk);
     text.alignment = engine::TextAnchor::MiddleLeft;
     text.caretColor = kFieldInk;
     RectTransform& hint = ui::Fill(field.Object(), "Placeholder");
-    hint.Stretch({36.0f, 0.0f}, {-36.0f, 0.0f});
+    hint.Stretch({36.0f, 0.0f}, {36.0f, 0.0f});
     engine::Text& placeholder = ui::LocalizedLabel(hint, TextLine::UserName, 62.0f, kHint);
     placeholder.alignment = engine::TextAnchor::MiddleLeft;
     input.textComponent = &text;
@@ -101,10 +101,10 @@ void BuildForm(SceneObject& root, LeaderboardViewController& view) {
 }
 
 void BuildList(SceneObject& root, LeaderboardViewController& view) {
-    RectTransform& list = Panel(root, "LeaderboardPanel", {0.0f, 20.0f}, {1000.0f, 1360.0f});
-    // Thirteen rows fit the panel.
+    // Between the own rank and the close button; twelve rows fit.
+    RectTransform& list = Panel(root, "LeaderboardPanel", {0.0f, 15.0f}, {1000.0f, 1210.0f});
     RectTransform& content =
-        ui::Element(list.Object(), "Content", {0.5f, 1.0f}, {0.0f, -30.0f}, {940.0f, 1300.0f});
+        ui::Element(list.Object(), "Content", {0.5f, 1.0f}, {0.0f, -30.0f}, {940.0f, 1150.0f});
     view.contentTrans = &content;
     view.rowSpacing = kRowSpacing;
     view.leaderboardPanelTrans = &list;
@@ -138,8 +138,9 @@ void BuildHeader(SceneObject& root, LeaderboardViewController& view) {
 }
 
 void BuildCloseButton(SceneObject& root, LeaderboardViewController& view) {
+    // Clear of a banner along the bottom edge, like the home screen's row.
     RectTransform& close =
-        ui::CentredElement(root, "CloseButton", {0.5f, 0.0f}, {0.0f, 150.0f}, {170.0f, 170.0f});
+        ui::CentredElement(root, "CloseButton", {0.5f, 0.0f}, {0.0f, 270.0f}, {170.0f, 170.0f});
     ui::ShapeButton(close, ImageShape::Circle, kButton).onClick.Subscribe([&view] {
         view.OnClickCloseButton();
     });
@@ -169,15 +170,17 @@ engine::TemplateRef LeaderboardItemTemplate() {
         ui::Shape(row, ImageShape::RoundedRectangle, kRow).cornerRadius = 28.0f;
         auto& item = root.AddComponent<LeaderboardItemController>();
         RectTransform& name = ui::Fill(root, "UsernameText");
-        name.Stretch({36.0f, 0.0f}, {-260.0f, 0.0f});
+        name.Stretch({36.0f, 0.0f}, {330.0f, 0.0f});
         item.usernameText = &ui::Label(name, "", 52.0f, kWhite, true);
         item.usernameText->alignment = engine::TextAnchor::MiddleLeft;
         item.usernameText->bestFit = true;
         item.usernameText->bestFitMinSize = 26.0f;
         RectTransform& level = ui::Fill(root, "LevelText");
-        level.Stretch({680.0f, 0.0f}, {-36.0f, 0.0f});
+        level.Stretch({620.0f, 0.0f}, {36.0f, 0.0f});
         item.levelText = &ui::Label(level, "", 48.0f, kWhite);
         item.levelText->alignment = engine::TextAnchor::MiddleRight;
+        item.levelText->bestFit = true;
+        item.levelText->bestFitMinSize = 24.0f;
     });
 }
 
