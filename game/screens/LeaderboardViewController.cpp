@@ -1,6 +1,6 @@
 #include "game/screens/LeaderboardViewController.h"
 
-#include <regex>
+#include <algorithm>
 #include <utility>
 
 #include "engine/scene/Scene.h"
@@ -38,10 +38,13 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 bool LeaderboardViewController::IsValidUsernameForm(const std::string& username) {
+    // "A" to "z" in character-code order, which takes in "[", "\", "]", "^", "_" and "`" too.
+    const auto letter = [](char c) { return c >= 'A' && c <= 'z'; };
     // Only the space among the blanks, and no "|": a name is one field of a board line, and
     // a "|", tab or line feed in it would break every line that carries it.
-    static const std::regex kForm("^[A-z][A-z. ]+$");
-    return std::regex_match(username, kForm);
+    const auto later = [&letter](char c) { return letter(c) || c == '.' || c == ' '; };
+    return username.size() >= 2 && letter(username.front()) &&
+           std::all_of(username.begin() + 1, username.end(), later);
 }
 
 bool LeaderboardViewController::Current(uint32_t show) const {
