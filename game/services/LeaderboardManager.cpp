@@ -86,14 +86,34 @@ void LeaderboardManager::SetPlayerLeaderboardData() {
                             std::to_string(level);
     engine::Log::Info("leaderboard: posting level " + std::to_string(level) + " to " +
                       Redacted(url));
-    if (engine::HttpClient* http = Http()) {
-        // Sent and forgotten: a lost post is made good by the next completed level.
-        http->Get(url, nullptr);
+    engine::HttpClient* http = Http();
+    if (!http) {
+        return;
     }
+    // Sent and forgotten: its answer is not read, and a lost post is made good by the next
+    // completed level. Only its end is awaited, by the board reads asked for meanwhile.
+    ++postsInFlight;
+    http->Get(url, [this, alive = alive](const engine::HttpResponse&) {
+        if (!*alive || --postsInFlight > 0) {
+            return;
+        }
+        std::vector<std::function<void()>> waiting = std::move(readsAfterPosts);
+        readsAfterPosts.clear();
+        for (const auto& read : waiting) {
+            read();
+        }
+    });
 }
 
 void LeaderboardManager::RequestList(
     std::function<void(bool succeeded, const std::string& body)> onDone) {
+    // A read asked for while a post is out goes after it, so the player who has just chosen a
+    // name finds it on the list shown next.
+    if (postsInFlight > 0) {
+        readsAfterPosts.push_back(
+            [this, onDone = std::move(onDone)]() mutable { RequestList(std::move(onDone)); });
+        return;
+    }
     engine::HttpClient* http = Http();
     if (!http) {
         engine::Log::Error("leaderboard: no frame loop to run the request on");

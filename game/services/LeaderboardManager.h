@@ -56,7 +56,8 @@ public:
 
     /// True when a user name is saved.
     bool IsSetUsername() const;
-    /// Posts the saved user name with the saved level; the answer is not read.
+    /// Posts the saved user name with the saved level; the answer is not read, but board reads
+    /// asked for before it ended go after it.
     void SetPlayerLeaderboardData();
     /// True when the board could be read.
     void CheckConnectedToDreamloServices(ConnectedCallback callback);
@@ -87,6 +88,9 @@ private:
 
     // Answers that arrive after the manager is gone are dropped.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Posts not yet ended, and the board reads that wait for them.
+    int postsInFlight = 0;
+    std::vector<std::function<void()>> readsAfterPosts;
 };
 
 }  // namespace Orvanta

@@ -184,7 +184,9 @@ TEST(LeaderboardViewTest, TheFormRefusesAWrongNameAndATakenOneAndSavesPostsAndRa
     EXPECT_EQ(PlayerDataHandler::GetUserName(), "Al Bo");
     EXPECT_EQ(view.localUsernameText->GetText(), "N/A. Al Bo");
     ASSERT_TRUE(home.WaitFor([&] { return view.ListFilled(); }));
-    ASSERT_TRUE(home.WaitFor([&] { return board.server.Entries().size() == 3; }));
+    // The list is read once the post has ended, so the new name is on it.
+    EXPECT_EQ(view.localUsernameText->GetText(), "#3. Al Bo");
+    ASSERT_EQ(board.server.Entries().size(), 3u);
     EXPECT_EQ(board.server.Entries()[2].name, "Al Bo");
     EXPECT_EQ(board.server.Entries()[2].score, 1);
 

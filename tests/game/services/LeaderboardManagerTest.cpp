@@ -166,10 +166,8 @@ TEST(LeaderboardManagerTest, TheLocalBoardIsReadSortedAndItsNamesTestedCaseSensi
     server.Add("Cy", 7);
     PlayerDataHandler::UpdateUserName("Al Bo");
     PlayerDataHandler::UpdateCurrentLevel(9);
+    // A read asked for right after a post goes after it, so it finds the new entry.
     board.manager->SetPlayerLeaderboardData();
-    ASSERT_GE(StepInRealTimeUntil(
-                  board.h, [&] { return server.Entries().size() == 4; }, 10.0),
-              0);
     EXPECT_EQ(Names(board.List()),
               (std::vector<std::string>{"Bo:30", "al bo:12", "Al Bo:9", "Cy:7"}));
     board.manager->maxUserAmount = 2;
