@@ -13,6 +13,7 @@
 #include "game/core/ServicesManager.h"
 #include "game/scenes/UiBuilder.h"
 #include "game/screens/LeaderboardItemController.h"
+#include "game/screens/LeaderboardScrollController.h"
 #include "game/screens/LeaderboardViewController.h"
 #include "game/services/LeaderboardManager.h"
 #include "localization/LocalizedText.h"
@@ -40,7 +41,8 @@ const glm::vec4 kButton{0.22f, 0.50f, 0.95f, 1.0f};
 
 constexpr float kRowHeight = 84.0f;
 constexpr float kRowSpacing = 96.0f;
-constexpr int kNameLimit = 20;  // characters that fit a row
+constexpr float kListMargin = 30.0f;  // above the first row
+constexpr int kNameLimit = 20;        // characters that fit a row
 
 RectTransform& Panel(SceneObject& root, const char* name, glm::vec2 at, glm::vec2 size) {
     RectTransform& panel = ui::CentredElement(root, name, {0.5f, 0.5f}, at, size);
@@ -101,12 +103,18 @@ void BuildForm(SceneObject& root, LeaderboardViewController& view) {
 }
 
 void BuildList(SceneObject& root, LeaderboardViewController& view) {
-    // Between the own rank and the close button; twelve rows fit.
+    // Between the own rank and the close button; twelve rows fit, more scroll.
     RectTransform& list = Panel(root, "LeaderboardPanel", {0.0f, 15.0f}, {1000.0f, 1210.0f});
     RectTransform& content =
         ui::Element(list.Object(), "Content", {0.5f, 1.0f}, {0.0f, -30.0f}, {940.0f, 1150.0f});
     view.contentTrans = &content;
     view.rowSpacing = kRowSpacing;
+    auto& scroll = list.Object().AddComponent<LeaderboardScrollController>();
+    scroll.viewportTrans = &list;
+    scroll.contentTrans = &content;
+    scroll.rowSpacing = kRowSpacing;
+    scroll.margin = kListMargin;
+    view.scrollController = &scroll;
     view.leaderboardPanelTrans = &list;
 }
 
@@ -168,6 +176,7 @@ engine::TemplateRef LeaderboardItemTemplate() {
         row.SetPivot({0.5f, 1.0f});
         row.SetSizeDelta({940.0f, kRowHeight});
         ui::Shape(row, ImageShape::RoundedRectangle, kRow).cornerRadius = 28.0f;
+        root.AddComponent<engine::CanvasGroup>();  // hides the row outside the list panel
         auto& item = root.AddComponent<LeaderboardItemController>();
         RectTransform& name = ui::Fill(root, "UsernameText");
         name.Stretch({36.0f, 0.0f}, {330.0f, 0.0f});

@@ -12,6 +12,7 @@
 #include "game/core/ServicesManager.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/screens/LeaderboardItemController.h"
+#include "game/screens/LeaderboardScrollController.h"
 #include "game/screens/ViewManager.h"
 #include "game/services/LeaderboardManager.h"
 #include "localization/LocalizationManager.h"
@@ -68,6 +69,9 @@ void LeaderboardViewController::OnShow() {
     const uint32_t show = ++showCount;
     FadeInCanvasGroup(canvasGroup, 0.75f, 0.0f);
     ShowPanel(nullptr);
+    if (scrollController) {
+        scrollController->ResetScroll();
+    }
     listedEntries = 0;
     localRank = 0;
     listFilled = false;

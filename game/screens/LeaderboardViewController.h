@@ -21,6 +21,7 @@ class Text;
 namespace Orvanta {
 
 class LeaderboardItemController;
+class LeaderboardScrollController;
 class LeaderboardParams;
 
 class LeaderboardViewController : public BaseViewController {
@@ -39,6 +40,7 @@ public:
     engine::Text* usernameErrorText = nullptr;
     engine::TemplateRef leaderboardItemControllerTemplate;
     float rowSpacing = 100.0f;  // canvas units from one row's top to the next one's
+    LeaderboardScrollController* scrollController = nullptr;  // optional: scrolls long lists
 
     /// The form's test of a typed name: a letter of A-z first (a range that also holds
     /// "[", "\", "]", "^", "_" and "`"), then at least one more of those, ".", or a space.

@@ -17,6 +17,7 @@
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -266,6 +267,46 @@ TEST(LeaderboardViewTest, TwelveRowsComeInAtIntervalsWithTheTopFiveColouredAndAr
         EXPECT_EQ(rows[i]->Object().ActiveInHierarchy(), i < 10) << "row " << i + 1;
     }
     EXPECT_EQ(rows[0]->usernameText->GetText(), "#1. P101");
+}
+
+TEST(LeaderboardViewTest, ALongBoardStaysInsideThePanelAndScrollsWithADrag) {
+    LocalBoard board;
+    for (int i = 1; i <= 20; ++i) {
+        board.server.Add("P" + std::to_string(100 + i), 100 - i);
+    }
+    BoardHome home(board.server.BaseAddress(), "P120");
+    LeaderboardViewController& view = BoardHome::View();
+    ViewManager::Instance()->OnShowView(ViewType::LEADERBOARD_VIEW);
+    ASSERT_TRUE(home.WaitFor([&] { return view.ListFilled(); }));
+    EXPECT_EQ(view.localUsernameText->GetText(), "#20. P120");
+    const auto& rows = view.ListLeaderboardItemController();
+    ASSERT_EQ(rows.size(), 20u);
+    const auto seen = [&rows](size_t i) {
+        const auto* group = rows[i]->Object().GetComponent<engine::CanvasGroup>();
+        return group->Alpha() == 1.0f && group->blocksRaycasts;
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(seen(i), i < 12) << "row " << i + 1 << " before the drag";
+    }
+
+    // A long drag upwards brings the last rows in, and stops at the last one.
+    const glm::vec2 start = view.leaderboardPanelTrans->ScreenRect().Center();
+    home.h.PointerDown(start);
+    home.h.Step();
+    for (int step = 1; step <= 10; ++step) {
+        home.h.PointerMove(start + glm::vec2(0.0f, 100.0f * static_cast<float>(step)));
+        home.h.Step();
+    }
+    home.h.PointerUp(start + glm::vec2(0.0f, 1000.0f));
+    home.h.Step();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(seen(i), i >= 8) << "row " << i + 1 << " after the drag";
+    }
+    // Shown again, the list starts from its top.
+    ViewManager::Instance()->OnShowView(ViewType::LEADERBOARD_VIEW);
+    ASSERT_TRUE(home.WaitFor([&] { return view.ListFilled(); }));
+    EXPECT_TRUE(seen(0));
+    EXPECT_FALSE(seen(19));
 }
 
 TEST(LeaderboardViewTest, ABoardThatCannotBeReadShowsTheUnavailablePanelOrNoRowsAndSavesNothing) {
