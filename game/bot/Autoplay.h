@@ -8,7 +8,8 @@
 // it has run. A level ends when the tank reaches the finish ("completed") or the level is lost
 // ("failed"). Around the levels it presses the real buttons (AutoplayScreens): play on the
 // home screen, then on each end screen the claim and next level (or replay); after the last
-// level's claim it writes its report and ends the game.
+// level's claim it writes its report and ends the game. Given a player name, it visits the
+// leaderboard once, from home after its first won level (AutoplayLeaderboard).
 //
 // It lives on its own object that survives scene loads; main() makes it before the first
 // scene. Its work is done at the end of each frame, so the events it queues are what the next
@@ -60,7 +61,8 @@ private:
     /// Home and loading: presses play, and takes up the level once its scene is built.
     void WorkMenus();
     void PlayLevel();
-    /// Claims the coins, then presses next level or replay (or ends the run).
+    /// Claims the coins, then presses next level or replay, or home for the leaderboard's
+    /// visit (or ends the run).
     void WorkEndScreen();
     /// Writes the report and ends the game.
     void Finish();
