@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -73,6 +74,17 @@ CurlHttpClient::CurlHttpClient(Options options) : options_(options) {
 }
 
 CurlHttpClient::~CurlHttpClient() {
+    for (const auto& request : requests_) {
+        request->onDone = nullptr;
+    }
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.closingGraceMs);
+    while (!requests_.empty() && std::chrono::steady_clock::now() < until) {
+        Poll();
+        if (!requests_.empty() && multi_) {
+            curl_multi_poll(Multi(multi_), nullptr, 0, 10, nullptr);
+        }
+    }
     for (const auto& request : requests_) {
         if (request->easy) {
             curl_multi_remove_handle(Multi(multi_), request->easy);

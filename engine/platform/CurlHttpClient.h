@@ -21,11 +21,15 @@ public:
         /// A body longer than this ends the request as failed: a misbehaving server cannot
         /// make the game hold an endless answer.
         std::size_t maxBodyBytes = 1 << 20;
+        /// How long the client, when it closes, lets the requests still in flight run on: a
+        /// post sent just before the game quits still reaches the server.
+        long closingGraceMs = 2000;
     };
 
     CurlHttpClient();
     explicit CurlHttpClient(Options options);
-    /// Drops the requests in flight without calling them back.
+    /// Lets the requests in flight run on for at most the closing grace, then drops them;
+    /// nobody is called back (what asked for them is gone by then).
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;

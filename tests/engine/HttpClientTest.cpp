@@ -1,10 +1,11 @@
 // The HTTP client as the game uses it: answers arrive in a later frame, once, with success meaning
 // a 2xx status, so an empty answer and a failed request are told apart; a server that holds its
-// answer gives up after the whole-request timeout while the frames go on; names are escaped as
-// one path segment.
+// answer gives up after the whole-request timeout while the frames go on; a request sent just
+// before the client closes still arrives; names are escaped as one path segment.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/platform/Http.h"
 #include "tests/support/BoardServers.h"
 #include "tests/support/Harness.h"
+#include "tools/leaderboard-server/BoardServer.h"
 
 namespace engine {
 namespace {
@@ -111,6 +113,23 @@ TEST(HttpClientTest, AServerThatHoldsItsAnswerIsGivenUpAfterTenSecondsWhileFrame
     EXPECT_GT(frames, 300);
     EXPECT_FALSE(got->succeeded);
     EXPECT_EQ(got->status, 0);
+}
+
+TEST(HttpClientTest, ARequestSentJustBeforeTheClientClosesStillArrivesAndCallsNobodyBack) {
+    const auto dir = orvanta_test::MakeTempDir("orvanta-http");
+    orvanta_board::BoardServer board((dir / "board.sqlite").string(), "w", "r");
+    ASSERT_TRUE(board.Start()) << board.Error();
+    bool called = false;
+    {
+        CurlHttpClient http;
+        http.Get(board.BaseAddress() + "w/add-pipe/Al%20Bo/7",
+                 [&](const HttpResponse&) { called = true; });
+    }
+    EXPECT_FALSE(called);
+    ASSERT_EQ(board.Entries().size(), 1u);
+    EXPECT_EQ(board.Entries()[0].name, "Al Bo");
+    board.Stop();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(HttpClientTest, APathSegmentKeepsUnreservedCharactersAndEscapesEveryOtherByte) {
