@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
         autoplay->firstLevel = options.level;
         autoplay->reportPath = options.report;
         autoplay->profile = profile;
+        autoplay->playerName = options.playerName;
     }
     engine::SceneManager::LoadScene(first);
     if (options.screenshot.empty()) {

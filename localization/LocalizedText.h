@@ -71,6 +71,8 @@ inline constexpr int32_t YourRank = 49;
 inline constexpr int32_t Locked = 50;
 /// "{0}" walls, "{1}" damage per second, "{2}" health of the first wall.
 inline constexpr int32_t AttackPreview = 51;
+inline constexpr int32_t UsernameInvalid = 52;
+inline constexpr int32_t UsernameExists = 53;
 /// The number of keys every language file defines.
-inline constexpr int32_t Count = 51;
+inline constexpr int32_t Count = 53;
 }  // namespace TextLine

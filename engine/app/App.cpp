@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Http.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
@@ -51,6 +52,7 @@ App::App(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
     PhysicsWorld::SetCurrent(physics_.get());
     audio_ = std::make_unique<AudioSystem>(backend_->Headless());
     AudioSystem::SetCurrent(audio_.get());
+    http_ = HttpClient::Create();
     scene_ = std::make_unique<Scene>();
 }
 
@@ -59,6 +61,7 @@ App::~App() {
     scene_.reset();
     systems_.clear();
     ads_.reset();
+    http_.reset();
     EventSystem::Reset();
     AudioSystem::SetCurrent(nullptr);
     audio_.reset();
@@ -98,11 +101,12 @@ void App::Tick() {
     // 2. A scene load requested last frame.
     SceneManager::ApplyPendingLoad(*scene_);
 
-    // 3. What the ad network reported since the last frame (loaded, shown, closed), handed to
-    //    the game on this thread.
+    // 3. What the platform reported since the last frame, handed to the game on this thread:
+    //    the ad network (loaded, shown, closed) and the HTTP requests that ended.
     if (ads_) {
         ads_->FrameStart();
     }
+    http_->Poll();
 
     // 4. The pointer and typed text to the UI, so a control pressed this frame is already
     //    the selection when game code looks; sound voices age by the frame time.

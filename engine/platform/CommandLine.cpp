@@ -99,6 +99,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
             }
         } else if (a == "--list-notifications") {
             options.listNotifications = true;
+        } else if (a == "--player-name") {
+            if (!value(options.playerName)) {
+                return ParseResult::Error;
+            }
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return ParseResult::Error;
@@ -110,6 +114,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
                             : options.report.empty() ? "--levels"
                                                      : "--report") +
                 " is for the bot; add --autoplay";
+        return ParseResult::Error;
+    }
+    if (!options.autoplay && !options.playerName.empty()) {
+        error = "--player-name is for the bot; add --autoplay";
         return ParseResult::Error;
     }
     if (!options.screenshot.empty() && options.headless) {
@@ -136,6 +144,8 @@ std::string CommandLineHelp(const std::string& program) {
            "  --report FILE      with --autoplay: write what happened to FILE as JSON\n"
            "  --bot NAME         with --autoplay: play as expert (default), casual or novice\n"
            "  --list-notifications  print the scheduled reminders, one JSON object a line\n"
+           "  --player-name NAME with --autoplay: after the first completed level, choose NAME\n"
+           "                     on the leaderboard screen and wait for the list\n"
            "  --help             show this text\n";
 }
 

@@ -106,6 +106,7 @@ bool IsShown(const engine::ParticleSystem* effect) {
 }  // namespace
 
 void Autoplay::Awake() {
+    leaderboardVisit.playerName = playerName;
     lastAllocations = engine::AllocationCounter::Count();
     // A level's entry is written as it ends, in a frame that is still measured.
     report.levels.reserve(static_cast<std::size_t>(std::max(levels, 1)));
@@ -138,6 +139,16 @@ void Autoplay::LateUpdate() {
 void Autoplay::WorkMenus() {
     if (menus.Work()) {
         return;  // the daily reward or the characters first
+    }
+    if (leaderboardVisit.Visiting()) {
+        if (leaderboardVisit.Work(screens)) {
+            return;
+        }
+        report.leaderboard = leaderboardVisit.Outcome();
+        if (levelsDone >= levels) {
+            Finish();
+            return;
+        }
     }
     if (const engine::RectTransform* play = AutoplayScreens::ReadyPlayButton()) {
         if (report.startupMs == 0) {
@@ -181,16 +192,15 @@ void Autoplay::WorkEndScreen() {
         toCharacters =
             report.levels.back().result == "completed" && AutoplayMenus::CanAffordALockedFigure();
     }
-    if (levelsDone >= levels) {
-        WriteReport();
-        finished = true;
-        if (engine::App* app = engine::App::Current()) {
-            app->Quit(0);
-        }
+    // After the first won level the bot goes home to choose its name on the leaderboard.
+    const bool visit = leaderboardVisit.DueAfter(report.levels.back().result == "completed");
+    if (!visit && levelsDone >= levels) {
+        Finish();
         return;
     }
-    const engine::RectTransform* next =
-        toCharacters ? AutoplayMenus::CharacterButton() : AutoplayScreens::LeadOnButton();
+    const engine::RectTransform* next = toCharacters ? AutoplayMenus::CharacterButton()
+                                        : visit      ? AutoplayScreens::HomeButton()
+                                                     : AutoplayScreens::LeadOnButton();
     if (!next) {
         return;
     }
@@ -201,6 +211,17 @@ void Autoplay::WorkEndScreen() {
     if (!screens.TapHalfway()) {
         phase = Phase::Menus;
         screens.Reset();
+        if (visit) {
+            leaderboardVisit.BeginVisit();
+        }
+    }
+}
+
+void Autoplay::Finish() {
+    WriteReport();
+    finished = true;
+    if (engine::App* app = engine::App::Current()) {
+        app->Quit(0);
     }
 }
 

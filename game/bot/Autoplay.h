@@ -9,7 +9,9 @@
 // ("failed"). Around the levels it presses the real buttons (AutoplayScreens): play on the
 // home screen, then on each end screen the claim and next level (or replay); after the last
 // level's claim it writes its report and ends the game. On the way it claims a due daily reward
-// and, after a won level, buys the cheapest figure the wallet pays (AutoplayMenus).
+// and, after a won level, buys the cheapest figure the wallet pays (AutoplayMenus); given a
+// player name, it visits the leaderboard once, from home after its first won level
+// (AutoplayLeaderboard).
 //
 // It lives on its own object that survives scene loads; main() makes it before the first
 // scene. Its work is done at the end of each frame, so the events it queues are what the next
@@ -22,6 +24,7 @@
 
 #include "engine/scene/Component.h"
 #include "game/bot/AutoplayFinger.h"
+#include "game/bot/AutoplayLeaderboard.h"
 #include "game/bot/AutoplayMenus.h"
 #include "game/bot/AutoplayScreens.h"
 #include "game/bot/AutoplayTank.h"
@@ -45,6 +48,7 @@ public:
     int32_t firstLevel = 0;  // played as the testing level (then +1 each); 0 = the saved one
     std::string reportPath;  // where the report goes; empty = no file
     const BotProfile* profile = &DefaultBotProfile();  // the kind of player it is
+    std::string playerName;  // chosen on the leaderboard after the first won level; empty = none
 
     /// Every level asked for has ended (and the report is written).
     bool Finished() const { return finished; }
@@ -62,8 +66,11 @@ private:
     /// Home and loading: presses play, and takes up the level once its scene is built.
     void WorkMenus();
     void PlayLevel();
-    /// Claims the coins, then presses next level or replay (or ends the run).
+    /// Claims the coins, then presses next level or replay, or home for the leaderboard's
+    /// visit (or ends the run).
     void WorkEndScreen();
+    /// Writes the report and ends the game.
+    void Finish();
     void BeginLevel(const IngameManager& ingame);
     void EndLevel(const char* result, bool reachedTank);
     void PressTutorialButton();
@@ -90,6 +97,7 @@ private:
     LevelReport current;
     Phase phase = Phase::Menus;
     AutoplayScreens screens;
+    AutoplayLeaderboard leaderboardVisit;
     AutoplayMenus menus;
     bool toCharacters = false;             // the ended level's end screen leads to the characters
     const IngameManager* level = nullptr;  // the level being played

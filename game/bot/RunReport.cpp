@@ -27,6 +27,19 @@ nlohmann::ordered_json Rate(double value) {
     return rounded;
 }
 
+// `object` with `key` and `value` inserted right before `before`.
+nlohmann::ordered_json InsertBefore(const nlohmann::ordered_json& object, const char* before,
+                                    const char* key, nlohmann::ordered_json value) {
+    nlohmann::ordered_json result = nlohmann::ordered_json::object();
+    for (const auto& [name, field] : object.items()) {
+        if (name == before) {
+            result[key] = std::move(value);
+        }
+        result[name] = field;
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string RunReport::ToJson() const {
@@ -63,6 +76,14 @@ std::string RunReport::ToJson() const {
                             {"max", Micros(frameCpuUsMax)}}},
         {"heapAllocationsPerFrameAfterWarmup", Rate(heapAllocationsPerFrameAfterWarmup)},
     };
+    if (leaderboard) {
+        // After the saved state, before the measurements.
+        return InsertBefore(report, "frameCpuUs", "leaderboard",
+                            Json{{"panel", leaderboard->panel},
+                                 {"rank", leaderboard->rank},
+                                 {"entries", leaderboard->entries}})
+            .dump();
+    }
     return report.dump();
 }
 

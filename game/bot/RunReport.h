@@ -4,6 +4,7 @@
 // names, so they stay as they are.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct DailyClaimReport {
     int32_t coins = 0;
 };
 
+/// What the leaderboard view showed when the bot visited it: "form", "list" or "unavailable",
+/// the chosen name's rank in the list (0 when it is not there) and the list's entries.
+struct LeaderboardOutcome {
+    std::string panel;
+    int32_t rank = 0;
+    int32_t entries = 0;
+};
+
 struct RunReport {
     uint64_t seed = 0;
     // The player profile that played.
@@ -38,8 +47,9 @@ struct RunReport {
     std::vector<LevelReport> levels;
     int32_t savedLevel = 0;
     int32_t totalCoins = 0;
-    std::vector<DailyClaimReport> dailyClaims;  // in order
-    std::vector<std::string> unlocked;          // figure names, in order of unlock
+    std::vector<DailyClaimReport> dailyClaims;      // in order
+    std::vector<std::string> unlocked;              // figure names, in order of unlock
+    std::optional<LeaderboardOutcome> leaderboard;  // only when the bot visited the board
     double frameCpuUsMean = 0.0;
     double frameCpuUsP99 = 0.0;
     double frameCpuUsMax = 0.0;

@@ -19,6 +19,7 @@
 #include "game/scenes/DailyRewardView.h"
 #include "game/scenes/EndGameView.h"
 #include "game/scenes/IngameHud.h"
+#include "game/scenes/LeaderboardSetup.h"
 #include "game/scenes/MenuViews.h"
 #include "game/scenes/ServicesConfig.h"
 #include "game/screens/DailyRewardViewController.h"
@@ -103,6 +104,7 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
     registry.dailyRewardManager = &dailyReward;
     registry.notificationManager = &root.AddComponent<NotificationManager>();
     AddAdServices(root, registry, ads);
+    AddLeaderboardService(root, registry);
 }
 
 void BuildViewManager(engine::Scene& scene) {
@@ -120,6 +122,7 @@ void BuildViewManager(engine::Scene& scene) {
     views.reviveViewControllerTemplate = ReviveViewTemplate();
     views.endGameViewControllerTemplate = EndGameViewTemplate();
     views.characterViewControllerTemplate = CharacterViewTemplate();
+    views.leaderboardViewControllerTemplate = LeaderboardViewTemplate();
 }
 
 void BuildLocalization(engine::Scene& scene) {

@@ -25,7 +25,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
 
     AppOptions bot;
     ASSERT_EQ(engine::ParseCommandLine({"--autoplay", "--level", "12", "--levels", "3", "--report",
-                                        "r.json", "--bot", "casual"},
+                                        "r.json", "--bot", "casual", "--player-name", "Al Bo"},
                                        bot, error),
               ParseResult::Run);
     EXPECT_TRUE(bot.autoplay);
@@ -34,6 +34,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
     EXPECT_EQ(bot.report, "r.json");
     EXPECT_EQ(bot.bot, "casual");
     EXPECT_EQ(o.bot, "") << "no profile asked for: the game's default";
+    EXPECT_EQ(bot.playerName, "Al Bo");
 
     struct Bad {
         std::vector<std::string> args;
@@ -54,6 +55,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
         {{"--levels", "2"}, "add --autoplay"},
         {{"--bot", "casual"}, "--bot is for the bot; add --autoplay"},
         {{"--autoplay", "--bot"}, "needs a value"},
+        {{"--player-name", "Al"}, "add --autoplay"},
+        {{"--autoplay", "--player-name"}, "needs a value"},
     };
     for (const Bad& b : cases) {
         AppOptions fresh;
@@ -64,8 +67,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
     }
     AppOptions h;
     EXPECT_EQ(engine::ParseCommandLine({"--help"}, h, error), ParseResult::Help);
-    for (const char* option :
-         {"--headless", "--autoplay", "--level N", "--levels N", "--report", "--bot NAME"}) {
+    for (const char* option : {"--headless", "--autoplay", "--level N", "--levels N", "--report",
+                               "--bot NAME", "--player-name NAME"}) {
         EXPECT_NE(engine::CommandLineHelp("orvanta").find(option), std::string::npos) << option;
     }
 }

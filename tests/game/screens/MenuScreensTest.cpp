@@ -176,7 +176,7 @@ TEST(HomeTest, TheWarningSignShowsARewardWaitingAndScreensNotInTheGameHaveNoButt
         ViewManager::Instance()->OnShowView(ViewType::HOME_VIEW);
         EXPECT_EQ(Home::View().warningSignTrans->Object().ActiveSelf(), c.sign)
             << "fill rate " << c.fill << ", claimed today " << c.claimedToday;
-        EXPECT_FALSE(Home::View().leaderboardButtonTrans->Object().ActiveSelf());
+        EXPECT_TRUE(Home::View().leaderboardButtonTrans->Object().ActiveSelf());
         EXPECT_TRUE(Home::View().rewardButtonTrans->Object().ActiveSelf());
     }
 }
