@@ -7,16 +7,12 @@
 #include <optional>
 
 #include "engine/scene/Component.h"
+#include "game/economy/EconomyConfiguration.h"
 
 namespace Orvanta {
 
-class CoinManager : public engine::Component {
+class CoinManager : public engine::Component, public CoinManagerConfiguration {
 public:
-    // Designer-set.
-    int32_t initialCoins = 0;        // coins of the first saved record
-    int32_t minRewardedCoins = 100;  // rewarded-coin draw, included
-    int32_t maxRewardedCoins = 150;  // rewarded-coin draw, excluded
-
     int32_t InitialCoins() const { return initialCoins; }
     /// Coins collected in the current level (memory only).
     int32_t CollectedCoins() const { return collectedCoins; }

@@ -24,9 +24,8 @@ std::string ReadManager(const ConfigReader::Json& json, IngameConfiguration& out
     r.ColorList("listGroundColors", out.listGroundColors, 1);
     r.Claim("listLevelConfiguration");
     r.Claim("listTankParamsConfiguration");
-    r.RejectUnknown();
-    if (!r.Ok()) {
-        return r.Error();
+    if (std::string error = r.Finish(); !error.empty()) {
+        return error;
     }
     if (std::string error = ReadLevelConfigurations(json, out.listLevelConfiguration, path);
         !error.empty()) {
@@ -63,8 +62,7 @@ std::string ReadPlayer(const ConfigReader::Json& json, IngameConfiguration& out)
     r.Int("magnetModeActiveTime", out.magnetModeActiveTime, 0);
     r.Color("burnedColor", out.burnedColor);
     r.Color("freezedColor", out.freezedColor);
-    r.RejectUnknown();
-    return r.Error();
+    return r.Finish();
 }
 
 std::string ReadCamera(const ConfigReader::Json& json, IngameConfiguration& out) {
@@ -77,8 +75,7 @@ std::string ReadCamera(const ConfigReader::Json& json, IngameConfiguration& out)
         r.Fail("decreaseFactor",
                "must be above 0 while shakeDuration is (a shake would never end)");
     }
-    r.RejectUnknown();
-    return r.Error();
+    return r.Finish();
 }
 
 std::string ReadSaw(const ConfigReader::Json& json, IngameConfiguration& out) {
@@ -92,8 +89,7 @@ std::string ReadSaw(const ConfigReader::Json& json, IngameConfiguration& out) {
     if (r.Ok() && out.maxSawMovementSpeed < out.minSawMovementSpeed) {
         r.Fail("maxSawMovementSpeed", "must not be below minSawMovementSpeed");
     }
-    r.RejectUnknown();
-    return r.Error();
+    return r.Finish();
 }
 
 }  // namespace
@@ -108,9 +104,8 @@ std::string ReadIngameConfiguration(const nlohmann::ordered_json& json, IngameCo
     const auto* player = top.Object("playerController");
     const auto* camera = top.Object("cameraController");
     const auto* saw = top.Object("sawObstacle");
-    top.RejectUnknown();
-    if (!top.Ok()) {
-        return top.Error();
+    if (std::string error = top.Finish(); !error.empty()) {
+        return error;
     }
     for (const std::string& error : {ReadManager(*manager, out), ReadPlayer(*player, out),
                                      ReadCamera(*camera, out), ReadSaw(*saw, out)}) {

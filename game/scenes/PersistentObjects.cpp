@@ -35,10 +35,7 @@ using engine::SceneObject;
 engine::TemplateRef RosterEntryTemplate(const RosterEntryConfiguration& config) {
     return engine::MakeTemplate(config.characterName, [config](SceneObject& root) {
         auto& entry = root.AddComponent<CharacterInforController>();
-        entry.characterName = config.characterName;
-        entry.characterPrice = config.characterPrice;
-        entry.lockedColor = config.lockedColor;
-        entry.unlockedColor = config.unlockedColor;
+        static_cast<CharacterInforConfiguration&>(entry) = config;
         SceneObject& figure = root.CreateChild("Figure");
         auto& renderer = figure.AddComponent<engine::MeshRenderer>(
             engine::ModelLibrary::Get(config.mesh), engine::MakeMaterial(config.characterName));
@@ -61,9 +58,7 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
     auto& sound = AddSoundManager(root);
 
     auto& coins = root.AddComponent<CoinManager>();
-    coins.initialCoins = config.initialCoins;
-    coins.minRewardedCoins = config.minRewardedCoins;
-    coins.maxRewardedCoins = config.maxRewardedCoins;
+    static_cast<CoinManagerConfiguration&>(coins) = config;
 
     // The roster entries are held, not shown: they stay under a switched-off holder, and the
     // scenes that show figures dress their own objects from them.

@@ -33,20 +33,18 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
                                                std::to_string(out.minRewardedCoins) +
                                                "); the draw excludes the maximum");
         }
-        coins.RejectUnknown();
-        if (!coins.Ok()) {
-            return coins.Error();
+        if (std::string error = coins.Finish(); !error.empty()) {
+            return error;
         }
     }
     if (const auto* container = top.Object("characterContainer")) {
         ConfigReader roster(*container, "characterContainer");
         const auto* list = roster.List("characterInforControllers");
-        roster.RejectUnknown();
         if (list && list->empty()) {
             roster.Fail("characterInforControllers", "must hold at least one figure");
         }
-        if (!roster.Ok()) {
-            return roster.Error();
+        if (std::string error = roster.Finish(); !error.empty()) {
+            return error;
         }
         const std::vector<std::string>& models = engine::ModelLibrary::Names();
         out.roster.clear();
@@ -61,7 +59,6 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
             e.Color("lockedColor", entry.lockedColor);
             e.Color("unlockedColor", entry.unlockedColor);
             e.Text("mesh", entry.mesh, true);
-            e.RejectUnknown();
             if (e.Ok() && entry.characterName.empty()) {
                 e.Fail("characterName", "must not be empty");
             }
@@ -74,14 +71,13 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
                                                 "' is used twice); it is the saved key");
                 }
             }
-            if (!e.Ok()) {
-                return e.Error();
+            if (std::string error = e.Finish(); !error.empty()) {
+                return error;
             }
             out.roster.push_back(std::move(entry));
         }
     }
-    top.RejectUnknown();
-    return top.Error();
+    return top.Finish();
 }
 
 std::string LoadServicesConfiguration(ServicesConfiguration& out) {

@@ -16,6 +16,7 @@
 #include "engine/scene/Event.h"
 #include "game/core/CustomType.h"
 #include "game/core/Layers.h"
+#include "game/level/run/RunConfiguration.h"
 
 namespace engine {
 class Collider;
@@ -32,21 +33,16 @@ class GroundController;
 class ObstacleController;
 class SoundManager;
 
-class PlayerController : public engine::Component {
+class PlayerController : public engine::Component, public PlayerControllerConfiguration {
 public:
     /// Pieces of the level return to their pools this far (world units) behind the character.
     static constexpr float RecycleDistance = 15.0f;
 
-    // Designer-set.
-    int32_t bouncingHeight = 15;        // control point of an arc above its midpoint, world units
-    float swipeSpeed = 30.0f;           // steering gain
-    int32_t magnetModeActiveTime = 15;  // seconds the tank's magnet mode lasts
-    glm::vec4 burnedColor{0.5f, 0.5f, 0.5f, 1.0f};   // figure after touching fire
-    glm::vec4 freezedColor{0.0f, 0.0f, 1.0f, 1.0f};  // figure after touching ice
-    engine::MeshRenderer* meshRenderer = nullptr;    // the figure: a child that holds the mesh
-    engine::MeshCollider* meshCollider = nullptr;    // the character's collision shape
-    engine::Rigidbody* playerRigidbody = nullptr;    // kinematic while the arcs move it
-    CameraController* cameraController = nullptr;    // shaken when the character is hurt
+    // Designer-set, besides the configuration's values.
+    engine::MeshRenderer* meshRenderer = nullptr;  // the figure: a child that holds the mesh
+    engine::MeshCollider* meshCollider = nullptr;  // the character's collision shape
+    engine::Rigidbody* playerRigidbody = nullptr;  // kinematic while the arcs move it
+    CameraController* cameraController = nullptr;  // shaken when the character is hurt
     engine::ParticleSystem* burnedEffect = nullptr;
     engine::ParticleSystem* freezedEffect = nullptr;
     uint32_t groundLayerMask = Layers::GroundMask;

@@ -85,7 +85,7 @@ TEST(SceneDataTest, AWrongValueIsOneMessageNamingTheFieldAndTheRule) {
         {true, "/ingameManager/listGroundColors/2", Json{1, 0, 0},
          "ingameManager.listGroundColors[2]: must be [r, g, b, a]"},
         {true, "/ingameManager/initialPlatformAmount", 0,
-         "ingameManager.initialPlatformAmount: must be from 1"},
+         "ingameManager.initialPlatformAmount: must be 1 or more (got 0)"},
         {true, "/ingameManager/listLevelConfiguration/1/maxLevel", 2,
          "ingameManager.listLevelConfiguration[1].maxLevel: must be above minLevel"},
         {true, "/ingameManager/listLevelConfiguration/0/backgroundMusicClip", "Lullaby",

@@ -322,7 +322,7 @@ TEST(AdConfigurationTest, TheShippedDataReadsAndMistakesNameTheirField) {
          "listInterstitialAdConfiguration[0].delayTimeWhenShowingAd: must be 0 or more (got -1)"},
         {R"({"listInterstitialAdConfiguration": [{"ingameStateAmountWhenShowingAd": 1.5}]})",
          "listInterstitialAdConfiguration[0].ingameStateAmountWhenShowingAd: must be a whole "
-         "number of 0 or more (got 1.5)"},
+         "number (got 1.5)"},
         {R"({"listInterstitialAdConfiguration": [{"ingameStateWhenShowingAd": "Won"}]})",
          "listInterstitialAdConfiguration[0].ingameStateWhenShowingAd: must be one of "
          "Ingame_Playing, Ingame_Pause, Ingame_Revive, Ingame_GameOver, Ingame_CompleteLevel "
@@ -333,8 +333,8 @@ TEST(AdConfigurationTest, TheShippedDataReadsAndMistakesNameTheirField) {
          "bannerPosition: must be one of Top, Bottom, TopLeft, TopRight, BottomLeft, "
          "BottomRight, Center (got \"Left\")"},
         {R"({"delayTimeWhenRewardingCoins": "soon"})",
-         "delayTimeWhenRewardingCoins: must be a number of seconds (got \"soon\")"},
-        {R"({"bannerAdTyp": "ADMOB"})", "bannerAdTyp: unknown field"},
+         "delayTimeWhenRewardingCoins: must be a number (got \"soon\")"},
+        {R"({"bannerAdTyp": "ADMOB"})", "bannerAdTyp: is not a known field (misspelt?)"},
         {R"([])", "top level: must be an object (got a list)"},
     };
     for (const auto& m : mistakes) {
