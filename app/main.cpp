@@ -10,6 +10,7 @@
 #include "engine/app/StatsOverlay.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // A broken deployment file stops the start like broken designer data; its one line was
+    // logged as it was read.
+    if (!engine::Settings::Instance().Problem().empty()) {
+        return 1;
+    }
     if (options.seed) {
         engine::Random::Seed(*options.seed);
     }

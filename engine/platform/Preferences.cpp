@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -251,6 +252,17 @@ void Preferences::SetString(const std::string& key, const std::string& value) {
 
 bool Preferences::HasKey(const std::string& key) const {
     return impl_->cache.contains(key);
+}
+
+std::vector<std::string> Preferences::KeysStartingWith(std::string_view prefix) const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : impl_->cache) {
+        if (key.starts_with(prefix)) {
+            keys.push_back(key);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 void Preferences::DeleteKey(const std::string& key) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +33,8 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback) const;
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
+    /// Every key that starts with `prefix`, sorted.
+    std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
     void DeleteKey(const std::string& key);
     /// Every write is already committed; kept for callers that ask for an explicit save.
     void Save();

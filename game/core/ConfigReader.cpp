@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+
+#include "engine/platform/JsonText.h"
 
 namespace Orvanta {
 
@@ -250,15 +251,12 @@ const Json* ConfigReader::List(const char* key) {
 }
 
 std::string LoadJsonFile(const std::string& file, nlohmann::ordered_json& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return file + ": cannot be read";
+    std::string text;
+    if (std::string error = engine::ReadWholeFile(file, text); !error.empty()) {
+        return file + ": " + error;
     }
-    try {
-        out = nlohmann::ordered_json::parse(in);
-    } catch (const nlohmann::ordered_json::parse_error& e) {
-        // The parser's own text says where: "parse error at line 3, column 5: ...".
-        return file + ": is not valid JSON (" + e.what() + ")";
+    if (std::string error = engine::ParseJsonText(text, out); !error.empty()) {
+        return file + ": is not valid JSON (" + error + ")";
     }
     return "";
 }

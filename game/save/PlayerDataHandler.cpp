@@ -1,6 +1,8 @@
 #include "game/save/PlayerDataHandler.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
@@ -12,6 +14,35 @@ namespace {
 const std::string& Key() {
     static const std::string key(PlayerDataHandler::PLAYER_DATA);
     return key;
+}
+
+// "20261225T063000Z": UTC, so two backups sort by age whatever the time zone.
+std::string UtcStamp() {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const auto day = std::chrono::floor<std::chrono::days>(now);
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss time{now - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02u%02uT%02d%02d%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+// Keeps `damaged` as the newest backup. An earlier backup is never overwritten: it moves to
+// "<backup key>.<UTC time>" first (with a counter when two land in the same second).
+void KeepBackup(engine::Preferences& preferences, const std::string& damaged) {
+    const std::string newest(PlayerDataHandler::PLAYER_DATA_CORRUPT);
+    if (const std::optional<std::string> earlier = preferences.GetString(newest)) {
+        const std::string stamped = newest + "." + UtcStamp();
+        std::string key = stamped;
+        for (int n = 2; preferences.HasKey(key); ++n) {
+            key = stamped + "-" + std::to_string(n);
+        }
+        preferences.SetString(key, *earlier);
+    }
+    preferences.SetString(newest, damaged);
 }
 
 }  // namespace
@@ -31,12 +62,18 @@ const PlayerData* PlayerDataHandler::ReadStored() {
             // whoever wants to rescue it and carry on as on a first start, which builds a
             // fresh record.
             const std::string damaged = *text;
-            preferences.SetString(std::string(PLAYER_DATA_CORRUPT), damaged);
+            KeepBackup(preferences, damaged);
             preferences.DeleteKey(Key());
             engine::Log::Error("saved player record unreadable (" + reason + "); moved it to " +
                                std::string(PLAYER_DATA_CORRUPT) +
                                " and starting with a new record");
             reportedMissing = true;  // this line already says what happens next
+        }
+    }
+    if (data) {
+        for (std::string_view field : ResetOutOfRangeFields(*data, firstStart, rosterSize)) {
+            engine::Log::Warning("saved player record: " + std::string(field) +
+                                 " is out of range; reading it as on a first start");
         }
     }
     recordStored = data.has_value();
@@ -104,8 +141,9 @@ void PlayerDataHandler::SaveData(const PlayerData& playerData) {
     reportedMissing = false;
 }
 
-PlayerData PlayerDataHandler::CreateFirstRecord(int32_t initialCoins,
-                                                const std::vector<RosterCharacter>& roster) {
+namespace {
+
+PlayerData FirstRecord(int32_t initialCoins, const std::vector<RosterCharacter>& roster) {
     PlayerData data;
     data.WatchedTutorial = 0;
     data.CurrentRewardIndex = 0;
@@ -122,6 +160,26 @@ PlayerData PlayerDataHandler::CreateFirstRecord(int32_t initialCoins,
             data.ListUnlockedCharacter.push_back(character.characterName);
         }
     }
+    return data;
+}
+
+}  // namespace
+
+void PlayerDataHandler::SetFirstStartValues(int32_t initialCoins,
+                                            const std::vector<RosterCharacter>& roster) {
+    PlayerData values = FirstRecord(initialCoins, roster);
+    if (values == firstStart && roster.size() == rosterSize) {
+        return;
+    }
+    firstStart = std::move(values);
+    rosterSize = roster.size();
+    recordRevision.reset();  // a record read before is judged again
+}
+
+PlayerData PlayerDataHandler::CreateFirstRecord(int32_t initialCoins,
+                                                const std::vector<RosterCharacter>& roster) {
+    SetFirstStartValues(initialCoins, roster);
+    PlayerData data = firstStart;
     SaveData(data);
     return data;
 }
@@ -235,6 +293,8 @@ void PlayerDataHandler::ResetCachesForTesting() {
     CurrentTotalCoin = -1;
     CurrentRewardIndex = -1;
     reportedMissing = false;
+    firstStart = PlayerData{};
+    rosterSize = 0;
 }
 
 }  // namespace Orvanta

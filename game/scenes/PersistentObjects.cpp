@@ -124,6 +124,7 @@ std::string BuildPersistentObjects(engine::Scene& scene) {
     if (std::string error = LoadAdsSceneData(ads); !error.empty()) {
         return error;
     }
+    PlayerDataHandler::SetFirstStartValues(config.initialCoins, config.RosterForRecord());
     // Texts first, so every label that wakes later finds its language; then the services the
     // screens play their sounds through; then the screens.
     BuildLocalization(scene);
@@ -133,12 +134,13 @@ std::string BuildPersistentObjects(engine::Scene& scene) {
 }
 
 std::string CreatePlayerRecordIfMissing() {
-    if (PlayerDataHandler::HasData()) {
-        return "";
-    }
     ServicesConfiguration config;
     if (std::string error = LoadServicesConfiguration(config); !error.empty()) {
         return error;
+    }
+    PlayerDataHandler::SetFirstStartValues(config.initialCoins, config.RosterForRecord());
+    if (PlayerDataHandler::HasData()) {
+        return "";
     }
     PlayerDataHandler::CreateFirstRecord(config.initialCoins, config.RosterForRecord());
     return "";

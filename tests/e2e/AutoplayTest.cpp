@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,18 @@ protected:
         edit(ingame);
         std::ofstream(assets / "config" / "ingame.json") << ingame.dump(2);
     }
+    /// Replaces one file of the copy (or, with `text` absent, puts a folder in its place).
+    void Put(const std::string& relative, const std::optional<std::string>& text) {
+        if (!fs::exists(assets / "config")) {
+            fs::copy(ORVANTA_DATA_SOURCE_DIR, assets, fs::copy_options::recursive);
+        }
+        fs::remove(assets / relative);
+        if (text) {
+            std::ofstream(assets / relative) << *text;
+        } else {
+            fs::create_directory(assets / relative);
+        }
+    }
     std::string Environment() const { return "ORVANTA_ASSETS_DIR='" + assets.string() + "'"; }
     void TearDown() override {
         std::error_code ec;
@@ -195,6 +208,40 @@ TEST_F(DesignerCopy, BadDesignerDataStopsTheGameWithOneMessage) {
         const GameRun run = Play("--autoplay --seed 1", Environment());
         EXPECT_EQ(run.status, 1) << c.message;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_TRUE(run.report.is_null()) << "no level was played";
+    }
+}
+
+TEST_F(DesignerCopy, OddFilesStopTheGameWithOneLineInsteadOfACrash) {
+    const std::string ingame = Read(fs::path(ORVANTA_DATA_SOURCE_DIR) / "config" / "ingame.json");
+    const std::string huge = std::string(ingame).replace(ingame.find("\"reviveWaitTime\": 5"), 20,
+                                                         "\"reviveWaitTime\": 1e400");
+    const struct {
+        const char* file;
+        std::optional<std::string> text;
+        const char* message;
+    } cases[] = {
+        {"config/ingame.json", huge,
+         "config/ingame.json: is not valid JSON (a number out of range)"},
+        {"config/ads.json", std::nullopt, "config/ads.json: cannot be read (not a regular file)"},
+        {"config/services.json", std::string(10'000, '[') + std::string(10'000, ']'),
+         "config/services.json: is not valid JSON (lists or objects nested deeper than 64"},
+        {"config/settings.json", "{\"ADS_FILL_RATE\": 1e400}",
+         "config/settings.json is not valid JSON (a number out of range)"},
+        {"config/settings.json", "{ broken", "config/settings.json is not valid JSON (syntax"},
+        {"config/settings.json", R"({"ADS_FILL_RATE": "lots"})", "key \"ADS_FILL_RATE\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::error_code ec;
+        fs::remove_all(assets, ec);
+        Put(c.file, c.text);
+        const GameRun run = Play("--autoplay --seed 1", Environment());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        // One line about the file: no second complaint, no "terminate called".
+        EXPECT_EQ(run.errors.find(c.file), run.errors.rfind(c.file)) << run.errors;
+        EXPECT_EQ(run.errors.find("terminate"), std::string::npos) << run.errors;
         EXPECT_TRUE(run.report.is_null()) << "no level was played";
     }
 }

@@ -345,7 +345,7 @@ TEST(AdConfigurationTest, TheShippedDataReadsAndMistakesNameTheirField) {
     }
     AdsSceneData missing;
     EXPECT_EQ(LoadAdsSceneData(missing, "/nonexistent/ads.json"),
-              "/nonexistent/ads.json: cannot be read");
+              "/nonexistent/ads.json: cannot be read (no such file)");
 }
 
 }  // namespace
