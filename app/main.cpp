@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
         const int code = app.Run(options.frames);
         // The loop stopped before the bot was done (--frames, a signal): report what was
         // played. A game that failed to start has nothing to report.
-        if (autoplay && !autoplay->Finished() && code == 0) {
-            autoplay->WriteReport();
+        if (autoplay && !autoplay->Finished() && code == 0 && !autoplay->WriteReport()) {
+            return 1;
         }
         return code;
     }

@@ -41,6 +41,7 @@ constexpr KnownKey kKnownKeys[] = {
     {"ADS_AUTO_CLOSE", Kind::Number},
     {"PACKAGE_ID", Kind::Text},
     {"STORE_LINK", Kind::Text},
+    {"AUTOPLAY_MAX_FRAMES", Kind::Number},
 };
 
 const KnownKey* FindKnown(std::string_view key) {

@@ -1,5 +1,6 @@
 #include "game/bot/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/platform/AllocationCounter.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -98,8 +100,21 @@ const ObstacleController* ObstacleNear(const PoolManager& pool, const glm::vec3&
     return nearest;
 }
 
-bool IsShown(const engine::ParticleSystem* effect) {
-    return effect && effect->Object().ActiveSelf();
+const char* DeathName(std::optional<ObstacleType> obstacle) {
+    if (!obstacle) {
+        return "fall";
+    }
+    switch (*obstacle) {
+        case ObstacleType::FIRE_OBSTACLE:
+            return "fire";
+        case ObstacleType::ICE_OBSTACLE:
+            return "ice";
+        case ObstacleType::SAW_OBSTACLE:
+            return "saw";
+        case ObstacleType::SPIKE_OBSTACLE:
+            break;
+    }
+    return "spike";
 }
 
 }  // namespace
@@ -108,6 +123,39 @@ void Autoplay::Awake() {
     lastAllocations = engine::AllocationCounter::Count();
     // A level's entry is written as it ends, in a frame that is still measured.
     report.levels.reserve(static_cast<std::size_t>(std::max(levels, 1)));
+    stateToken = PlayerController::PlayerStateChanged.Subscribe(
+        [this](PlayerState state) { OnPlayerStateChanged(state); });
+    landedToken = PlayerController::Landed.Subscribe([this] { OnLanded(); });
+    const double limit = engine::Settings::Instance().GetNumber(
+        "AUTOPLAY_MAX_FRAMES", static_cast<double>(kMaxFramesPerLevel));
+    maxFramesPerLevel = static_cast<int64_t>(std::clamp(limit, 1.0, 1e12));
+}
+
+void Autoplay::OnDestroy() {
+    PlayerController::PlayerStateChanged.Unsubscribe(stateToken);
+    PlayerController::Landed.Unsubscribe(landedToken);
+}
+
+void Autoplay::OnPlayerStateChanged(PlayerState state) {
+    // In the tank phase the character dies only in a crash, which is the tank's end.
+    const PlayerController* player = PlayerController::Instance();
+    if (state == PlayerState::Player_Died && phase == Phase::Level && !tankBot && player) {
+        current.deaths.emplace_back(DeathName(player->LastObstacle()));
+    }
+}
+
+void Autoplay::OnLanded() {
+    if (phase == Phase::Level) {
+        current.platforms = Utilities::SaturatingAdd(current.platforms, 1);
+    }
+}
+
+void Autoplay::Finish(int status) {
+    const bool ok = WriteReport();
+    finished = true;
+    if (engine::App* app = engine::App::Current()) {
+        app->Quit(ok ? status : 1);
+    }
 }
 
 void Autoplay::LateUpdate() {
@@ -175,11 +223,7 @@ void Autoplay::WorkEndScreen() {
         ++levelsDone;
     }
     if (levelsDone >= levels) {
-        WriteReport();
-        finished = true;
-        if (engine::App* app = engine::App::Current()) {
-            app->Quit(0);
-        }
+        Finish(0);
         return;
     }
     const engine::RectTransform* next = AutoplayScreens::LeadOnButton();
@@ -210,7 +254,6 @@ void Autoplay::PlayLevel() {
         return;
     }
     ++levelFrames;
-    CountLandings();
     const TankSeat* tank = ingame->tankController;
     if (!tankBot && tank && player->GetTransform().Parent() == &tank->GetTransform()) {
         tankBot.emplace();
@@ -223,8 +266,6 @@ void Autoplay::PlayLevel() {
                      true);
             return;
         }
-    } else {
-        RecordDeathCause();
     }
     if (ingame->IngameState() == IngameState::Ingame_CompleteLevel) {
         EndLevel("completed", tankBot.has_value());
@@ -235,11 +276,13 @@ void Autoplay::PlayLevel() {
         EndLevel("failed", tankBot.has_value());
         return;
     }
-    if (levelFrames > kMaxFramesPerLevel) {
+    if (levelFrames > maxFramesPerLevel) {
+        // No end screen will come to lead on: the run ends here, with what it played.
         engine::Log::Warning("autoplay: level " + std::to_string(current.level) +
-                             " did not end in " + std::to_string(kMaxFramesPerLevel) +
-                             " frames; counted as failed");
-        EndLevel("failed", tankBot.has_value());
+                             " did not end in " + std::to_string(maxFramesPerLevel) +
+                             " frames; the run ends as a timeout");
+        EndLevel("timeout", tankBot.has_value());
+        Finish(kTimeoutStatus);
         return;
     }
     if (tankBot) {
@@ -266,11 +309,6 @@ void Autoplay::BeginLevel(const IngameManager& ingame) {
     levelFrames = 0;
     startZ = PlayerController::Instance()->GetTransform().Position().z;
     lastZ = startZ;
-    deathRecorded = false;
-    reviveCounted = false;
-    squaresActive.clear();
-    // Room for the whole level, so recording a frame never allocates.
-    frameCostsUs.reserve(frameCostsUs.size() + static_cast<std::size_t>(kMaxFramesPerLevel) + 1);
 }
 
 void Autoplay::EndLevel(const char* result, bool reachedTank) {
@@ -293,9 +331,9 @@ void Autoplay::EndLevel(const char* result, bool reachedTank) {
     screens.Reset();
 }
 
-void Autoplay::WriteReport() {
+bool Autoplay::WriteReport() {
     if (written) {
-        return;
+        return writtenOk;
     }
     written = true;
     // Stopped between a level's end and its end screen's claim: the level still counts.
@@ -306,7 +344,7 @@ void Autoplay::WriteReport() {
     report.seed = engine::Random::CurrentSeed();
     report.savedLevel = PlayerDataHandler::GetCurrentLevel();
     report.totalCoins = PlayerDataHandler::GetTotalCoin();
-    const FrameCostSummary costs = SummarizeFrameCosts(frameCostsUs);
+    const FrameCostSummary costs = frameCosts.Summary();
     report.frameCpuUsMean = costs.mean;
     report.frameCpuUsP99 = costs.p99;
     report.frameCpuUsMax = costs.max;
@@ -314,9 +352,8 @@ void Autoplay::WriteReport() {
         framesAfterWarmup > 0
             ? static_cast<double>(allocationsAfterWarmup) / static_cast<double>(framesAfterWarmup)
             : 0.0;
-    if (!reportPath.empty()) {
-        report.WriteTo(reportPath);
-    }
+    writtenOk = reportPath.empty() || report.WriteTo(reportPath);
+    return writtenOk;
 }
 
 void Autoplay::MeasureFrame() {
@@ -331,9 +368,9 @@ void Autoplay::MeasureFrame() {
         ++framesAfterWarmup;
     }
     // The first frame of a level is the one that built it.
-    if (levelFrames >= 2 && frameCostsUs.size() < frameCostsUs.capacity()) {
+    if (levelFrames >= 2) {
         if (const engine::App* app = engine::App::Current()) {
-            frameCostsUs.push_back(static_cast<float>(app->Stats().frameMs * 1000.0));
+            frameCosts.Add(static_cast<float>(app->Stats().frameMs * 1000.0));
         }
     }
 }
@@ -459,60 +496,6 @@ float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {
         }
     }
     return bestX;
-}
-
-void Autoplay::RecordDeathCause() {
-    const PlayerController* player = PlayerController::Instance();
-    if (deathRecorded) {
-        // A revive gives the character a new life, and a new death to count (once: a level
-        // revives once).
-        if (!reviveCounted && level->IsRevived() &&
-            player->PlayerState() == PlayerState::Player_Living && player->playerRigidbody &&
-            player->playerRigidbody->IsKinematic()) {
-            deathRecorded = false;
-            reviveCounted = true;
-        }
-        return;
-    }
-    const char* cause = nullptr;
-    if (player->meshRenderer && !player->meshRenderer->Enabled()) {
-        // Spikes and saws burst the figure; which one it was stands where it came down.
-        const PoolManager* pool = PoolManager::Instance();
-        const ObstacleController* obstacle =
-            pool ? ObstacleNear(*pool, player->GetTransform().Position(), 3.0f) : nullptr;
-        cause =
-            obstacle && obstacle->ObstacleType() == ObstacleType::SAW_OBSTACLE ? "saw" : "spike";
-    } else if (IsShown(player->burnedEffect)) {
-        cause = "fire";
-    } else if (IsShown(player->freezedEffect)) {
-        cause = "ice";
-    } else if (player->playerRigidbody && !player->playerRigidbody->IsKinematic() &&
-               !player->GetTransform().Parent()) {
-        cause = "fall";
-    }
-    if (cause) {
-        current.deaths.emplace_back(cause);
-        deathRecorded = true;
-    }
-}
-
-void Autoplay::CountLandings() {
-    const EffectManager* effects = EffectManager::Instance();
-    if (!effects) {
-        return;
-    }
-    // Every landing on a tile lays a landing square on it.
-    const std::vector<SquareFadeController*>& squares = effects->ListSquareFadeController();
-    if (squaresActive.size() < squares.size()) {
-        squaresActive.resize(squares.size(), 0);
-    }
-    for (std::size_t i = 0; i < squares.size(); ++i) {
-        const bool active = squares[i]->Object().ActiveSelf();
-        if (active && !squaresActive[i]) {
-            ++current.platforms;
-        }
-        squaresActive[i] = active ? 1 : 0;
-    }
 }
 
 }  // namespace Orvanta

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,19 @@ GameRun Play(const std::string& arguments, const std::string& environment = "") 
     return run;
 }
 
+// The most coins one level of the shipped data can place: walls and coins per wall are drawn
+// below their bands' maximums.
+int MostCoinsOfALevel() {
+    const Json ingame =
+        Json::parse(Read(fs::path(ORVANTA_DATA_SOURCE_DIR) / "config" / "ingame.json"));
+    int most = 0;
+    for (const Json& band : ingame["ingameManager"]["listLevelConfiguration"]) {
+        most = std::max(most, (band["maxWallAmount"].get<int>() - 1) *
+                                  (band["maxCoinItemAmount"].get<int>() - 1));
+    }
+    return most;
+}
+
 std::vector<std::string> Keys(const Json& object) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : object.items()) {
@@ -71,6 +85,7 @@ TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollecte
     ASSERT_TRUE(fs::exists(kGame)) << kGame;
     int mostlyWon = 0;
     int reachedTankFirst = 0;
+    int collectedInAll = 0;
     for (int seed = 1; seed <= 10; ++seed) {
         const GameRun run = Play("--autoplay --levels 3 --seed " + std::to_string(seed));
         ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.errors;
@@ -103,7 +118,10 @@ TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollecte
                 ++expectedLevel;
                 EXPECT_TRUE(level["reachedTank"].get<bool>());
                 EXPECT_GE(level["platforms"].get<int>(), 10);
-                EXPECT_GE(level["coinsCollected"].get<int>(), 0);
+                // The coins come from the walls: at most every wall's largest draw of them.
+                EXPECT_LE(level["coinsCollected"].get<int>(), MostCoinsOfALevel())
+                    << "seed " << seed;
+                collectedInAll += level["coinsCollected"].get<int>();
             } else {
                 EXPECT_EQ(level["result"], "failed") << "seed " << seed;
                 // Lost on the run by a death, or in the tank phase by a crash.
@@ -117,6 +135,7 @@ TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollecte
             ++mostlyWon;
         }
     }
+    EXPECT_GT(collectedInAll, 0) << "the tank drives through the coins of the walls it breaks";
     EXPECT_GE(mostlyWon, 8);
     EXPECT_GE(reachedTankFirst, 9);
 }
@@ -244,6 +263,29 @@ TEST_F(DesignerCopy, OddFilesStopTheGameWithOneLineInsteadOfACrash) {
         EXPECT_EQ(run.errors.find("terminate"), std::string::npos) << run.errors;
         EXPECT_TRUE(run.report.is_null()) << "no level was played";
     }
+}
+
+TEST(AutoplayTest, ALevelPastTheFrameLimitEndsTheRunAsATimeoutWithItsReport) {
+    const GameRun run = Play("--autoplay --levels 3 --seed 2", "ORVANTA_AUTOPLAY_MAX_FRAMES=200");
+    EXPECT_EQ(run.status, 3) << run.errors;
+    ASSERT_EQ(run.report["levels"].size(), 1u) << run.errors;
+    EXPECT_EQ(run.report["levels"][0]["result"], "timeout");
+    EXPECT_EQ(run.report["levels"][0]["frames"], 201);
+    EXPECT_EQ(run.report["savedLevel"], 1);
+}
+
+TEST(AutoplayTest, AReportThatCannotBeWrittenIsOneLineAndStatusOne) {
+    const fs::path game = kGame;
+    const fs::path dir = orvanta_test::MakeTempDir("orvanta-e2e");
+    const std::string command = "ORVANTA_DATA_DIR='" + dir.string() + "' '" + game.string() +
+                                "' --headless --autoplay --seed 1 --report '" + dir.string() +
+                                "/no/such/folder/report.json' 2> '" + dir.string() + "/err.txt'";
+    const int raw = std::system(command.c_str());
+    const std::string errors = Read(dir / "err.txt");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << errors;
+    EXPECT_NE(errors.find("autoplay: cannot write the report to"), std::string::npos) << errors;
 }
 
 TEST(AutoplayTest, ADeathIsRevivedWhenAnAdvertisementFillsAndEndsTheLevelWhenNoneDoes) {

@@ -276,6 +276,7 @@ engine::Routine PlayerController::CRBounce() {
 
         if (ObstacleController* obstacle = FindObstacle()) {
             isStopControl = true;
+            lastObstacle = obstacle->ObstacleType();
             switch (obstacle->ObstacleType()) {
                 case ObstacleType::FIRE_OBSTACLE:
                     co_await CRBurnOrFreeze(&SoundManager::PlayerBurned, burnedColor, burnedEffect);
@@ -292,6 +293,7 @@ engine::Routine PlayerController::CRBounce() {
         }
 
         if (GroundController* ground = FindGround()) {
+            Landed.Raise();
             PlaySound(&SoundManager::PlayerJumped);
             ground->OnPlayerJumped();
             savedLastPos = ground->GetTransform().Position();
@@ -306,6 +308,7 @@ engine::Routine PlayerController::CRBounce() {
             continue;
         }
 
+        lastObstacle.reset();
         co_await CRFall();
         co_return;
     }

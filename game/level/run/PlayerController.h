@@ -6,6 +6,7 @@
 // tile of the last platform sends it into the tank. It also holds the level's points.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -52,6 +53,8 @@ public:
     static PlayerController* Instance() { return instance; }
     /// Raised with the new state whenever the state changes.
     static inline engine::Event<Orvanta::PlayerState> PlayerStateChanged;
+    /// Raised whenever the character lands on a tile.
+    static inline engine::Event<> Landed;
     /// True while the character lives and `z` lies more than RecycleDistance behind it.
     static bool IsLeftBehind(float z);
 
@@ -59,6 +62,8 @@ public:
     void SetCurrentPoint(int32_t value) { currentPoint = value; }
     Orvanta::PlayerState PlayerState() const { return playerState; }
     int32_t MagnetModeActiveTime() const { return magnetModeActiveTime; }
+    /// The obstacle the last arc came down on; none when it found no tile and fell, or before.
+    std::optional<ObstacleType> LastObstacle() const { return lastObstacle; }
 
     /// Stores the level's bounce parameters (before the first frame).
     void SetPlayerParams(const PlayerParams& pParams);
@@ -106,6 +111,7 @@ private:
     static inline PlayerController* instance = nullptr;
 
     int32_t currentPoint = 0;
+    std::optional<ObstacleType> lastObstacle;
     Orvanta::PlayerState playerState = Orvanta::PlayerState::Player_Prepare;
     PlayerParams playerParams;
     glm::vec3 savedLastPos{0.0f};
