@@ -9,7 +9,9 @@
 #include "engine/app/SdlBackend.h"
 #include "engine/app/StatsOverlay.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Random.h"
@@ -42,6 +44,11 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // Two copies on one data folder would overwrite each other's progress.
+    if (!engine::DataFolderLock::Acquire(engine::Paths::DataDir(), error)) {
+        std::fprintf(stderr, "orvanta: %s\n", error.c_str());
+        return 1;
+    }
     // A broken deployment file stops the start like broken designer data; its one line was
     // logged as it was read.
     if (!engine::Settings::Instance().Problem().empty()) {

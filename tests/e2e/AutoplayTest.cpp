@@ -4,7 +4,12 @@
 // advertisement to watch ends the level, and bad designer data stops the game with one message
 // naming the file, the field and the rule.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -286,6 +291,59 @@ TEST(AutoplayTest, AReportThatCannotBeWrittenIsOneLineAndStatusOne) {
     fs::remove_all(dir, ec);
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << errors;
     EXPECT_NE(errors.find("autoplay: cannot write the report to"), std::string::npos) << errors;
+}
+
+// Whether some process holds the lock of the data folder `dir`.
+bool FolderLocked(const fs::path& dir) {
+    const int fd = ::open((dir / "orvanta.lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+TEST(AutoplayTest, ASecondCopyOnOneDataFolderRefusesUntilTheFirstIsGone) {
+    const fs::path dir = orvanta_test::MakeTempDir("orvanta-e2e");
+    const std::string env = "ORVANTA_DATA_DIR='" + dir.string() + "' ";
+    // The first copy runs until it is killed. Its environment is made before the fork: the
+    // child only calls exec.
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v) {
+        variables.emplace_back(*v);
+    }
+    variables.push_back("ORVANTA_DATA_DIR=" + dir.string());
+    std::vector<char*> envp;
+    for (std::string& v : variables) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        execle(kGame.c_str(), kGame.c_str(), "--headless", static_cast<char*>(nullptr),
+               envp.data());
+        _exit(127);
+    }
+    for (int i = 0; i < 200 && !FolderLocked(dir); ++i) {
+        usleep(50'000);
+    }
+    ASSERT_TRUE(FolderLocked(dir));
+    const std::string second =
+        env + "'" + kGame.string() + "' --headless --frames 5 2> '" + dir.string() + "/err.txt'";
+    int raw = std::system(second.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(Read(dir / "err.txt"),
+              "orvanta: another copy of the game is using the data folder " + dir.string() + "\n");
+
+    // A copy that dies, however it dies, leaves the folder free.
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    raw = std::system(second.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << Read(dir / "err.txt");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 TEST(AutoplayTest, ADeathIsRevivedWhenAnAdvertisementFillsAndEndsTheLevelWhenNoneDoes) {
