@@ -145,8 +145,10 @@ void ConfigReader::Int(const char* key, int32_t& out, int32_t min, int32_t max, 
         Fail(key, "must be a whole number (got " + DescribeJson(*value) + ")");
         return;
     }
+    // The parser keeps a number without a sign as unsigned, which may not fit a signed one.
     const bool inRange = value->is_number_unsigned()
-                             ? value->get<uint64_t>() <= static_cast<uint64_t>(max)
+                             ? value->get<uint64_t>() <= static_cast<uint64_t>(std::max(max, 0)) &&
+                                   static_cast<int64_t>(value->get<uint64_t>()) >= min
                              : value->get<int64_t>() >= min && value->get<int64_t>() <= max;
     if (!inRange) {
         const bool belowMin = !value->is_number_unsigned() && value->get<int64_t>() < min;

@@ -8,6 +8,13 @@ namespace Orvanta {
 
 using Json = nlohmann::ordered_json;
 
+// The bounds of the counts, amounts, speeds and sizes a real level needs (data/config/README.md
+// lists them beside each field): past them a level allocates without end, never finishes or
+// cannot be won. A maximum is excluded from its draw, so its range starts one above its
+// minimum's.
+constexpr float kMostWeight = 1000.0f;      // a weighted entry's frequency
+constexpr int32_t kMostPoints = 1'000'000;  // an upgrade's price in points
+
 namespace {
 
 // Reads the list `parent[key]` with `readOne`, then checks it with `validate`. `out` is only
@@ -112,7 +119,7 @@ std::string ReadObstacleConfiguration(const Json& object, std::string_view path,
                                       ObstacleConfiguration& out) {
     ConfigReader reader(object, path);
     reader.Enum("obstacleType", out.obstacleType, true);
-    reader.Float("frequency", out.frequency);
+    reader.Float("frequency", out.frequency, 0.0f, kMostWeight);
     return reader.Finish();
 }
 
@@ -120,7 +127,7 @@ std::string ReadBoosterConfiguration(const Json& object, std::string_view path,
                                      BoosterConfiguration& out) {
     ConfigReader reader(object, path);
     reader.Enum("boosterType", out.boosterType, true);
-    reader.Float("frequency", out.frequency);
+    reader.Float("frequency", out.frequency, 0.0f, kMostWeight);
     return reader.Finish();
 }
 
@@ -128,7 +135,7 @@ std::string ReadTrapConfiguration(const Json& object, std::string_view path,
                                   TrapConfiguration& out) {
     ConfigReader reader(object, path);
     reader.Enum("trapType", out.trapType, true);
-    reader.Float("frequency", out.frequency);
+    reader.Float("frequency", out.frequency, 0.0f, kMostWeight);
     return reader.Finish();
 }
 
@@ -140,24 +147,24 @@ std::string ReadLevelConfiguration(const Json& object, std::string_view path,
     r.Color("backgroundTopColor", out.backgroundTopColor);
     r.Color("backgroundBottomColor", out.backgroundBottomColor);
     r.Name("backgroundMusicClip", out.backgroundMusicClip);
-    r.Int("maxPlayerJumpingPoints", out.maxPlayerJumpingPoints);
-    r.Int("minPlayerJumpingPoints", out.minPlayerJumpingPoints);
-    r.Int("minWallAmount", out.minWallAmount);
-    r.Int("maxWallAmount", out.maxWallAmount);
-    r.Int("minWallHealthAmount", out.minWallHealthAmount);
-    r.Int("maxWallHealthAmount", out.maxWallHealthAmount);
-    r.Int("minCoinItemAmount", out.minCoinItemAmount);
-    r.Int("maxCoinItemAmount", out.maxCoinItemAmount);
+    r.Int("maxPlayerJumpingPoints", out.maxPlayerJumpingPoints, 11, 120);
+    r.Int("minPlayerJumpingPoints", out.minPlayerJumpingPoints, 10, 119);
+    r.Int("minWallAmount", out.minWallAmount, 1, 49);
+    r.Int("maxWallAmount", out.maxWallAmount, 2, 50);
+    r.Int("minWallHealthAmount", out.minWallHealthAmount, 1, 9999999);
+    r.Int("maxWallHealthAmount", out.maxWallHealthAmount, 2, 10000000);
+    r.Int("minCoinItemAmount", out.minCoinItemAmount, 0, 19);
+    r.Int("maxCoinItemAmount", out.maxCoinItemAmount, 1, 20);
     r.Float("magnetItemFrequency", out.magnetItemFrequency);
-    r.Int("minPlatformAmount", out.minPlatformAmount);
-    r.Int("maxPlatformAmount", out.maxPlatformAmount);
-    r.Int("minHorizontalDeviation", out.minHorizontalDeviation);
-    r.Int("maxHorizontalDeviation", out.maxHorizontalDeviation);
-    r.Int("minGroundAmountPerPlatform", out.minGroundAmountPerPlatform);
-    r.Int("maxGroundAmountPerPlatform", out.maxGroundAmountPerPlatform);
+    r.Int("minPlatformAmount", out.minPlatformAmount, 1, 199);
+    r.Int("maxPlatformAmount", out.maxPlatformAmount, 2, 200);
+    r.Int("minHorizontalDeviation", out.minHorizontalDeviation, -20, 19);
+    r.Int("maxHorizontalDeviation", out.maxHorizontalDeviation, -19, 20);
+    r.Int("minGroundAmountPerPlatform", out.minGroundAmountPerPlatform, 1, 9);
+    r.Int("maxGroundAmountPerPlatform", out.maxGroundAmountPerPlatform, 2, 10);
     r.Float("disableGroundFrequency", out.disableGroundFrequency);
-    r.Int("minPointAmount", out.minPointAmount);
-    r.Int("maxPointAmount", out.maxPointAmount);
+    r.Int("minPointAmount", out.minPointAmount, 0, 9999);
+    r.Int("maxPointAmount", out.maxPointAmount, 1, 10000);
     r.List("listObstacleConfiguration", out.listObstacleConfiguration, ReadObstacleConfiguration);
     r.List("listBoosterConfiguration", out.listBoosterConfiguration, ReadBoosterConfiguration);
     r.List("listTrapConfiguration", out.listTrapConfiguration, ReadTrapConfiguration);
@@ -169,14 +176,14 @@ std::string ReadTankParamsConfiguration(const Json& object, std::string_view pat
     ConfigReader r(object, path);
     r.Int("minLevel", out.minLevel, INT32_MIN, INT32_MAX, true);
     r.Int("maxLevel", out.maxLevel, INT32_MIN, INT32_MAX, true);
-    r.Int("tankMovementSpeed", out.tankMovementSpeed);
-    r.Int("tankSteeringSpeed", out.tankSteeringSpeed);
-    r.Int("pointToUpgradeSingleShot", out.pointToUpgradeSingleShot);
-    r.Int("pointToUpgradeDoubleShot", out.pointToUpgradeDoubleShot);
-    r.Int("pointToUpgradeTripleShot", out.pointToUpgradeTripleShot);
-    r.Int("pointToUpgradeFireRate", out.pointToUpgradeFireRate);
-    r.Int("pointToUpgradeFirePower", out.pointToUpgradeFirePower);
-    r.Int("pointToUpgradeFireDistance", out.pointToUpgradeFireDistance);
+    r.Int("tankMovementSpeed", out.tankMovementSpeed, 1, 100);
+    r.Int("tankSteeringSpeed", out.tankSteeringSpeed, 0, 100);
+    r.Int("pointToUpgradeSingleShot", out.pointToUpgradeSingleShot, 0, kMostPoints);
+    r.Int("pointToUpgradeDoubleShot", out.pointToUpgradeDoubleShot, 0, kMostPoints);
+    r.Int("pointToUpgradeTripleShot", out.pointToUpgradeTripleShot, 0, kMostPoints);
+    r.Int("pointToUpgradeFireRate", out.pointToUpgradeFireRate, 0, kMostPoints);
+    r.Int("pointToUpgradeFirePower", out.pointToUpgradeFirePower, 0, kMostPoints);
+    r.Int("pointToUpgradeFireDistance", out.pointToUpgradeFireDistance, 0, kMostPoints);
     r.Name("tankMesh", out.tankMesh);
     r.Name("tankTexture", out.tankTexture);
     return r.Finish();

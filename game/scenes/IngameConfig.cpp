@@ -18,9 +18,11 @@ std::string ReadManager(const ConfigReader::Json& json, IngameConfiguration& out
     const std::string path = "ingameManager";
     ConfigReader r(json, path);
     r.Int("testingLevel", out.testingLevel, 0);
-    r.Float("reviveWaitTime", out.reviveWaitTime, 0.0f);
-    r.Int("initialPlatformAmount", out.initialPlatformAmount, 1);
-    r.Int("jumpCountToChangeColor", out.jumpCountToChangeColor, 1);
+    r.Float("reviveWaitTime", out.reviveWaitTime, 0.0f, 60.0f);
+    // With fewer than three the next platform is placed after the character needs it, and the
+    // end of the track comes too late for the tank.
+    r.Int("initialPlatformAmount", out.initialPlatformAmount, 3, 50);
+    r.Int("jumpCountToChangeColor", out.jumpCountToChangeColor, 1, 1000);
     r.ColorList("listGroundColors", out.listGroundColors, 1);
     r.Claim("listLevelConfiguration");
     r.Claim("listTankParamsConfiguration");
@@ -57,9 +59,9 @@ std::string ReadManager(const ConfigReader::Json& json, IngameConfiguration& out
 
 std::string ReadPlayer(const ConfigReader::Json& json, IngameConfiguration& out) {
     ConfigReader r(json, "playerController");
-    r.Int("bouncingHeight", out.bouncingHeight, 0);
-    r.Float("swipeSpeed", out.swipeSpeed, 0.0f);
-    r.Int("magnetModeActiveTime", out.magnetModeActiveTime, 0);
+    r.Int("bouncingHeight", out.bouncingHeight, 0, 100);
+    r.Float("swipeSpeed", out.swipeSpeed, 0.0f, 1000.0f);
+    r.Int("magnetModeActiveTime", out.magnetModeActiveTime, 0, 600);
     r.Color("burnedColor", out.burnedColor);
     r.Color("freezedColor", out.freezedColor);
     return r.Finish();
@@ -67,10 +69,10 @@ std::string ReadPlayer(const ConfigReader::Json& json, IngameConfiguration& out)
 
 std::string ReadCamera(const ConfigReader::Json& json, IngameConfiguration& out) {
     ConfigReader r(json, "cameraController");
-    r.Float("smoothTime", out.smoothTime, 0.0f);
-    r.Float("shakeDuration", out.shakeDuration, 0.0f);
-    r.Float("shakeAmount", out.shakeAmount, 0.0f);
-    r.Float("decreaseFactor", out.decreaseFactor, 0.0f);
+    r.Float("smoothTime", out.smoothTime, 0.0f, 10.0f);
+    r.Float("shakeDuration", out.shakeDuration, 0.0f, 10.0f);
+    r.Float("shakeAmount", out.shakeAmount, 0.0f, 10.0f);
+    r.Float("decreaseFactor", out.decreaseFactor, 0.0f, 100.0f);
     if (r.Ok() && out.shakeDuration > 0.0f && out.decreaseFactor <= 0.0f) {
         r.Fail("decreaseFactor",
                "must be above 0 while shakeDuration is (a shake would never end)");
@@ -80,9 +82,9 @@ std::string ReadCamera(const ConfigReader::Json& json, IngameConfiguration& out)
 
 std::string ReadSaw(const ConfigReader::Json& json, IngameConfiguration& out) {
     ConfigReader r(json, "sawObstacle");
-    r.Float("minSawMovementSpeed", out.minSawMovementSpeed, 0.0f);
-    r.Float("maxSawMovementSpeed", out.maxSawMovementSpeed, 0.0f);
-    r.Float("sawRotatingSpeed", out.sawRotatingSpeed);
+    r.Float("minSawMovementSpeed", out.minSawMovementSpeed, 0.0f, 100.0f);
+    r.Float("maxSawMovementSpeed", out.maxSawMovementSpeed, 0.0f, 100.0f);
+    r.Float("sawRotatingSpeed", out.sawRotatingSpeed, -3600.0f, 3600.0f);
     if (r.Ok() && out.minSawMovementSpeed <= 0.0f) {
         r.Fail("minSawMovementSpeed", "must be above 0 (a blade leg lasts 8 / speed seconds)");
     }

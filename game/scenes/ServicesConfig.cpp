@@ -25,9 +25,9 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
     ConfigReader top(json, "");
     if (const auto* wallet = top.Object("coinManager")) {
         ConfigReader coins(*wallet, "coinManager");
-        coins.Int("initialCoins", out.initialCoins, 0);
-        coins.Int("minRewardedCoins", out.minRewardedCoins, 0);
-        coins.Int("maxRewardedCoins", out.maxRewardedCoins, 0);
+        coins.Int("initialCoins", out.initialCoins, 0, 1'000'000'000);
+        coins.Int("minRewardedCoins", out.minRewardedCoins, 0, 999'999);
+        coins.Int("maxRewardedCoins", out.maxRewardedCoins, 1, 1'000'000);
         if (coins.Ok() && out.maxRewardedCoins <= out.minRewardedCoins) {
             coins.Fail("maxRewardedCoins", "must be above minRewardedCoins (" +
                                                std::to_string(out.minRewardedCoins) +
@@ -55,7 +55,7 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
             ConfigReader e((*list)[i], path);
             e.Text("characterName", entry.characterName, true);
             e.Text("nameLabel", entry.nameLabel);
-            e.Int("characterPrice", entry.characterPrice, 0);
+            e.Int("characterPrice", entry.characterPrice, 0, 1'000'000'000);
             e.Color("lockedColor", entry.lockedColor);
             e.Color("unlockedColor", entry.unlockedColor);
             e.Text("mesh", entry.mesh, true);

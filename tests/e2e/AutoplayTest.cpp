@@ -223,7 +223,7 @@ TEST_F(DesignerCopy, BadDesignerDataStopsTheGameWithOneMessage) {
              j["ingameManager"]["listLevelConfiguration"][1]["minWallHealthAmount"] = 0;
          },
          "config/ingame.json: ingameManager.listLevelConfiguration[1].minWallHealthAmount: must "
-         "be 1 or more"},
+         "be from 1 to 9999999 (got 0)"},
     };
     for (const Case& c : cases) {
         std::error_code ec;
