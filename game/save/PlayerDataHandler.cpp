@@ -1,10 +1,9 @@
 #include "game/save/PlayerDataHandler.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 
 namespace Orvanta {
@@ -16,26 +15,12 @@ const std::string& Key() {
     return key;
 }
 
-// "20261225T063000Z": UTC, so two backups sort by age whatever the time zone.
-std::string UtcStamp() {
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    const auto day = std::chrono::floor<std::chrono::days>(now);
-    const std::chrono::year_month_day date{day};
-    const std::chrono::hh_mm_ss time{now - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02u%02uT%02d%02d%02dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()));
-    return text;
-}
-
 // Keeps `damaged` as the newest backup. An earlier backup is never overwritten: it moves to
 // "<backup key>.<UTC time>" first (with a counter when two land in the same second).
 void KeepBackup(engine::Preferences& preferences, const std::string& damaged) {
     const std::string newest(PlayerDataHandler::PLAYER_DATA_CORRUPT);
     if (const std::optional<std::string> earlier = preferences.GetString(newest)) {
-        const std::string stamped = newest + "." + UtcStamp();
+        const std::string stamped = newest + "." + engine::Paths::UtcStamp();
         std::string key = stamped;
         for (int n = 2; preferences.HasKey(key); ++n) {
             key = stamped + "-" + std::to_string(n);
