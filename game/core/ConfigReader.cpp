@@ -21,12 +21,24 @@ std::string DescribeJson(const Json& value) {
     return std::string(value.is_array() ? "a list" : value.is_object() ? "an object" : "null");
 }
 
+std::string ShownText(std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+    });
+    if (plain) {
+        return std::string(text);
+    }
+    const std::string quoted =
+        Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return quoted.substr(1, quoted.size() - 2);
+}
+
 std::string JsonFieldPath(std::string_view path, std::string_view field) {
     std::string result(path);
     if (!result.empty()) {
         result += '.';
     }
-    result += field;
+    result += ShownText(field);
     return result;
 }
 

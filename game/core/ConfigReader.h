@@ -29,7 +29,10 @@ namespace Orvanta {
 
 /// What the designer wrote, short enough for one message line.
 std::string DescribeJson(const nlohmann::ordered_json& value);
-/// "path.field", or just "field" when `path` is empty.
+/// A designer's text as it may stand in a one-line message: control characters and bad UTF-8
+/// escaped the JSON way, the rest as it is.
+std::string ShownText(std::string_view text);
+/// "path.field", or just "field" when `path` is empty; the field as ShownText shows it.
 std::string JsonFieldPath(std::string_view path, std::string_view field);
 /// "path[index]".
 std::string JsonIndexPath(std::string_view path, std::size_t index);

@@ -38,7 +38,7 @@ std::string ReadManager(const ConfigReader::Json& json, IngameConfiguration& out
         if (!music.empty() && music != kLevelMusic) {
             return path + ".listLevelConfiguration[" + std::to_string(i) +
                    "].backgroundMusicClip: must be \"" + kLevelMusic + "\" or null (got \"" +
-                   music + "\")";
+                   ShownText(music) + "\")";
         }
     }
     if (std::string error =
@@ -51,7 +51,8 @@ std::string ReadManager(const ConfigReader::Json& json, IngameConfiguration& out
         const std::string& mesh = out.listTankParamsConfiguration[i].TankMesh();
         if (!mesh.empty() && std::find(models.begin(), models.end(), mesh) == models.end()) {
             return path + ".listTankParamsConfiguration[" + std::to_string(i) +
-                   "].tankMesh: must name a model of data/models (no '" + mesh + "' there)";
+                   "].tankMesh: must name a model of data/models (no '" + ShownText(mesh) +
+                   "' there)";
         }
     }
     return "";

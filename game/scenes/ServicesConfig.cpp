@@ -63,11 +63,12 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
                 e.Fail("characterName", "must not be empty");
             }
             if (e.Ok() && std::find(models.begin(), models.end(), entry.mesh) == models.end()) {
-                e.Fail("mesh", "must name a model of data/models (no '" + entry.mesh + "' there)");
+                e.Fail("mesh", "must name a model of data/models (no '" + ShownText(entry.mesh) +
+                                   "' there)");
             }
             for (const RosterEntryConfiguration& earlier : out.roster) {
                 if (e.Ok() && earlier.characterName == entry.characterName) {
-                    e.Fail("characterName", "must be unique ('" + entry.characterName +
+                    e.Fail("characterName", "must be unique ('" + ShownText(entry.characterName) +
                                                 "' is used twice); it is the saved key");
                 }
             }

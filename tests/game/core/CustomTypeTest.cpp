@@ -450,6 +450,9 @@ TEST(CustomTypeTest, BadBandFieldsAreNamedWithTheirRule) {
         // and ahead of the required field it was meant to be.
         {R"({"minlevel": 1, "maxLevel": 5})", "band.minlevel: is not a known field (misspelt?)"},
         {R"([1, 5])", "band: must be an object (got a list)"},
+        // A message stays one line whatever the designer typed into a name.
+        {"{\"min\\nLevel\": 1, \"maxLevel\": 5}",
+         "band.min\\nLevel: is not a known field (misspelt?)"},
     };
     for (const auto& c : cases) {
         LevelConfiguration band;
