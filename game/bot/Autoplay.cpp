@@ -121,8 +121,11 @@ const char* DeathName(std::optional<ObstacleType> obstacle) {
 
 void Autoplay::Awake() {
     lastAllocations = engine::AllocationCounter::Count();
-    // A level's entry is written as it ends, in a frame that is still measured.
-    report.levels.reserve(static_cast<std::size_t>(std::max(levels, 1)));
+    // A level's entry is written as it ends, in a frame that is still measured; a run of more
+    // levels than this grows the list now and then, a run of 2^31 levels does not ask for it
+    // all at once.
+    constexpr int32_t kReservedLevels = 1024;
+    report.levels.reserve(static_cast<std::size_t>(std::clamp(levels, 1, kReservedLevels)));
     stateToken = PlayerController::PlayerStateChanged.Subscribe(
         [this](PlayerState state) { OnPlayerStateChanged(state); });
     landedToken = PlayerController::Landed.Subscribe([this] { OnLanded(); });

@@ -279,6 +279,13 @@ TEST(AutoplayTest, ALevelPastTheFrameLimitEndsTheRunAsATimeoutWithItsReport) {
     EXPECT_EQ(run.report["savedLevel"], 1);
 }
 
+TEST(AutoplayTest, TheLargestLevelCountStartsARunLikeAnyOther) {
+    // Stopped after a few frames, before its first level ends: nothing was asked for up front.
+    const GameRun run = Play("--autoplay --levels 2147483647 --frames 100");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(run.report.is_object()) << run.errors;
+}
+
 TEST(AutoplayTest, AReportThatCannotBeWrittenIsOneLineAndStatusOne) {
     const fs::path game = kGame;
     const fs::path dir = orvanta_test::MakeTempDir("orvanta-e2e");
