@@ -234,7 +234,7 @@ void Autoplay::WorkEndScreen() {
         return;
     }
     if (!screens.TapHalfway() && firstLevel > 0) {
-        SetTestingLevelOverride(firstLevel + levelsDone);
+        SetTestingLevelOverride(Utilities::SaturatingAdd(firstLevel, levelsDone));
     }
     screens.Tap(*next);
     if (!screens.TapHalfway()) {
