@@ -185,7 +185,20 @@ void Autoplay::LateUpdate() {
     }
 }
 
+bool Autoplay::WaitedTooLong() {
+    if (++waitFrames <= maxFramesPerLevel) {
+        return false;
+    }
+    engine::Log::Warning("autoplay: the screens did not lead on to a level in " +
+                         std::to_string(maxFramesPerLevel) + " frames; the run ends as a timeout");
+    Finish(kTimeoutStatus);
+    return true;
+}
+
 void Autoplay::WorkMenus() {
+    if (WaitedTooLong()) {
+        return;
+    }
     if (const engine::RectTransform* play = AutoplayScreens::ReadyPlayButton()) {
         if (report.startupMs == 0) {
             report.startupMs = static_cast<int64_t>(engine::App::MsSinceProcessStart());
@@ -212,6 +225,9 @@ void Autoplay::WorkMenus() {
 }
 
 void Autoplay::WorkEndScreen() {
+    if (WaitedTooLong()) {
+        return;
+    }
     switch (screens.WorkEndScreen()) {
         case AutoplayScreens::EndScreen::NotShown:
         case AutoplayScreens::EndScreen::Working:
@@ -310,12 +326,18 @@ void Autoplay::BeginLevel(const IngameManager& ingame) {
     current.level = ingame.CurrentLevel();
     current.deaths.reserve(4);  // a death and a revive or two, recorded mid-level
     levelFrames = 0;
+    waitFrames = 0;
     startZ = PlayerController::Instance()->GetTransform().Position().z;
     lastZ = startZ;
 }
 
 void Autoplay::EndLevel(const char* result, bool reachedTank) {
     finger.Lift();
+    // A press still held (the revive button, when the revive time ran out under it) would keep
+    // the pointer down for good, and no button of the end screen could be clicked.
+    if (screens.TapHalfway()) {
+        engine::Input::Queue(engine::Input::EventKind::Up, engine::Input::PointerPosition());
+    }
     const PlayerController* player = PlayerController::Instance();
     const ServicesManager* services = ServicesManager::Instance();
     const CoinManager* coins = services ? services->CoinManager() : nullptr;
@@ -331,6 +353,7 @@ void Autoplay::EndLevel(const char* result, bool reachedTank) {
     reported = false;
     // The level's end screen banks the coins and leads on, as it does for a player.
     phase = Phase::EndScreen;
+    waitFrames = 0;
     screens.Reset();
 }
 

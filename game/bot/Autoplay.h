@@ -86,6 +86,9 @@ private:
     void OnLanded();
     /// Writes the report and ends the game with `status` (1 when the report failed).
     void Finish(int status);
+    /// Counts a frame spent on the screens around the levels; past the frame limit of a level
+    /// the run ends as a timeout, so a screen that never leads on cannot hold the run for good.
+    bool WaitedTooLong();
     void MeasureFrame();
 
     RunReport report;
@@ -100,6 +103,7 @@ private:
     int32_t levelsDone = 0;
     int64_t levelFrames = 0;
     int64_t maxFramesPerLevel = kMaxFramesPerLevel;
+    int64_t waitFrames = 0;  // frames on the screens since the last level began
     float startZ = 0.0f;
     float lastZ = 0.0f;
     float zPerFrame = 10.0f / 56.0f;  // the arc's pace, as last seen

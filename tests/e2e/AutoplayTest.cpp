@@ -353,6 +353,19 @@ TEST(AutoplayTest, ASecondCopyOnOneDataFolderRefusesUntilTheFirstIsGone) {
     fs::remove_all(dir, ec);
 }
 
+TEST(AutoplayTest, ARevivePressedUntilItsTimeRunsOutStillLeadsOnToTheNextLevel) {
+    // Every advertisement fails to show: the bot presses revive until the revive time runs
+    // out, and the end screen must still take its presses.
+    const GameRun run =
+        Play("--autoplay --level 60 --seed 28 --levels 2",
+             "ORVANTA_ADS_FILL_RATE=1 ORVANTA_ADS_LOAD_DELAY=0 ORVANTA_ADS_SHOW_FAILS=1");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.report["levels"].size(), 2u);
+    EXPECT_EQ(run.report["levels"][0]["result"], "failed");
+    EXPECT_FALSE(run.report["levels"][0]["revived"].get<bool>());
+    EXPECT_EQ(run.report["levels"][1]["level"], 61);
+}
+
 TEST(AutoplayTest, ADeathIsRevivedWhenAnAdvertisementFillsAndEndsTheLevelWhenNoneDoes) {
     // This seed falls early on a hard level. With every request filled the bot presses revive
     // and watches the advertisement (game time stands still meanwhile, as on a phone), the
