@@ -319,7 +319,8 @@ TEST(AdConfigurationTest, TheShippedDataReadsAndMistakesNameTheirField) {
         const char* message;
     } mistakes[] = {
         {R"({"listInterstitialAdConfiguration": [{"delayTimeWhenShowingAd": -1}]})",
-         "listInterstitialAdConfiguration[0].delayTimeWhenShowingAd: must be from 0 to 60 (got -1)"},
+         "listInterstitialAdConfiguration[0].delayTimeWhenShowingAd: must be from 0 to 60 (got "
+         "-1)"},
         {R"({"listInterstitialAdConfiguration": [{"ingameStateAmountWhenShowingAd": 1.5}]})",
          "listInterstitialAdConfiguration[0].ingameStateAmountWhenShowingAd: must be a whole "
          "number (got 1.5)"},
