@@ -11,8 +11,11 @@
 #include "engine/app/SdlBackend.h"
 #include "engine/app/StatsOverlay.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
@@ -56,6 +59,16 @@ int main(int argc, char** argv) {
             std::puts(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         }
         return 0;
+    }
+    // Two copies on one data folder would overwrite each other's progress.
+    if (!engine::DataFolderLock::Acquire(engine::Paths::DataDir(), error)) {
+        std::fprintf(stderr, "orvanta: %s\n", error.c_str());
+        return 1;
+    }
+    // A broken deployment file stops the start like broken designer data; its one line was
+    // logged as it was read.
+    if (!engine::Settings::Instance().Problem().empty()) {
+        return 1;
     }
     if (options.seed) {
         engine::Random::Seed(*options.seed);
@@ -126,8 +139,8 @@ int main(int argc, char** argv) {
         const int code = app.Run(options.frames);
         // The loop stopped before the bot was done (--frames, a signal): report what was
         // played. A game that failed to start has nothing to report.
-        if (autoplay && !autoplay->Finished() && code == 0) {
-            autoplay->WriteReport();
+        if (autoplay && !autoplay->Finished() && code == 0 && !autoplay->WriteReport()) {
+            return 1;
         }
         return code;
     }

@@ -139,7 +139,7 @@ std::string CommandLineHelp(const std::string& program) {
            "  --seed N           fix the random seed so a run can be replayed\n"
            "  --scene NAME       start in the named scene\n"
            "  --autoplay         the bot plays the level through the pointer, then the game ends\n"
-           "  --level N          play level N as a testing level (the saved data is untouched)\n"
+           "  --level N          play level N as a testing level (the saved level stays as it is)\n"
            "  --levels N         with --autoplay: play N levels in a row (default 1)\n"
            "  --report FILE      with --autoplay: write what happened to FILE as JSON\n"
            "  --bot NAME         with --autoplay: play as expert (default), casual or novice\n"

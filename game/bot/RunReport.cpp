@@ -114,4 +114,33 @@ FrameCostSummary SummarizeFrameCosts(std::vector<float>& samples) {
     return s;
 }
 
+void FrameCostStats::Add(float us) {
+    const double cost = std::max(0.0, static_cast<double>(us));
+    const auto bin = static_cast<std::size_t>(std::min<long long>(std::llround(cost), kTopUs));
+    counts_[bin] = counts_[bin] == UINT32_MAX ? UINT32_MAX : counts_[bin] + 1;
+    ++frames_;
+    sum_ += cost;
+    max_ = std::max(max_, cost);
+}
+
+FrameCostSummary FrameCostStats::Summary() const {
+    FrameCostSummary s;
+    if (frames_ == 0) {
+        return s;
+    }
+    s.mean = sum_ / static_cast<double>(frames_);
+    s.max = max_;
+    // The frame below which 99 % of the frames lie, counted from 1 like the sorted samples.
+    const auto rank = static_cast<uint64_t>(std::ceil(0.99 * static_cast<double>(frames_)));
+    uint64_t seen = 0;
+    for (std::size_t us = 0; us < counts_.size(); ++us) {
+        seen += counts_[us];
+        if (seen >= rank) {
+            s.p99 = std::min(static_cast<double>(us), max_);
+            break;
+        }
+    }
+    return s;
+}
+
 }  // namespace Orvanta

@@ -12,7 +12,7 @@ namespace Orvanta {
 
 struct LevelReport {
     int32_t level = 0;
-    std::string result;  // "reached_tank", "completed" or "failed"
+    std::string result;  // "completed", "failed" or "timeout"
     bool reachedTank = false;
     int32_t points = 0;
     // What the figure brought into the tank, before the upgrades.
@@ -68,5 +68,23 @@ struct FrameCostSummary {
     double max = 0.0;
 };
 FrameCostSummary SummarizeFrameCosts(std::vector<float>& samples);
+
+/// The same summary gathered frame by frame in fixed memory, however long the run: the mean
+/// and the maximum exactly, the 99th percentile to the microsecond (costs past kTopUs count as
+/// kTopUs there).
+class FrameCostStats {
+public:
+    static constexpr int kTopUs = 100'000;
+
+    FrameCostStats() : counts_(kTopUs + 1, 0) {}
+    void Add(float us);
+    FrameCostSummary Summary() const;
+
+private:
+    std::vector<uint32_t> counts_;  // frames per whole microsecond
+    uint64_t frames_ = 0;
+    double sum_ = 0.0;
+    double max_ = 0.0;
+};
 
 }  // namespace Orvanta

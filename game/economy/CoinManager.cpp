@@ -7,6 +7,7 @@
 #include "engine/scene/Time.h"
 #include "game/core/EasyType.h"
 #include "game/core/ServicesManager.h"
+#include "game/core/Utilities.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/sound/SoundManager.h"
 
@@ -20,6 +21,10 @@ constexpr int32_t kRewardStep = 5;   // rewarded coins come in fives
 }  // namespace
 
 int32_t CoinManager::TotalCoins() const {
+    return shownTotal.value_or(PlayerDataHandler::GetTotalCoin());
+}
+
+int32_t CoinManager::TotalCoinsAfterCounts() const {
     return PlayerDataHandler::GetTotalCoin();
 }
 
@@ -31,30 +36,37 @@ int32_t CoinManager::GetRewardedCoins() const {
     return engine::Random::Range(minRewardedCoins, maxRewardedCoins) / kRewardStep * kRewardStep;
 }
 
-int32_t CoinManager::TotalCoinsAfterCounts() const {
-    return totalCountEnd.value_or(TotalCoins());
-}
-
 void CoinManager::AddTotalCoins(int32_t amount, float delay) {
-    // The count shows the way from the total on screen; it ends at the total after every count,
-    // so a second purchase during the first one's count-down is charged on top of it.
-    const int32_t start = TotalCoins();
-    totalCountEnd = TotalCoinsAfterCounts() + amount;
-    ++totalCountsRunning;
-    StartRoutine(CRUpdateCoins(kTotalCoins, start, *totalCountEnd, delay));
+    const int32_t saved = PlayerDataHandler::GetTotalCoin();
+    CountTotal(TotalCoins(), Utilities::SaturatingAdd(saved, amount), delay);
 }
 
 void CoinManager::AddCollectedCoins(int32_t amount, float delay) {
-    StartRoutine(CRUpdateCoins(kCollectedCoins, collectedCoins, collectedCoins + amount, delay));
+    StartRoutine(CRUpdateCoins(kCollectedCoins, collectedCoins,
+                               Utilities::SaturatingAdd(collectedCoins, amount), delay));
 }
 
 void CoinManager::RemoveTotalCoins(int32_t amount, float delay) {
-    AddTotalCoins(-amount, delay);
+    const int32_t saved = PlayerDataHandler::GetTotalCoin();
+    CountTotal(TotalCoins(), Utilities::SaturatingAdd(saved, -std::max(amount, -INT32_MAX)), delay);
+}
+
+void CoinManager::CountTotal(int32_t startCoins, int32_t endCoins, float delay) {
+    // The one write of the change: the count after it only moves the label.
+    PlayerDataHandler::UpdateTotalCoin(endCoins);
+    shownTotal = startCoins;
+    ++totalCounts;
+    StartRoutine(CRUpdateCoins(kTotalCoins, startCoins, endCoins, delay));
+}
+
+void CoinManager::OnDisable() {
+    shownTotal.reset();
+    totalCounts = 0;
 }
 
 void CoinManager::WriteCounter(int index, int32_t value) {
     if (index == kTotalCoins) {
-        PlayerDataHandler::UpdateTotalCoin(value);
+        shownTotal = value;
     } else {
         collectedCoins = value;
     }
@@ -73,7 +85,7 @@ engine::Routine CoinManager::CRUpdateCoins(int index, int32_t startCoins, int32_
             sound->PlaySound(sound->Rewarded());
         }
     }
-    const auto span = static_cast<float>(endCoins - startCoins);
+    const auto span = static_cast<float>(int64_t{endCoins} - int64_t{startCoins});
     float t = 0.0f;
     while (t < kCountTime) {
         t += engine::Time::DeltaTime();
@@ -84,19 +96,9 @@ engine::Routine CoinManager::CRUpdateCoins(int index, int32_t startCoins, int32_
         WriteCounter(index, static_cast<int32_t>(value));
         co_await engine::NextFrame{};
     }
-    if (index != kTotalCoins) {
-        WriteCounter(index, endCoins);
-    } else if (--totalCountsRunning == 0 && totalCountEnd) {
-        // The last count to end leaves the sum of all of them.
-        WriteCounter(index, *totalCountEnd);
-        totalCountEnd.reset();
-    }
-}
-
-void CoinManager::OnDestroy() {
-    if (totalCountEnd) {
-        WriteCounter(kTotalCoins, *totalCountEnd);
-        totalCountEnd.reset();
+    WriteCounter(index, endCoins);
+    if (index == kTotalCoins && --totalCounts == 0) {
+        shownTotal.reset();  // back to the saved total
     }
 }
 

@@ -6,6 +6,11 @@
 
 namespace Orvanta {
 
+namespace {
+// As much as the wallet's other rewards can pay at once.
+constexpr int32_t kMostCoinsOfADay = 1000000;
+}  // namespace
+
 std::string DailyRewardConfigurationFile() {
     return engine::Paths::Asset("config/dailyreward.json");
 }
@@ -14,13 +19,11 @@ std::string ReadDailyRewardConfigurations(const nlohmann::ordered_json& json,
                                           std::vector<DailyRewardConfiguration>& out) {
     ConfigReader top(json, "");
     const auto* manager = top.Object("dailyRewardManager");
-    top.RejectUnknown();
-    if (!top.Ok()) {
-        return top.Error();
+    if (std::string error = top.Finish(); !error.empty()) {
+        return error;
     }
     ConfigReader cycle(*manager, "dailyRewardManager");
     const auto* list = cycle.List("dailyRewardConfigurations");
-    cycle.RejectUnknown();
     if (list && list->empty()) {
         cycle.Fail("dailyRewardConfigurations", "must hold at least one day");
     }
@@ -29,38 +32,24 @@ std::string ReadDailyRewardConfigurations(const nlohmann::ordered_json& json,
                    "must hold at most " + std::to_string(EnumNames<DayType>::names.size()) +
                        " days, one per day type");
     }
-    if (!cycle.Ok()) {
-        return cycle.Error();
+    if (std::string error = cycle.Finish(); !error.empty()) {
+        return error;
     }
     std::vector<DailyRewardConfiguration> days;
     for (std::size_t i = 0; i < list->size(); ++i) {
-        const std::string path =
-            "dailyRewardManager.dailyRewardConfigurations[" + std::to_string(i) + "]";
         DailyRewardConfiguration day;
-        ConfigReader e((*list)[i], path);
-        if (e.Ok()) {
-            e.Claim("dayType");
-            const auto member = (*list)[i].find("dayType");
-            if (member == (*list)[i].end()) {
-                e.Fail("dayType", "is required");
-            } else if (std::string error = ReadEnumValue(*member, e.PathOf("dayType"), day.dayType);
-                       !error.empty()) {
-                return error;
-            }
-        }
-        if (e.Ok() && !(*list)[i].contains("coinAmount")) {
-            e.Fail("coinAmount", "is required");
-        }
-        e.Int("coinAmount", day.coinAmount, 0);
-        e.RejectUnknown();
+        ConfigReader e((*list)[i],
+                       JsonIndexPath("dailyRewardManager.dailyRewardConfigurations", i));
+        e.Enum("dayType", day.dayType, true);
+        e.Int("coinAmount", day.coinAmount, 0, kMostCoinsOfADay, true);
         const auto expected = static_cast<DayType>(i);
         if (e.Ok() && day.dayType != expected) {
             e.Fail("dayType", "must be " + EnumName(expected) +
                                   ": the days run in order from DAY_1 (got " +
                                   EnumName(day.dayType) + ")");
         }
-        if (!e.Ok()) {
-            return e.Error();
+        if (std::string error = e.Finish(); !error.empty()) {
+            return error;
         }
         days.push_back(day);
     }

@@ -82,11 +82,7 @@ PlayerController& BuildCharacter(engine::Scene& scene, const IngameConfiguration
     auto& hull = character.AddComponent<engine::MeshCollider>();
     hull.SetSharedMesh(mesh);
     auto& player = character.AddComponent<PlayerController>();
-    player.bouncingHeight = config.bouncingHeight;
-    player.swipeSpeed = config.swipeSpeed;
-    player.magnetModeActiveTime = config.magnetModeActiveTime;
-    player.burnedColor = config.burnedColor;
-    player.freezedColor = config.freezedColor;
+    static_cast<PlayerControllerConfiguration&>(player) = config;
     player.playerRigidbody = &body;
     player.meshCollider = &hull;
 
@@ -116,10 +112,7 @@ CameraController& BuildCamera(engine::Scene& scene, const IngameConfiguration& c
     auto& camera = o.AddComponent<engine::Camera>();
     camera.farClip = 600.0f;
     auto& follow = o.AddComponent<CameraController>();
-    follow.smoothTime = config.smoothTime;
-    follow.shakeDuration = config.shakeDuration;
-    follow.shakeAmount = config.shakeAmount;
-    follow.decreaseFactor = config.decreaseFactor;
+    static_cast<CameraControllerConfiguration&>(follow) = config;
 
     // The sky: a gradient wall riding far behind everything with the camera, coloured by the
     // level band through the in-game controller.
@@ -235,13 +228,7 @@ std::string BuildLevel(engine::Scene& scene, const IngameConfiguration& config,
     SetEffectTemplates(scene.CreateObject("EffectManager").AddComponent<EffectManager>());
 
     auto& ingame = scene.CreateObject("IngameManager").AddComponent<IngameManager>();
-    ingame.testingLevel = config.testingLevel;
-    ingame.reviveWaitTime = config.reviveWaitTime;
-    ingame.initialPlatformAmount = config.initialPlatformAmount;
-    ingame.jumpCountToChangeColor = config.jumpCountToChangeColor;
-    ingame.listGroundColors = config.listGroundColors;
-    ingame.listLevelConfiguration = config.listLevelConfiguration;
-    ingame.listTankParamsConfiguration = config.listTankParamsConfiguration;
+    static_cast<IngameManagerConfiguration&>(ingame) = config;
     ingame.backgroundMusicClips = {GameSounds::LevelMusic()};
     ingame.backgroundMaterial = backdrop;
     ingame.groundMaterial = engine::MakeMaterial("Ground");

@@ -115,13 +115,11 @@ engine::TemplateRef SpikeTemplate() {
     });
 }
 
-engine::TemplateRef SawTemplate(float minSpeed, float maxSpeed, float rotatingSpeed) {
-    return engine::MakeTemplate("Saw", [minSpeed, maxSpeed, rotatingSpeed](SceneObject& root) {
+engine::TemplateRef SawTemplate(const SawObstacleConfiguration& config) {
+    return engine::MakeTemplate("Saw", [config](SceneObject& root) {
         auto& saw = root.AddComponent<SawObstacleController>();
         saw.obstacleType = ObstacleType::SAW_OBSTACLE;
-        saw.minSawMovementSpeed = minSpeed;
-        saw.maxSawMovementSpeed = maxSpeed;
-        saw.sawRotatingSpeed = rotatingSpeed;
+        static_cast<SawObstacleConfiguration&>(saw) = config;
         // The base lies across the tile; the blade stands on its slot and slides along it.
         SceneObject& base = root.CreateChild("Base");
         base.GetTransform().SetLocalScale(glm::vec3(kObstacleScale));
@@ -211,9 +209,7 @@ void SetPoolTemplates(PoolManager& pool, const IngameConfiguration& config) {
         {ObstacleType::ICE_OBSTACLE,
          AnimatedObstacleTemplate("Ice", ObstacleType::ICE_OBSTACLE, "ice_",
                                   &IceObstacleController::iceMeshes)},
-        {ObstacleType::SAW_OBSTACLE,
-         SawTemplate(config.minSawMovementSpeed, config.maxSawMovementSpeed,
-                     config.sawRotatingSpeed)},
+        {ObstacleType::SAW_OBSTACLE, SawTemplate(config)},
     };
 }
 

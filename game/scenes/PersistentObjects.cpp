@@ -41,10 +41,7 @@ using engine::SceneObject;
 engine::TemplateRef RosterEntryTemplate(const RosterEntryConfiguration& config) {
     return engine::MakeTemplate(config.characterName, [config](SceneObject& root) {
         auto& entry = root.AddComponent<CharacterInforController>();
-        entry.characterName = config.characterName;
-        entry.characterPrice = config.characterPrice;
-        entry.lockedColor = config.lockedColor;
-        entry.unlockedColor = config.unlockedColor;
+        static_cast<CharacterInforConfiguration&>(entry) = config;
         SceneObject& figure = root.CreateChild("Figure");
         auto& renderer = figure.AddComponent<engine::MeshRenderer>(
             engine::ModelLibrary::Get(config.mesh), engine::MakeMaterial(config.characterName));
@@ -67,9 +64,7 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
     auto& sound = AddSoundManager(root);
 
     auto& coins = root.AddComponent<CoinManager>();
-    coins.initialCoins = config.initialCoins;
-    coins.minRewardedCoins = config.minRewardedCoins;
-    coins.maxRewardedCoins = config.maxRewardedCoins;
+    static_cast<CoinManagerConfiguration&>(coins) = config;
 
     // The roster entries are held, not shown: they stay under a switched-off holder, and the
     // scenes that show figures dress their own objects from them.
@@ -155,6 +150,7 @@ std::string BuildPersistentObjects(engine::Scene& scene) {
     if (std::string error = LoadDailyRewardConfigurations(days); !error.empty()) {
         return error;
     }
+    PlayerDataHandler::SetFirstStartValues(config.initialCoins, config.RosterForRecord());
     // Texts first, so every label that wakes later finds its language; then the services the
     // screens play their sounds through; then the screens.
     BuildLocalization(scene);
@@ -164,12 +160,13 @@ std::string BuildPersistentObjects(engine::Scene& scene) {
 }
 
 std::string CreatePlayerRecordIfMissing() {
-    if (PlayerDataHandler::HasData()) {
-        return "";
-    }
     ServicesConfiguration config;
     if (std::string error = LoadServicesConfiguration(config); !error.empty()) {
         return error;
+    }
+    PlayerDataHandler::SetFirstStartValues(config.initialCoins, config.RosterForRecord());
+    if (PlayerDataHandler::HasData()) {
+        return "";
     }
     PlayerDataHandler::CreateFirstRecord(config.initialCoins, config.RosterForRecord());
     return "";

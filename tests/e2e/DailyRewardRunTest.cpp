@@ -135,7 +135,7 @@ TEST(DailyRewardRunTest, BadRosterOrRewardDataStopsTheGameWithOneMessage) {
     const std::vector<Case> cases{
         {"services.json", [&](Json& j) { roster(j)[2]["characterPrice"] = -5; },
          "config/services.json: characterContainer.characterInforControllers[2].characterPrice: "
-         "must be from 0 to 2147483647 (got -5)"},
+         "must be from 0 to 1000000000 (got -5)"},
         {"services.json", [&](Json& j) { roster(j)[3]["characterName"] = "Cat"; },
          "config/services.json: characterContainer.characterInforControllers[3].characterName: "
          "must be unique ('Cat' is used twice); it is the saved key"},
@@ -144,7 +144,7 @@ TEST(DailyRewardRunTest, BadRosterOrRewardDataStopsTheGameWithOneMessage) {
          "least one day"},
         {"dailyreward.json", [&](Json& j) { days(j)[3]["coinAmount"] = -1; },
          "config/dailyreward.json: dailyRewardManager.dailyRewardConfigurations[3].coinAmount: "
-         "must be from 0 to 2147483647 (got -1)"},
+         "must be from 0 to 1000000 (got -1)"},
         {"dailyreward.json", [&](Json& j) { days(j)[1]["dayType"] = "DAY_3"; },
          "config/dailyreward.json: dailyRewardManager.dailyRewardConfigurations[1].dayType: must "
          "be DAY_2: the days run in order from DAY_1 (got DAY_3)"},

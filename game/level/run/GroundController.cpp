@@ -97,7 +97,8 @@ void GroundController::ApplyLabelToPoints() const {
             player->SetCurrentPoint(Utilities::ReversePoint());
         }
     } else if (pointController) {
-        player->SetCurrentPoint(player->CurrentPoint() + pointController->PointAmount());
+        player->SetCurrentPoint(
+            Utilities::SaturatingAdd(player->CurrentPoint(), pointController->PointAmount()));
     }
 }
 

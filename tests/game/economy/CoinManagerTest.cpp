@@ -47,6 +47,8 @@ TEST_F(CoinManagerTest, AddingToTheTotalWaitsThenCountsUpWithTheRewardSoundAndSa
     PlayerDataHandler::UpdateTotalCoin(200);
     CoinManager& coins = *services.coins;
     coins.AddTotalCoins(50, 0.25f);
+    // Saved whole at once: a kill from here on loses nothing; the count only moves the label.
+    EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 250);
     h.Step(14);  // 0.25 s is 15 frames
     EXPECT_EQ(coins.TotalCoins(), 200);
     EXPECT_EQ(RewardSounds(), 0);
@@ -66,6 +68,18 @@ TEST_F(CoinManagerTest, AddingToTheTotalWaitsThenCountsUpWithTheRewardSoundAndSa
     EXPECT_EQ(RewardSounds(), 1);
     PlayerDataHandler::ResetCachesForTesting();  // read the stored record, not the cache
     EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 250);
+}
+
+TEST_F(CoinManagerTest, TheTotalHoldsAtTheThirtyTwoBitMaximum) {
+    PlayerDataHandler::UpdateTotalCoin(INT32_MAX - 10);
+    CoinManager& coins = *services.coins;
+    coins.AddTotalCoins(500, 0.0f);
+    EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), INT32_MAX);
+    h.StepSeconds(0.5);
+    EXPECT_EQ(coins.TotalCoins(), INT32_MAX);
+    coins.SetCollectedCoins(INT32_MAX - 1);
+    coins.AddCollectedCoins(5, 0.0f);
+    EXPECT_EQ(coins.CollectedCoins(), INT32_MAX);
 }
 
 TEST_F(CoinManagerTest, CountsDownAndCountsOfNothingAreSilent) {

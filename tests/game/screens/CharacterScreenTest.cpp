@@ -217,9 +217,9 @@ TEST(CharacterScreenTest, UnlockIsOfferedAtExactlyThePriceAndNotOneCoinShort) {
         EXPECT_TRUE(cat.IsUnlocked());
         EXPECT_EQ(cat.meshRenderer->GetMaterial()->color, cat.unlockedColor) << "at once";
         EXPECT_TRUE(screen.selectButton->Object().ActiveSelf());
-        EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 150) << "the count starts 0.15 s later";
+        EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 0) << "the purchase is banked at once";
+        EXPECT_EQ(screen.totalCoinsText->GetText(), "150") << "the count starts 0.15 s later";
         c.game.h.StepSeconds(0.5);
-        EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 0);
         EXPECT_EQ(screen.totalCoinsText->GetText(), "0");
         EXPECT_EQ(PlayerDataHandler::GetSelectedCharacterIndex(), kCat)
             << "unlocking is not selecting";
