@@ -111,5 +111,6 @@ int main(int argc, char** argv) {
     bool written = false;
     engine::ScreenCapture::RequestPng(options.screenshot, [&written](bool ok) { written = ok; });
     app.Tick();
+    engine::ScreenCapture::FinishWrites();
     return written ? code : 1;
 }

@@ -588,9 +588,9 @@ void DesktopAdsSdk::AppendUi(UiBatch& batch) {
 void DesktopAdsSdk::DrawBanner(UiPainter& painter, const Banner& banner) {
     const UiRect rect = BannerRect(banner.Size(), banner.Position());
     const glm::mat3 pixels(1.0f);
-    bannerBack_.Populate(painter, NodeFor(rect, pixels));
+    bannerBack_.Paint(painter, NodeFor(rect, pixels));
     bannerText_.fontSize = rect.size.y * 0.36f;
-    bannerText_.Populate(painter, NodeFor(rect, pixels));
+    bannerText_.Paint(painter, NodeFor(rect, pixels));
 }
 
 void DesktopAdsSdk::DrawCard(UiPainter& painter) {
@@ -598,25 +598,23 @@ void DesktopAdsSdk::DrawCard(UiPainter& painter) {
     const glm::mat3 toScreen = ScaleMatrix(s);
     const glm::vec2 screen =
         glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / s;
-    dim_.Populate(painter, NodeFor({glm::vec2(0.0f), screen}, toScreen));
+    dim_.Paint(painter, NodeFor({glm::vec2(0.0f), screen}, toScreen));
 
     const UiRect card = RectAround(screen * 0.5f, kCardSize);
-    card_.Populate(painter, NodeFor(card, toScreen));
+    card_.Paint(painter, NodeFor(card, toScreen));
     const float top = card.Max().y;
-    title_.Populate(painter,
-                    NodeFor({{card.min.x, top - 190.0f}, {card.size.x, 130.0f}}, toScreen));
-    kindText_.Populate(painter,
-                       NodeFor({{card.min.x, top - 270.0f}, {card.size.x, 70.0f}}, toScreen));
+    title_.Paint(painter, NodeFor({{card.min.x, top - 190.0f}, {card.size.x, 130.0f}}, toScreen));
+    kindText_.Paint(painter, NodeFor({{card.min.x, top - 270.0f}, {card.size.x, 70.0f}}, toScreen));
 
     const double left = std::max(0.0, options_.adSeconds - (Now() - shownAt_));
     const UiRect ring =
         RectAround({card.Center().x, card.Center().y - 40.0f}, glm::vec2(kRingSize));
-    ringBack_.Populate(painter, NodeFor(ring, toScreen));
+    ringBack_.Paint(painter, NodeFor(ring, toScreen));
     ring_.SetFillAmount(options_.adSeconds > 0.0 ? static_cast<float>(left / options_.adSeconds)
                                                  : 0.0f);
-    ring_.Populate(painter, NodeFor(ring, toScreen));
+    ring_.Paint(painter, NodeFor(ring, toScreen));
     countdown_.SetText(std::to_string(CountdownSeconds()));
-    countdown_.Populate(painter, NodeFor(ring, toScreen));
+    countdown_.Paint(painter, NodeFor(ring, toScreen));
 
     if (shownKind_ == AdKind::Rewarded) {
         hint_.SetText(earned_ ? "Reward earned. Tap ✕ to close."
@@ -624,14 +622,14 @@ void DesktopAdsSdk::DrawCard(UiPainter& painter) {
     } else {
         hint_.SetText("Tap ✕ to close");
     }
-    hint_.Populate(
-        painter, NodeFor({{card.min.x + 60.0f, card.min.y + 50.0f}, {card.size.x - 120.0f, 150.0f}},
-                         toScreen));
+    hint_.Paint(painter,
+                NodeFor({{card.min.x + 60.0f, card.min.y + 50.0f}, {card.size.x - 120.0f, 150.0f}},
+                        toScreen));
 
     const UiRect control = CloseControlRect();
     const UiRect controlUnits{control.min / s, control.size / s};
-    closeBack_.Populate(painter, NodeFor(controlUnits, toScreen));
-    closeMark_.Populate(painter, NodeFor(controlUnits, toScreen));
+    closeBack_.Paint(painter, NodeFor(controlUnits, toScreen));
+    closeMark_.Paint(painter, NodeFor(controlUnits, toScreen));
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -148,8 +149,8 @@ bool BuildVertices(const Mesh& m, std::vector<Vertex>& out, std::vector<uint32_t
         }
         return true;
     }
-    std::vector<uint32_t> flat;
-    flat.reserve(indices.size());
+    static std::vector<uint32_t> flat;  // reused: an upload mid-level allocates nothing
+    flat.clear();
     for (std::size_t t = 0; t < indices.size(); t += 3) {
         const glm::vec3 a = m.positions[indices[t]];
         const glm::vec3 b = m.positions[indices[t + 1]];
@@ -192,9 +193,10 @@ GpuMesh* Upload(Mesh& m) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
         glBindVertexArray(0);
     }
-    // Uploads happen when a mesh is first seen or edited, not every frame.
-    std::vector<Vertex> vertices;
-    std::vector<uint32_t> indices;
+    // Uploads happen when a mesh is first seen or edited, not every frame; a label that gets new
+    // text mid-level reuses these buffers rather than allocating its own.
+    static std::vector<Vertex> vertices;
+    static std::vector<uint32_t> indices;
     BuildVertices(m, vertices, indices);
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
@@ -454,6 +456,10 @@ struct Renderer::Impl {
     std::vector<InstanceData> instances;
     std::vector<InstanceData> upload;
     UiBatch ui;
+    // What the UI buffers hold now: a frame whose UI did not change uploads nothing.
+    std::vector<UiVertex> uiUploadedVertices;
+    std::vector<uint32_t> uiUploadedIndices;
+    bool uiUploaded = false;
     Counters counters;
     int width = 0;
     int height = 0;
@@ -895,10 +901,23 @@ void Renderer::Impl::DrawUi() {
     glUniformMatrix4fv(uiProjection, 1, GL_FALSE, glm::value_ptr(proj));
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
-                 ui.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.indices.size() * 4),
-                 ui.indices.data(), GL_STREAM_DRAW);
+    const bool same =
+        uiUploaded && ui.vertices.size() == uiUploadedVertices.size() &&
+        ui.indices.size() == uiUploadedIndices.size() &&
+        std::memcmp(ui.vertices.data(), uiUploadedVertices.data(),
+                    ui.vertices.size() * sizeof(UiVertex)) == 0 &&
+        std::memcmp(ui.indices.data(), uiUploadedIndices.data(), ui.indices.size() * 4) == 0;
+    if (!same) {
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
+                     ui.vertices.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.indices.size() * 4),
+                     ui.indices.data(), GL_DYNAMIC_DRAW);
+        uiUploadedVertices.assign(ui.vertices.begin(), ui.vertices.end());
+        uiUploadedIndices.assign(ui.indices.begin(), ui.indices.end());
+        uiUploaded = true;
+        ++counters.uiUploads;
+    }
     const auto vertexCount = static_cast<uint32_t>(ui.vertices.size());
     for (const UiDrawCommand& c : ui.commands) {
         const auto end = static_cast<std::size_t>(c.firstIndex) + c.indexCount;

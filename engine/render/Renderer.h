@@ -44,6 +44,7 @@ public:
         int drawCalls = 0;
         int instances = 0;
         int shadowCasters = 0;
+        int uiUploads = 0;  // 1 when the UI changed since the last frame and was sent again
     };
     const Counters& LastCounters() const;
 

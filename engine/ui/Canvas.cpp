@@ -122,7 +122,7 @@ void Canvas::AppendUi(UiBatch& batch) {
             }
             for (const auto& c : node.object->Components()) {
                 if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) {
-                    g->Populate(painter, node);
+                    g->Paint(painter, node);
                 }
             }
             return true;

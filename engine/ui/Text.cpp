@@ -103,6 +103,13 @@ float Text::ResolvedFontSize() {
     return resolvedSize_;
 }
 
+void Text::AddToKey(UiKey& key) const {
+    // A grown atlas moves the glyphs' texture coordinates.
+    key.Add(std::string_view(text_)).Add(font.get()).Add(Font::AnyAtlasGeneration());
+    key.Add(fontSize).Add(alignment).Add(wrap).Add(lineSpacing).Add(bestFit).Add(bestFitMinSize);
+    key.Add(outlineColor).Add(outlineWidth).Add(showCaret).Add(caretColor).Add(caretWidth);
+}
+
 void Text::Populate(UiPainter& painter, const UiNode& node) {
     glm::vec4 c = DrawColor();
     c.a *= node.alpha;
