@@ -44,6 +44,21 @@ void PinGlDriver() {
 }
 #endif
 
+// The multisample count asked for when the options leave it to the backend.
+constexpr int kHardwareMultisamples = 4;
+
+// Mesa's CPU rasterisers; every pixel of a multisampled frame costs them in full.
+bool SoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (renderer.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string Asked(int samples) {
     std::string s = "OpenGL 3.3 core context";
     if (samples > 0) {
@@ -261,7 +276,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    const int msaa = std::max(0, options.multisamples);
+    const bool automatic = options.multisamples == WindowOptions::kAutoMultisamples;
+    const int msaa = automatic ? kHardwareMultisamples : std::max(0, options.multisamples);
     if (impl->Open(options, msaa)) {
         impl->samples = msaa;
     } else {
@@ -281,6 +297,20 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         }
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
+    if (automatic && impl->samples > 0 && SoftwareRenderer()) {
+        // The sample count is part of the window's pixel format: only a new window drops it.
+        SDL_GL_DeleteContext(impl->context);
+        SDL_DestroyWindow(impl->window);
+        impl->context = nullptr;
+        impl->window = nullptr;
+        if (!impl->Open(options, 0)) {
+            error = "cannot create an " + Asked(0) + ": " + SDL_GetError() + "; try --headless";
+            return nullptr;
+        }
+        impl->samples = 0;
+        SDL_GL_MakeCurrent(impl->window, impl->context);
+        Log::Info("software renderer: drawing without multisampling");
+    }
     PinGlDriver();
     if (impl->samples > 0) {
         int got = 0;

@@ -271,6 +271,7 @@ void Autoplay::BeginLevel(const IngameManager& ingame) {
     squaresActive.clear();
     // Room for the whole level, so recording a frame never allocates.
     frameCostsUs.reserve(frameCostsUs.size() + static_cast<std::size_t>(kMaxFramesPerLevel) + 1);
+    frameWallMs.reserve(frameWallMs.size() + static_cast<std::size_t>(kMaxFramesPerLevel) + 1);
 }
 
 void Autoplay::EndLevel(const char* result, bool reachedTank) {
@@ -310,6 +311,10 @@ void Autoplay::WriteReport() {
     report.frameCpuUsMean = costs.mean;
     report.frameCpuUsP99 = costs.p99;
     report.frameCpuUsMax = costs.max;
+    if (const engine::App* app = engine::App::Current(); app && !app->Headless()) {
+        const FrameCostSummary wall = SummarizeFrameCosts(frameWallMs);
+        report.frameWallMs = FrameWallMs{wall.mean, wall.p99, wall.max};
+    }
     report.heapAllocationsPerFrameAfterWarmup =
         framesAfterWarmup > 0
             ? static_cast<double>(allocationsAfterWarmup) / static_cast<double>(framesAfterWarmup)
@@ -334,6 +339,9 @@ void Autoplay::MeasureFrame() {
     if (levelFrames >= 2 && frameCostsUs.size() < frameCostsUs.capacity()) {
         if (const engine::App* app = engine::App::Current()) {
             frameCostsUs.push_back(static_cast<float>(app->Stats().frameMs * 1000.0));
+            // The real time since the last frame's start: a frame is shown once per loop, so
+            // this is the time between presented frames as the player sees them.
+            frameWallMs.push_back(engine::Time::UnscaledDeltaTime() * 1000.0f);
         }
     }
 }

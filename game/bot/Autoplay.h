@@ -97,6 +97,7 @@ private:
     bool written = false;
     std::vector<uint8_t> squaresActive;  // landing squares seen switched on last frame
     std::vector<float> frameCostsUs;
+    std::vector<float> frameWallMs;  // windowed only: real time between presented frames
     uint64_t lastAllocations = 0;
     uint64_t allocationsAfterWarmup = 0;
     int64_t framesAfterWarmup = 0;

@@ -44,17 +44,21 @@ std::string RunReport::ToJson() const {
                                  {"deaths", l.deaths},
                                  {"coinsBanked", l.coinsBanked}});
     }
-    const Json report{
-        {"seed", seed},
-        {"startupMs", startupMs},
-        {"levels", levelList},
-        {"savedLevel", savedLevel},
-        {"totalCoins", totalCoins},
-        {"frameCpuUs", Json{{"mean", Micros(frameCpuUsMean)},
-                            {"p99", Micros(frameCpuUsP99)},
-                            {"max", Micros(frameCpuUsMax)}}},
-        {"heapAllocationsPerFrameAfterWarmup", Rate(heapAllocationsPerFrameAfterWarmup)},
-    };
+    Json report = Json::object();
+    report["seed"] = seed;
+    report["startupMs"] = startupMs;
+    report["levels"] = levelList;
+    report["savedLevel"] = savedLevel;
+    report["totalCoins"] = totalCoins;
+    report["frameCpuUs"] = Json{{"mean", Micros(frameCpuUsMean)},
+                                {"p99", Micros(frameCpuUsP99)},
+                                {"max", Micros(frameCpuUsMax)}};
+    if (frameWallMs) {
+        report["frameWallMs"] = Json{{"mean", Rate(frameWallMs->mean)},
+                                     {"p99", Rate(frameWallMs->p99)},
+                                     {"max", Rate(frameWallMs->max)}};
+    }
+    report["heapAllocationsPerFrameAfterWarmup"] = Rate(heapAllocationsPerFrameAfterWarmup);
     return report.dump();
 }
 

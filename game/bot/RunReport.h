@@ -4,6 +4,7 @@
 // names, so they stay as they are.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct LevelReport {
     int32_t coinsBanked = 0;          // what the level's end screen added to the total
 };
 
+/// Milliseconds between presented frames of a windowed run.
+struct FrameWallMs {
+    double mean = 0.0;
+    double p99 = 0.0;
+    double max = 0.0;
+};
+
 struct RunReport {
     uint64_t seed = 0;
     int64_t startupMs = 0;  // process start to the first frame of the home screen
@@ -31,6 +39,7 @@ struct RunReport {
     double frameCpuUsMean = 0.0;
     double frameCpuUsP99 = 0.0;
     double frameCpuUsMax = 0.0;
+    std::optional<FrameWallMs> frameWallMs;  // windowed runs only
     double heapAllocationsPerFrameAfterWarmup = 0.0;
 
     /// The report as one line of JSON.
