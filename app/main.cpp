@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     if (options.seed) {
         engine::Random::Seed(*options.seed);
     }
-    // Tens of milliseconds of synthesis, done while the window and GL come up.
-    Orvanta::GameSounds::PrepareInBackground();
+    // The effects and the cached music, made while the window and GL come up.
+    Orvanta::GameSounds::PrepareInBackground(!options.headless);
     engine::App::InstallSignalHandlers();
     std::unique_ptr<engine::Backend> backend;
     if (options.headless) {

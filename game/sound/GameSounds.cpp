@@ -1,16 +1,27 @@
 #include "game/sound/GameSounds.h"
 
+#include <atomic>
 #include <future>
 
+#include "engine/audio/SongCache.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/platform/Paths.h"
 #include "game/sound/SoundManager.h"
 
 namespace Orvanta {
 
 namespace {
 
+// Whether anyone will hear the music: only then is it rendered (or loaded from the cache).
+std::atomic<bool> gAudible{false};
+
+engine::AudioClipRef Music(const engine::Song& song, const char* name) {
+    return gAudible ? engine::SongCache::Get(song, name, engine::Paths::CacheDir())
+                    : engine::SongCache::Silent(song, name);
+}
+
 struct Clips {
-    engine::AudioClipRef musicMenu = engine::SoundBank::MenuLoop();
+    engine::AudioClipRef musicMenu = Music(engine::SoundBank::MenuSong(), "MenuLoop");
     engine::AudioClipRef button = engine::SoundBank::ButtonClick();
     engine::AudioClipRef collectCoinItem = engine::SoundBank::CoinChime();
     engine::AudioClipRef enableMagnetMode = engine::SoundBank::PowerUpSweep();
@@ -42,9 +53,10 @@ std::future<void>& Preparation() {
 
 }  // namespace
 
-void GameSounds::PrepareInBackground() {
+void GameSounds::PrepareInBackground(bool audible) {
     std::future<void>& preparation = Preparation();
     if (!preparation.valid()) {
+        gAudible = audible;
         // The effects and the menu music first: the first scene wants them.
         preparation = std::async(std::launch::async, [] {
             Bank();
@@ -75,7 +87,7 @@ void GameSounds::AssignTo(SoundManager& soundManager) {
 
 const engine::AudioClipRef& GameSounds::LevelMusic() {
     // Made on first use when nothing prepared it.
-    static const engine::AudioClipRef music = engine::SoundBank::LevelLoop();
+    static const engine::AudioClipRef music = Music(engine::SoundBank::LevelSong(), "LevelLoop");
     return music;
 }
 
