@@ -442,8 +442,8 @@ UiRect DesktopAdsSdk::CloseControlRect() const {
 }
 
 UiRect DesktopAdsSdk::BannerRect(AdSize size, AdPosition position) {
-    const glm::vec2 screen(static_cast<float>(Screen::Width()),
-                           static_cast<float>(Screen::Height()));
+    // A banner belongs to the game's play area, not to the margins beside it.
+    const glm::vec2 screen = Screen::PlayArea().size;
     const glm::vec2 extent(static_cast<float>(size.width), static_cast<float>(size.height));
     glm::vec2 min = (screen - extent) * 0.5f;
     switch (position) {
@@ -465,7 +465,7 @@ UiRect DesktopAdsSdk::BannerRect(AdSize size, AdPosition position) {
     } else if (position == AdPosition::TopRight || position == AdPosition::BottomRight) {
         min.x = screen.x - extent.x;
     }
-    return {min, extent};
+    return {Screen::PlayArea().min + min, extent};
 }
 
 void DesktopAdsSdk::ShowFullScreen(const std::shared_ptr<AdState>& state, AdKind kind,

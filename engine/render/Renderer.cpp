@@ -13,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
@@ -827,61 +828,82 @@ void Renderer::Impl::DrawScene(const Camera& cam, const glm::mat4& viewProjectio
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
 
-    const Material* current = nullptr;
-    int receive = -1;
-    for (std::size_t i = 0; i < items.size();) {
-        const DrawItem& first = items[i];
-        std::size_t j = i + 1;
-        while (j < items.size() && items[j].material == first.material &&
-               items[j].mesh == first.mesh && items[j].receiveShadows == first.receiveShadows) {
-            ++j;
-        }
-        const Material& m = *first.material;
-        const MeshProgram& p = programs[static_cast<std::size_t>(m.shading)];
-        if (&m != current) {
-            if (!current || current->shading != m.shading) {
-                glUseProgram(p.id);
-                receive = -1;
+    // The backdrop fills the whole window; everything else is drawn in the play area, so a
+    // window of any shape shows the game as a portrait phone would, with sky at its sides.
+    auto drawItems = [&](bool backdropOnly) {
+        const Material* current = nullptr;
+        int receive = -1;
+        for (std::size_t i = 0; i < items.size();) {
+            const DrawItem& first = items[i];
+            std::size_t j = i + 1;
+            while (j < items.size() && items[j].material == first.material &&
+                   items[j].mesh == first.mesh && items[j].receiveShadows == first.receiveShadows) {
+                ++j;
             }
-            if (!current || current->transparent != m.transparent) {
-                if (m.transparent) {
-                    glEnable(GL_BLEND);
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                        GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
-                } else {
-                    glDisable(GL_BLEND);
-                    glDepthMask(GL_TRUE);
+            const Material& m = *first.material;
+            if (backdropOnly && m.shading != Shading::Gradient) {
+                i = j;
+                continue;
+            }
+            const MeshProgram& p = programs[static_cast<std::size_t>(m.shading)];
+            if (&m != current) {
+                if (!current || current->shading != m.shading) {
+                    glUseProgram(p.id);
+                    receive = -1;
                 }
+                if (!current || current->transparent != m.transparent) {
+                    if (m.transparent) {
+                        glEnable(GL_BLEND);
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                            GL_ONE_MINUS_SRC_ALPHA);
+                        glDepthMask(GL_FALSE);
+                    } else {
+                        glDisable(GL_BLEND);
+                        glDepthMask(GL_TRUE);
+                    }
+                }
+                // Backdrops, text and see-through things are seen from either side.
+                if (m.transparent || m.shading == Shading::Gradient || m.shading == Shading::Text) {
+                    glDisable(GL_CULL_FACE);
+                } else {
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_BACK);
+                }
+                glUniform4fv(p.color, 1, glm::value_ptr(m.color));
+                if (m.shading == Shading::Gradient) {
+                    const glm::vec4 top = m.GetColor("_TopColor");
+                    const glm::vec4 bottom = m.GetColor("_BottomColor");
+                    glUniform4fv(p.topColor, 1, glm::value_ptr(top));
+                    glUniform4fv(p.bottomColor, 1, glm::value_ptr(bottom));
+                }
+                glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture.get()));
+                current = &m;
             }
-            // Backdrops, text and see-through things are seen from either side.
-            if (m.transparent || m.shading == Shading::Gradient || m.shading == Shading::Text) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
+            if (m.shading == Shading::Lit && receive != static_cast<int>(first.receiveShadows)) {
+                receive = first.receiveShadows ? 1 : 0;
+                glUniform1f(p.receiveShadows, static_cast<float>(receive));
             }
-            glUniform4fv(p.color, 1, glm::value_ptr(m.color));
-            if (m.shading == Shading::Gradient) {
-                const glm::vec4 top = m.GetColor("_TopColor");
-                const glm::vec4 bottom = m.GetColor("_BottomColor");
-                glUniform4fv(p.topColor, 1, glm::value_ptr(top));
-                glUniform4fv(p.bottomColor, 1, glm::value_ptr(bottom));
-            }
-            glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture.get()));
-            current = &m;
+            glBindVertexArray(first.mesh->vao);
+            BindInstances(first.instance);
+            glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(j - i));
+            ++counters.drawCalls;
+            i = j;
         }
-        if (m.shading == Shading::Lit && receive != static_cast<int>(first.receiveShadows)) {
-            receive = first.receiveShadows ? 1 : 0;
-            glUniform1f(p.receiveShadows, static_cast<float>(receive));
-        }
-        glBindVertexArray(first.mesh->vao);
-        BindInstances(first.instance);
-        glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(j - i));
-        ++counters.drawCalls;
-        i = j;
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    };
+    const Screen::Area& area = Screen::PlayAreaFor(width, height);
+    const bool margins =
+        area.size != glm::vec2(static_cast<float>(width), static_cast<float>(height));
+    if (margins) {
+        drawItems(true);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glViewport(static_cast<GLint>(area.min.x), static_cast<GLint>(area.min.y),
+                   static_cast<GLsizei>(area.size.x), static_cast<GLsizei>(area.size.y));
     }
+    drawItems(false);
+    glViewport(0, 0, width, height);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
@@ -919,6 +941,9 @@ void Renderer::Impl::DrawUi() {
         ++counters.uiUploads;
     }
     const auto vertexCount = static_cast<uint32_t>(ui.vertices.size());
+    const Screen::Area area = Screen::PlayAreaFor(width, height);
+    glScissor(static_cast<GLint>(area.min.x), static_cast<GLint>(area.min.y),
+              static_cast<GLsizei>(area.size.x), static_cast<GLsizei>(area.size.y));
     for (const UiDrawCommand& c : ui.commands) {
         const auto end = static_cast<std::size_t>(c.firstIndex) + c.indexCount;
         if (c.indexCount == 0 || end > ui.indices.size()) {
@@ -932,11 +957,17 @@ void Renderer::Impl::DrawUi() {
                         [vertexCount](uint32_t i) { return i >= vertexCount; })) {
             continue;
         }
+        if (c.clipToPlayArea) {
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        Offset(static_cast<std::size_t>(c.firstIndex) * 4));
         ++counters.drawCalls;
     }
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 }

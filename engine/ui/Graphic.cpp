@@ -39,15 +39,16 @@ void UiPainter::Open(Texture* texture, UiTextureMode mode) {
     if (!batch_.commands.empty()) {
         UiDrawCommand& last = batch_.commands.back();
         if (last.texture == texture && last.mode == mode &&
+            last.clipToPlayArea == batch_.clipToPlayArea &&
             last.firstIndex + last.indexCount == indexCount) {
             return;
         }
         if (last.indexCount == 0) {
-            last = {texture, mode, indexCount, 0};
+            last = {texture, mode, indexCount, 0, batch_.clipToPlayArea};
             return;
         }
     }
-    batch_.commands.push_back({texture, mode, indexCount, 0});
+    batch_.commands.push_back({texture, mode, indexCount, 0, batch_.clipToPlayArea});
 }
 
 UiPainter::Mark UiPainter::Here() const {
@@ -186,7 +187,7 @@ void UiPainter::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex
         batch_.commands.back().indexCount += static_cast<uint32_t>((n - 2) * 3);
     };
     if (batch_.commands.empty()) {
-        batch_.commands.push_back({nullptr, UiTextureMode::Rgba, 0, 0});
+        batch_.commands.push_back({nullptr, UiTextureMode::Rgba, 0, 0, batch_.clipToPlayArea});
     }
     if (clipCount_ == 0) {
         const UiVertex tri[3] = {a, b, c};

@@ -195,7 +195,8 @@ engine::Routine AdmobController::CRShowBannerAd(float delay) {
         bannerView->Destroy();
         bannerView.reset();
     }
-    const engine::AdSize size = sdk->AnchoredAdaptiveBannerSize(engine::Screen::Width());
+    const engine::AdSize size =
+        sdk->AnchoredAdaptiveBannerSize(static_cast<int>(engine::Screen::PlayArea().size.x));
     bannerView = sdk->CreateBannerView(androidBannerID, size, bannerPosition);
     bannerView->LoadAd(engine::AdRequest{});
 }

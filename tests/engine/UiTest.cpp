@@ -160,7 +160,7 @@ TEST_F(UiTest, CanvasScalesTheReferenceAreaOntoEveryScreen) {
     };
     const Case cases[] = {
         {720, 1280, 720.0f / 1080.0f, {1080, 1920}},        // the default window
-        {1920, 1080, 1080.0f / 1920.0f, {3413.33f, 1920}},  // landscape: wider canvas
+        {1920, 1080, 1080.0f / 1920.0f, {1080, 1920}},      // landscape: a portrait area
         {1080, 2400, 1.0f, {1080, 2400}},                   // a long phone: taller canvas
     };
     SceneObject& canvasObject = MakeCanvas();
@@ -182,10 +182,11 @@ TEST_F(UiTest, CanvasScalesTheReferenceAreaOntoEveryScreen) {
         EXPECT_LE(r.Max().x, c.w + 0.01f) << what;
         EXPECT_LE(r.Max().y, c.h + 0.01f) << what;
         EXPECT_NEAR(r.Center().x, c.w * 0.5f, 0.01) << what;
-        // An element anchored to a corner follows the real screen corner.
+        // An element anchored to a corner follows the play area's corner.
         const UiRect k = corner.ScreenRect();
-        EXPECT_NEAR(k.Max().x, c.w - 10 * c.scale, 0.01) << what;
-        EXPECT_NEAR(k.Max().y, c.h - 10 * c.scale, 0.01) << what;
+        const Screen::Area& area = Screen::PlayArea();
+        EXPECT_NEAR(k.Max().x, area.min.x + area.size.x - 10 * c.scale, 0.01) << what;
+        EXPECT_NEAR(k.Max().y, area.min.y + area.size.y - 10 * c.scale, 0.01) << what;
     }
 }
 
