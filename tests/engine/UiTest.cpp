@@ -173,8 +173,9 @@ TEST_F(UiTest, CanvasScalesTheReferenceAreaOntoEveryScreen) {
         Screen::SetSize(c.w, c.h);
         const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
         EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5) << what;
-        EXPECT_NEAR(canvas.Size().x, c.canvasSize.x, 0.05) << what;
-        EXPECT_NEAR(canvas.Size().y, c.canvasSize.y, 0.05) << what;
+        // The play area is whole pixels: within one pixel of the reference shape.
+        EXPECT_NEAR(canvas.Size().x, c.canvasSize.x, 1.0 / c.scale) << what;
+        EXPECT_NEAR(canvas.Size().y, c.canvasSize.y, 1.0 / c.scale) << what;
         // The portrait reference layout stays on screen, centred.
         const UiRect r = full.ScreenRect();
         EXPECT_GE(r.min.x, -0.01f) << what;
