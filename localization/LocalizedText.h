@@ -69,6 +69,15 @@ inline constexpr int32_t Close = 47;
 inline constexpr int32_t Points = 48;
 inline constexpr int32_t YourRank = 49;
 inline constexpr int32_t Locked = 50;
+inline constexpr int32_t LevelNumber = 51;  // "{0}" stands for the level
+inline constexpr int32_t Advertisement = 52;
+inline constexpr int32_t RewardedVideo = 53;
+inline constexpr int32_t Interstitial = 54;
+inline constexpr int32_t WatchForReward = 55;
+inline constexpr int32_t RewardEarned = 56;
+inline constexpr int32_t TapToClose = 57;
+inline constexpr int32_t ShareSubject = 58;
+inline constexpr int32_t ShareText = 59;
 /// The number of keys every language file defines.
-inline constexpr int32_t Count = 50;
+inline constexpr int32_t Count = 59;
 }  // namespace TextLine

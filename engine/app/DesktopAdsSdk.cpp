@@ -204,7 +204,7 @@ DesktopAdsSdk::DesktopAdsSdk(Options options) : options_(options), fillRandom_(o
     title_.font = Font::DefaultBold();
     title_.fontSize = 84.0f;
     title_.color = kInk;
-    title_.SetText("Advertisement");
+    title_.SetText(texts_.advertisement);
     kindText_.fontSize = 48.0f;
     kindText_.color = kMutedInk;
     countdown_.font = Font::DefaultBold();
@@ -219,7 +219,13 @@ DesktopAdsSdk::DesktopAdsSdk(Options options) : options_(options), fillRandom_(o
     closeMark_.SetText("✕");
     bannerText_.font = Font::DefaultBold();
     bannerText_.color = kBannerInk;
-    bannerText_.SetText("Advertisement");
+    bannerText_.SetText(texts_.advertisement);
+}
+
+void DesktopAdsSdk::SetTexts(const AdTexts& texts) {
+    texts_ = texts;
+    title_.SetText(texts_.advertisement);
+    bannerText_.SetText(texts_.advertisement);
 }
 
 DesktopAdsSdk::~DesktopAdsSdk() {
@@ -487,7 +493,7 @@ void DesktopAdsSdk::ShowFullScreen(const std::shared_ptr<AdState>& state, AdKind
     overlayVisible_ = true;
     Input::SetCaptured(true);
     HoldGameTime(true);
-    kindText_.SetText(kind == AdKind::Rewarded ? "Rewarded video" : "Interstitial");
+    kindText_.SetText(kind == AdKind::Rewarded ? texts_.rewardedVideo : texts_.interstitial);
     // An advertisement that closes by itself stands for one watched to the end.
     if (kind == AdKind::Rewarded && options_.autoClose > 0.0) {
         earned_ = true;
@@ -617,10 +623,9 @@ void DesktopAdsSdk::DrawCard(UiPainter& painter) {
     countdown_.Paint(painter, NodeFor(ring, toScreen));
 
     if (shownKind_ == AdKind::Rewarded) {
-        hint_.SetText(earned_ ? "Reward earned. Tap ✕ to close."
-                              : "Watch to the end for the reward");
+        hint_.SetText(earned_ ? texts_.rewardEarned : texts_.watchForReward);
     } else {
-        hint_.SetText("Tap ✕ to close");
+        hint_.SetText(texts_.tapToClose);
     }
     hint_.Paint(painter,
                 NodeFor({{card.min.x + 60.0f, card.min.y + 50.0f}, {card.size.x - 120.0f, 150.0f}},

@@ -17,6 +17,8 @@
 #include "game/level/tank/TankController.h"
 #include "game/screens/BaseViewController.h"
 #include "game/sound/SoundManager.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedText.h"
 
 namespace Orvanta {
 
@@ -58,6 +60,14 @@ void Show(engine::Image* image, bool show) {
 void SetNumber(engine::Text* text, int64_t value) {
     if (text) {
         text->SetNumber(value);
+    }
+}
+
+// "Level: 2" in the player's language, from the panel's first showing on.
+void SetLevel(engine::Text* text, int32_t level) {
+    if (text) {
+        text->SetText(LocalizationManager::Format(TextLine::LevelNumber, std::to_string(level),
+                                                  "Level: {0}"));
     }
 }
 
@@ -131,9 +141,9 @@ void UpgradePanelController::OnShow() {
     SetFill(fireRateLevelSlider, FireRateFill());
     SetFill(firePowerLevelSlider, FirePowerFill());
     SetFill(fireDistanceLevelSlider, FireDistanceFill());
-    SetNumber(fireRateLevelText, DataManager::FireRateLevel());
-    SetNumber(firePowerLevelText, DataManager::FirePowerLevel());
-    SetNumber(fireDistanceLevelText, DataManager::FireDistanceLevel());
+    SetLevel(fireRateLevelText, DataManager::FireRateLevel());
+    SetLevel(firePowerLevelText, DataManager::FirePowerLevel());
+    SetLevel(fireDistanceLevelText, DataManager::FireDistanceLevel());
     SetNumber(fireRatePointText, tankParamsConfig.PointToUpgradeFireRate());
     SetNumber(firePowerPointText, tankParamsConfig.PointToUpgradeFirePower());
     SetNumber(fireDistancePointText, tankParamsConfig.PointToUpgradeFireDistance());
@@ -190,9 +200,7 @@ void UpgradePanelController::BuyUpgrade(int32_t price, void (*upgrade)(), engine
     SpendPoints(price);
     upgrade();
     SetFill(slider, fill());
-    if (levelText) {
-        levelText->SetText("Level: " + std::to_string(level()));
-    }
+    SetLevel(levelText, level());
     RefreshUpgrades(true);
 }
 

@@ -6,6 +6,8 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/render/ScreenCapture.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedText.h"
 
 namespace Orvanta {
 
@@ -30,8 +32,11 @@ std::optional<std::string> ShareManager::AppUrl() const {
 }
 
 void ShareManager::NativeShare() {
-    engine::ShareSheet::Share(
-        {ScreenshotFilePath(), shareSubject, shareText + " " + AppUrl().value_or("")});
+    // In the player's language; the designer's texts stand when the language has none.
+    const std::string subject =
+        LocalizationManager::Format(TextLine::ShareSubject, "", shareSubject);
+    const std::string text = LocalizationManager::Format(TextLine::ShareText, "", shareText);
+    engine::ShareSheet::Share({ScreenshotFilePath(), subject, text + " " + AppUrl().value_or("")});
 }
 
 void ShareManager::CreateScreenshot() {
