@@ -36,6 +36,11 @@ bool gContextAlive = false;
 Renderer* gActive = nullptr;
 int64_t gDrawnFrames = 0;
 
+constexpr std::size_t kReservedUiVertices = 1u << 16;
+constexpr std::size_t kReservedUiCommands = 256;
+// The largest mesh a level uploads after it has begun (a voxel model, a label).
+constexpr std::size_t kReservedUploadVertices = 1u << 16;
+
 // How far behind the shadowed area (towards the sun) casters are still caught.
 constexpr float kShadowCasterReach = 60.0f;
 
@@ -152,6 +157,7 @@ bool BuildVertices(const Mesh& m, std::vector<Vertex>& out, std::vector<uint32_t
     }
     static std::vector<uint32_t> flat;  // reused: an upload mid-level allocates nothing
     flat.clear();
+    flat.reserve(kReservedUploadVertices);
     for (std::size_t t = 0; t < indices.size(); t += 3) {
         const glm::vec3 a = m.positions[indices[t]];
         const glm::vec3 b = m.positions[indices[t + 1]];
@@ -198,6 +204,10 @@ GpuMesh* Upload(Mesh& m) {
     // text mid-level reuses these buffers rather than allocating its own.
     static std::vector<Vertex> vertices;
     static std::vector<uint32_t> indices;
+    if (vertices.capacity() < kReservedUploadVertices) {
+        vertices.reserve(kReservedUploadVertices);
+        indices.reserve(kReservedUploadVertices);
+    }
     BuildVertices(m, vertices, indices);
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
@@ -553,6 +563,12 @@ bool Renderer::Init(std::string& error) {
     gContextAlive = true;
     gDrawnFrames = 0;
     Impl& d = *impl_;
+    // Room for a busy screen's UI, so a panel that opens mid-level does not grow the buffers.
+    d.ui.vertices.reserve(kReservedUiVertices);
+    d.ui.indices.reserve(kReservedUiVertices * 3 / 2);
+    d.ui.commands.reserve(kReservedUiCommands);
+    d.uiUploadedVertices.reserve(kReservedUiVertices);
+    d.uiUploadedIndices.reserve(kReservedUiVertices * 3 / 2);
     const char* fragments[4] = {shaders::kLitFragment, shaders::kUnlitFragment,
                                 shaders::kGradientFragment, shaders::kTextFragment};
     for (int i = 0; i < 4; ++i) {

@@ -26,6 +26,12 @@ Text::Text() {
     // nothing when it gets longer.
     text_.reserve(kReservedChars);
     codepoints_.reserve(kReservedChars);
+    // The layouts too: a label laid out for the first time mid-level (a panel that opens)
+    // then costs no allocation.
+    for (TextLayout* layout : {&layout_, &fitBest_, &fitAttempt_}) {
+        layout->glyphs.reserve(kReservedChars);
+        layout->lines.reserve(2);
+    }
 }
 
 void Text::SetText(std::string_view text) {
