@@ -98,7 +98,7 @@ void IngameViewController::ShowPointsChange(const PointsChange& change) {
         const engine::Screen::Area& area = engine::Screen::PlayArea();
         glm::vec2 screen = area.min + area.size * 0.5f;
         if (const engine::Camera* camera = engine::Camera::Main()) {
-            screen = glm::vec2(camera->WorldToScreenPoint(change.at + glm::vec3(0, 1.5f, 0)));
+            screen = glm::vec2(camera->WorldToScreenPoint(change.at + glm::vec3(0, 0.8f, 0)));
         }
         const glm::vec2 at = (screen - area.min) / engine::Canvas::ScaleFor(area.size);
         feedbackFrom_ = at;
