@@ -277,7 +277,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     }
     auto impl = std::make_unique<Impl>();
     const bool automatic = options.multisamples == WindowOptions::kAutoMultisamples;
-    const int msaa = automatic ? kHardwareMultisamples : std::max(0, options.multisamples);
+    // Asked for by name, the software renderer is known before the window exists, and the
+    // window need not be made twice.
+    const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    const bool softwareAsked = forced && *forced && std::string(forced) != "0";
+    const int msaa =
+        automatic ? (softwareAsked ? 0 : kHardwareMultisamples) : std::max(0, options.multisamples);
     if (impl->Open(options, msaa)) {
         impl->samples = msaa;
     } else {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "engine/platform/Log.h"
@@ -32,18 +34,6 @@ struct ReadBack {
     int w = 0;
     int h = 0;
 };
-
-// One PNG being written on a worker; its result (an empty text or the reason it failed) is
-// logged and reported on the main thread, where the log and the callbacks live.
-struct Write {
-    std::string path;
-    std::function<void(bool)> done;
-    std::future<std::string> result;
-};
-std::vector<Write>& Writes() {
-    static std::vector<Write> list;
-    return list;
-}
 
 bool ReadFrame(ReadBack& out) {
     const Renderer* r = Renderer::Active();
@@ -75,8 +65,8 @@ bool ReadFrame(ReadBack& out) {
 }
 
 // GL rows start at the bottom; images start at the top.
-std::vector<uint8_t> ToRgbRows(const ReadBack& frame) {
-    std::vector<uint8_t> rgb(static_cast<std::size_t>(frame.w) * frame.h * 3);
+void ToRgbRows(const ReadBack& frame, std::vector<uint8_t>& rgb) {
+    rgb.resize(static_cast<std::size_t>(frame.w) * frame.h * 3);
     for (int y = 0; y < frame.h; ++y) {
         const uint8_t* src =
             frame.rgba.data() + static_cast<std::size_t>(frame.h - 1 - y) * frame.w * 4;
@@ -87,16 +77,18 @@ std::vector<uint8_t> ToRgbRows(const ReadBack& frame) {
             dst[x * 3 + 2] = src[x * 4 + 2];
         }
     }
-    return rgb;
 }
 
 // Writes the PNG beside `path` and renames it over the old file: a reader (the share sheet, a
-// crash in the middle) sees the old picture or the new one, never a part of one.
-std::string WriteWhole(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h) {
+// crash in the middle) sees the old picture or the new one, never a part of one. `temporary`
+// is the caller's buffer for the side file's name.
+std::string WriteWhole(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h,
+                       std::string& temporary) {
     if (w <= 0 || h <= 0 || rgb.size() < static_cast<std::size_t>(w) * h * 3) {
         return "screen capture: no image to write to " + path;
     }
-    const std::string temporary = path + ".part";
+    temporary.assign(path);
+    temporary.append(".part");
     errno = 0;
     if (!stbi_write_png(temporary.c_str(), w, h, 3, rgb.data(), w * 3)) {
         const int err = errno;
@@ -112,36 +104,149 @@ std::string WriteWhole(const std::string& path, const std::vector<uint8_t>& rgb,
     return {};
 }
 
-void Queue(std::string path, ReadBack frame, std::function<void(bool)> done) {
-    auto job = [path, frame = std::move(frame)]() {
-        return WriteWhole(path, ToRgbRows(frame), frame.w, frame.h);
-    };
-    Writes().push_back(
-        {std::move(path), std::move(done), std::async(std::launch::async, std::move(job))});
+// One PNG on its way to disk. Slots and their buffers are kept from capture to capture, so the
+// frame that takes a screenshot (the end of every level) allocates nothing after the first.
+struct Slot {
+    enum class State { Free, Queued, Writing, Written };
+    State state = State::Free;
+    std::string path;
+    std::string temporary;
+    ReadBack frame;
+    std::vector<uint8_t> rgb;
+    std::function<void(bool)> done;
+    std::string error;  // empty: written
+};
+
+// The thread that compresses and writes. Results are logged and reported on the main thread,
+// where the log and the callbacks live.
+class Writer {
+public:
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();  // what was asked for is still written
+        }
+    }
+
+    /// A free slot for the main thread to fill (a new one when every slot is busy).
+    Slot& Take() {
+        std::lock_guard lock(mutex_);
+        for (auto& slot : slots_) {
+            if (slot->state == Slot::State::Free) {
+                return *slot;
+            }
+        }
+        return *slots_.emplace_back(std::make_unique<Slot>());
+    }
+
+    void Queue(Slot& slot) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable()) {
+                thread_ = std::thread([this] { Run(); });
+            }
+            slot.state = Slot::State::Queued;
+        }
+        changed_.notify_all();
+    }
+
+    /// Reports the written slots, oldest first; with `wait`, first waits until none is left to
+    /// write.
+    void Report(bool wait) {
+        std::unique_lock lock(mutex_);
+        if (wait) {
+            changed_.wait(lock, [this] { return !Busy(); });
+        }
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            Slot& s = *slots_[i];
+            if (s.state != Slot::State::Written) {
+                continue;
+            }
+            std::function<void(bool)> done = std::move(s.done);
+            s.done = nullptr;
+            const bool ok = s.error.empty();
+            if (!ok) {
+                Log::Error(s.error);
+            }
+            s.state = Slot::State::Free;
+            lock.unlock();
+            if (done) {
+                done(ok);  // may ask for another capture
+            }
+            lock.lock();
+        }
+    }
+
+    int InFlight() {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const auto& s) {
+            return s->state != Slot::State::Free;
+        }));
+    }
+
+private:
+    bool Busy() const {
+        return std::any_of(slots_.begin(), slots_.end(), [](const auto& s) {
+            return s->state == Slot::State::Queued || s->state == Slot::State::Writing;
+        });
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [this] { return stopping_ || Next() != nullptr; });
+            Slot* slot = Next();
+            if (!slot) {
+                return;  // stopping, with nothing left to write
+            }
+            slot->state = Slot::State::Writing;
+            lock.unlock();
+            ToRgbRows(slot->frame, slot->rgb);
+            std::string error =
+                WriteWhole(slot->path, slot->rgb, slot->frame.w, slot->frame.h, slot->temporary);
+            lock.lock();
+            slot->error = std::move(error);
+            slot->state = Slot::State::Written;
+            changed_.notify_all();
+        }
+    }
+
+    Slot* Next() {
+        for (auto& slot : slots_) {
+            if (slot->state == Slot::State::Queued) {
+                return slot.get();
+            }
+        }
+        return nullptr;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::thread thread_;
+    bool stopping_ = false;
+};
+
+Writer& TheWriter() {
+    static Writer writer;
+    return writer;
 }
 
-// Reports the writes that have ended (all of them when `wait`), oldest first.
-void Report(bool wait) {
-    auto& writes = Writes();
-    // A callback may queue another capture; only the writes there now are looked at.
-    std::vector<Write> ended;
-    for (auto it = writes.begin(); it != writes.end();) {
-        if (wait || it->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            ended.push_back(std::move(*it));
-            it = writes.erase(it);
-        } else {
-            ++it;
-        }
+// Reads the frame into a slot and hands it to the writer; false when there is no frame.
+bool Capture(const std::string& path, std::function<void(bool)>& done) {
+    Writer& writer = TheWriter();
+    Slot& slot = writer.Take();
+    if (!ReadFrame(slot.frame)) {
+        return false;
     }
-    for (Write& w : ended) {
-        const std::string error = w.result.get();
-        if (!error.empty()) {
-            Log::Error(error);
-        }
-        if (w.done) {
-            w.done(error.empty());
-        }
-    }
+    slot.path.assign(path);
+    slot.done = std::move(done);
+    writer.Queue(slot);
+    return true;
 }
 
 }  // namespace
@@ -154,12 +259,15 @@ std::vector<uint8_t> ScreenCapture::CaptureRgb(int& w, int& h) {
     }
     w = frame.w;
     h = frame.h;
-    return ToRgbRows(frame);
+    std::vector<uint8_t> rgb;
+    ToRgbRows(frame, rgb);
+    return rgb;
 }
 
 bool ScreenCapture::WritePng(const std::string& path, const std::vector<uint8_t>& rgb, int w,
                              int h) {
-    const std::string error = WriteWhole(path, rgb, w, h);
+    std::string temporary;
+    const std::string error = WriteWhole(path, rgb, w, h, temporary);
     if (!error.empty()) {
         Log::Error(error);
         return false;
@@ -168,12 +276,8 @@ bool ScreenCapture::WritePng(const std::string& path, const std::vector<uint8_t>
 }
 
 bool ScreenCapture::CapturePng(const std::string& path) {
-    ReadBack frame;
-    if (!ReadFrame(frame)) {
-        return false;
-    }
-    Queue(path, std::move(frame), {});
-    return true;
+    std::function<void(bool)> none;
+    return Capture(path, none);
 }
 
 void ScreenCapture::RequestPng(std::string path, std::function<void(bool)> done) {
@@ -193,27 +297,22 @@ void ScreenCapture::ProcessRequests() {
         std::vector<Request> now;
         now.swap(Pending());
         for (Request& r : now) {
-            ReadBack frame;
-            if (ReadFrame(frame)) {
-                Queue(std::move(r.path), std::move(frame), std::move(r.done));
-            } else if (r.done) {
+            if (!Capture(r.path, r.done) && r.done) {
                 r.done(false);
             }
         }
     }
-    if (!Writes().empty()) {
-        Report(false);
-    }
+    TheWriter().Report(false);
 }
 
 void ScreenCapture::FinishWrites() {
-    while (!Writes().empty()) {
-        Report(true);
+    while (WritesInFlight() > 0) {
+        TheWriter().Report(true);
     }
 }
 
 int ScreenCapture::WritesInFlight() {
-    return static_cast<int>(Writes().size());
+    return TheWriter().InFlight();
 }
 
 }  // namespace engine

@@ -31,6 +31,11 @@ std::optional<std::string> ShareManager::AppUrl() const {
 #endif
 }
 
+void ShareManager::Awake() {
+    // Worked out once: the frame that takes the picture (a level's end) then builds no path.
+    screenshotPath = ScreenshotFilePath();
+}
+
 void ShareManager::NativeShare() {
     // In the player's language; the designer's texts stand when the language has none.
     const std::string subject =
@@ -55,7 +60,7 @@ void ShareManager::CreateScreenshot() {
 engine::Routine ShareManager::CRTakeScreenshot() {
     // The frame's pixels exist from its drawing until it is shown.
     co_await engine::WaitEndOfFrame{};
-    engine::ScreenCapture::CapturePng(ScreenshotFilePath());
+    engine::ScreenCapture::CapturePng(screenshotPath);
 }
 
 }  // namespace Orvanta
