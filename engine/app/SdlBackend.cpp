@@ -332,6 +332,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         SDL_GL_SetSwapInterval(0);
     }
     impl->UpdateSize();
+    ScreenCapture::Prepare(impl->drawableW, impl->drawableH);
     impl->renderer = std::make_unique<Renderer>();
     std::string why;
     if (!impl->renderer->Init(why)) {

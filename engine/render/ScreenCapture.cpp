@@ -104,6 +104,8 @@ std::string WriteWhole(const std::string& path, const std::vector<uint8_t>& rgb,
     return {};
 }
 
+constexpr std::size_t kReservedPathChars = 512;
+
 // One PNG on its way to disk. Slots and their buffers are kept from capture to capture, so the
 // frame that takes a screenshot (the end of every level) allocates nothing after the first.
 struct Slot {
@@ -178,6 +180,19 @@ public:
                 done(ok);  // may ask for another capture
             }
             lock.lock();
+        }
+    }
+
+    void Prepare(int width, int height) {
+        Slot& slot = Take();
+        std::lock_guard lock(mutex_);
+        const auto pixels = static_cast<std::size_t>(std::max(0, width)) * std::max(0, height);
+        slot.frame.rgba.reserve(pixels * 4);
+        slot.rgb.reserve(pixels * 3);
+        slot.path.reserve(kReservedPathChars);
+        slot.temporary.reserve(kReservedPathChars + 8);
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { Run(); });
         }
     }
 
@@ -309,6 +324,10 @@ void ScreenCapture::FinishWrites() {
     while (WritesInFlight() > 0) {
         TheWriter().Report(true);
     }
+}
+
+void ScreenCapture::Prepare(int width, int height) {
+    TheWriter().Prepare(width, height);
 }
 
 int ScreenCapture::WritesInFlight() {

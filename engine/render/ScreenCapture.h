@@ -31,6 +31,9 @@ public:
     /// Reads the pending requests' frame and reports writes that have finished; called by the
     /// windowed backend after drawing.
     static void ProcessRequests();
+    /// Makes the room a capture of a `width` x `height` frame needs, and starts the writer,
+    /// so that the first screenshot (at the end of a level) allocates nothing.
+    static void Prepare(int width, int height);
     /// Waits for every write still under way and reports them (before exiting, or in a test).
     static void FinishWrites();
     /// Writes still under way.

@@ -30,7 +30,7 @@ Text::Text() {
     // then costs no allocation.
     for (TextLayout* layout : {&layout_, &fitBest_, &fitAttempt_}) {
         layout->glyphs.reserve(kReservedChars);
-        layout->lines.reserve(2);
+        layout->lines.reserve(4);
     }
 }
 
