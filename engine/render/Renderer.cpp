@@ -909,7 +909,7 @@ void Renderer::Impl::DrawScene(const Camera& cam, const glm::mat4& viewProjectio
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     };
-    const Screen::Area& area = Screen::PlayAreaFor(width, height);
+    const Screen::Area area = Screen::PlayAreaFor(width, height);
     const bool margins =
         area.size != glm::vec2(static_cast<float>(width), static_cast<float>(height));
     if (margins) {
@@ -920,8 +920,6 @@ void Renderer::Impl::DrawScene(const Camera& cam, const glm::mat4& viewProjectio
     }
     drawItems(false);
     glViewport(0, 0, width, height);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
 }
 
 void Renderer::Impl::DrawUi() {
