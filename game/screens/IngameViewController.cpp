@@ -195,7 +195,7 @@ void IngameViewController::OnClickHomeButton() {
     PlayButtonSound();
     ServicesManager* services = ServicesManager::Instance();
     if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
-        sound->PlayMusic(sound->MusicMenu(), kSceneChangeDelay);
+        sound->PlayMusic(sound->MusicMenu(), kMenuMusicFade);
     }
     LoadScene("Home", kSceneChangeDelay);
 }

@@ -50,6 +50,7 @@ public:
     static constexpr float kFeedbackRise = 220.0f;  // canvas units over its life
     static constexpr float kFlashSeconds = 0.5f;
     static constexpr float kSceneChangeDelay = 0.25f;
+    static constexpr float kMenuMusicFade = 0.5f;  // as every music change fades
 
     /// Slides the level label in, hides the upgrade panel, shows the tutorial until it has been
     /// watched, fills in the level, resets the magnet bar unless the character was revived, and
