@@ -24,7 +24,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::array<int, 7> kBuckets{16, 24, 32, 48, 64, 96, 128};
 
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasStartHeight = 256;
+constexpr int kAtlasStartHeight = 512;  // a level's texts fit without growing it mid-way
 constexpr int kAtlasMaxHeight = 2048;
 // Room in a font's lookups before they reach for the heap: a few hundred code points at every
 // size bucket, more than the game's texts use.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -476,6 +477,7 @@ struct Renderer::Impl {
     int height = 0;
     bool ready = false;
     bool frameReady = false;
+    int warmedUp = 0;  // programs and states drawn once so far (see WarmUpNext)
 
     uint32_t AddInstance(const glm::mat4& model, const glm::vec4& tint) {
         instances.push_back({model, tint});
@@ -488,6 +490,7 @@ struct Renderer::Impl {
     void DrawScene(const Camera& cam, const glm::mat4& viewProjection,
                    const glm::mat4& sunViewProjection, const glm::vec3& toSun, bool shadows);
     void DrawUi();
+    void WarmUpNext(int64_t frame);
     GLuint TextureOf(Texture* t) const { return t ? Upload(*t) : whiteTexture; }
 };
 
@@ -526,6 +529,12 @@ LightSettings& Renderer::Lighting() {
 
 Renderer* Renderer::Active() {
     return gActive;
+}
+
+void Renderer::Prepare(const std::shared_ptr<Mesh>& mesh) {
+    if (gActive && gContextAlive && mesh && !mesh->positions.empty()) {
+        Upload(*mesh);
+    }
 }
 
 int64_t Renderer::LastDrawnFrame() {
@@ -922,6 +931,50 @@ void Renderer::Impl::DrawScene(const Camera& cam, const glm::mat4& viewProjectio
     glViewport(0, 0, width, height);
 }
 
+// A driver compiles a shader for each state it is drawn in, the first time it is drawn so;
+// a software one (llvmpipe) takes tens of milliseconds for it, and allocates. Left to chance,
+// that happens in the middle of a level, the first time something unlit or see-through shows.
+// So in the first frames, one per frame, every program is drawn once in each state the frames
+// use, just before the frame's clear wipes it away.
+void Renderer::Impl::WarmUpNext(int64_t frame) {
+    constexpr int kSteps = 2 * static_cast<int>(std::tuple_size_v<decltype(programs)>);
+    constexpr int64_t kFirstFrame = 3;  // the first frames (the start-up ones) stay light
+    if (warmedUp >= kSteps || frame < kFirstFrame || upload.empty()) {
+        return;
+    }
+    const MeshProgram& p = programs[static_cast<std::size_t>(warmedUp / 2)];
+    const bool transparent = warmedUp % 2 == 1;
+    ++warmedUp;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glUseProgram(p.id);
+    const GpuMesh* square = Upload(*quad);
+    glBindVertexArray(square->vao);
+    BindInstances(0);
+    glDrawElementsInstanced(GL_TRIANGLES, square->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
 void Renderer::Impl::DrawUi() {
     UiRegistry::Build(ui);
     if (ui.commands.empty() || ui.indices.empty()) {
@@ -1023,6 +1076,7 @@ void Renderer::Render(int width, int height) {
     if (shadows) {
         d.DrawShadows(sunViewProjection);
     }
+    d.WarmUpNext(frame);
     d.DrawScene(*cam, viewProjection, sunViewProjection, toSun, shadows);
     d.DrawUi();
     glBindVertexArray(0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -172,6 +173,7 @@ void TextLabel3D::Rebuild() {
                               {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     mesh_->MarkChanged();
+    Renderer::Prepare(mesh_);  // a label placed mid-level then costs its first frame nothing
     builtGeneration_ = font_->AtlasGeneration();
 }
 

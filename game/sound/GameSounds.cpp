@@ -40,9 +40,22 @@ struct Clips {
 };
 
 // Made once per process, by whichever thread asks first; a thread that asks while another is
-// making them waits until they are made.
+// making them waits until they are made. For a device the mono effects get their stereo copy
+// now, not at their first play in the middle of a level.
 const Clips& Bank() {
-    static const Clips clips;
+    static const Clips clips = [] {
+        Clips made;
+        if (gAudible) {
+            for (const engine::AudioClipRef* clip :
+                 {&made.button, &made.collectCoinItem, &made.enableMagnetMode, &made.bulletExplode,
+                  &made.wallExplode, &made.playerJumped, &made.playerFalled, &made.playerExploded,
+                  &made.playerBurned, &made.playerFreezed, &made.levelCompleted, &made.levelFailed,
+                  &made.rewarded, &made.tick, &made.unlock}) {
+                (*clip)->StereoSamples();
+            }
+        }
+        return made;
+    }();
     return clips;
 }
 
