@@ -532,7 +532,7 @@ Renderer* Renderer::Active() {
 }
 
 void Renderer::Prepare(const std::shared_ptr<Mesh>& mesh) {
-    if (gActive && gContextAlive && mesh && !mesh->positions.empty()) {
+    if (gActive && gContextAlive && mesh) {  // an empty one too: a label gets its text later
         Upload(*mesh);
     }
 }
