@@ -159,9 +159,9 @@ TEST_F(UiTest, CanvasScalesTheReferenceAreaOntoEveryScreen) {
         glm::vec2 canvasSize;
     };
     const Case cases[] = {
-        {720, 1280, 720.0f / 1080.0f, {1080, 1920}},        // the default window
-        {1920, 1080, 1080.0f / 1920.0f, {1080, 1920}},      // landscape: a portrait area
-        {1080, 2400, 1.0f, {1080, 2400}},                   // a long phone: taller canvas
+        {720, 1280, 720.0f / 1080.0f, {1080, 1920}},    // the default window
+        {1920, 1080, 1080.0f / 1920.0f, {1080, 1920}},  // landscape: a portrait area
+        {1080, 2400, 1.0f, {1080, 2400}},               // a long phone: taller canvas
     };
     SceneObject& canvasObject = MakeCanvas();
     Canvas& canvas = *canvasObject.GetComponent<Canvas>();
