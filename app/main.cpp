@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     if (options.seed) {
         engine::Random::Seed(*options.seed);
     }
-    // Tens of milliseconds of synthesis, done while the window and GL come up.
-    Orvanta::GameSounds::PrepareInBackground();
+    // The effects and the cached music, made while the window and GL come up.
+    Orvanta::GameSounds::PrepareInBackground(!options.headless);
     engine::App::InstallSignalHandlers();
     std::unique_ptr<engine::Backend> backend;
     if (options.headless) {
@@ -153,5 +153,6 @@ int main(int argc, char** argv) {
     bool written = false;
     engine::ScreenCapture::RequestPng(options.screenshot, [&written](bool ok) { written = ok; });
     app.Tick();
+    engine::ScreenCapture::FinishWrites();
     return written ? code : 1;
 }

@@ -92,6 +92,16 @@ void LocalizationManager::LoadTexts() {
     }
 }
 
+std::string LocalizationManager::Format(int32_t lineNumber, std::string_view value,
+                                        std::string_view fallback) {
+    const std::string* found = instance ? instance->FindLocalizedText(lineNumber) : nullptr;
+    std::string text(found ? std::string_view(*found) : fallback);
+    if (const auto at = text.find("{0}"); at != std::string::npos) {
+        text.replace(at, 3, value);
+    }
+    return text;
+}
+
 std::string LocalizationManager::GetLocalizedText(int32_t lineNumber) const {
     if (const std::string* text = FindLocalizedText(lineNumber)) {
         return *text;

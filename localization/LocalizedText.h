@@ -73,6 +73,15 @@ inline constexpr int32_t Locked = 50;
 inline constexpr int32_t AttackPreview = 51;
 inline constexpr int32_t UsernameInvalid = 52;
 inline constexpr int32_t UsernameExists = 53;
+inline constexpr int32_t LevelNumber = 54;  // "{0}" stands for the level
+inline constexpr int32_t Advertisement = 55;
+inline constexpr int32_t RewardedVideo = 56;
+inline constexpr int32_t Interstitial = 57;
+inline constexpr int32_t WatchForReward = 58;
+inline constexpr int32_t RewardEarned = 59;
+inline constexpr int32_t TapToClose = 60;
+inline constexpr int32_t ShareSubject = 61;
+inline constexpr int32_t ShareText = 62;
 /// The number of keys every language file defines.
-inline constexpr int32_t Count = 53;
+inline constexpr int32_t Count = 62;
 }  // namespace TextLine

@@ -64,6 +64,21 @@ void PinGlDriver() {
 }
 #endif
 
+// The multisample count asked for when the options leave it to the backend.
+constexpr int kHardwareMultisamples = 4;
+
+// Mesa's CPU rasterisers; every pixel of a multisampled frame costs them in full.
+bool SoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (renderer.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string Asked(int samples) {
     std::string s = "OpenGL 3.3 core context";
     if (samples > 0) {
@@ -284,7 +299,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    const int msaa = std::max(0, options.multisamples);
+    const bool automatic = options.multisamples == WindowOptions::kAutoMultisamples;
+    // Asked for by name, the software renderer is known before the window exists, and the
+    // window need not be made twice.
+    const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    const bool softwareAsked = forced && *forced && std::string(forced) != "0";
+    const int msaa =
+        automatic ? (softwareAsked ? 0 : kHardwareMultisamples) : std::max(0, options.multisamples);
     if (impl->Open(options, msaa)) {
         impl->samples = msaa;
     } else {
@@ -304,6 +325,20 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         }
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
+    if (automatic && impl->samples > 0 && SoftwareRenderer()) {
+        // The sample count is part of the window's pixel format: only a new window drops it.
+        SDL_GL_DeleteContext(impl->context);
+        SDL_DestroyWindow(impl->window);
+        impl->context = nullptr;
+        impl->window = nullptr;
+        if (!impl->Open(options, 0)) {
+            error = "cannot create an " + Asked(0) + ": " + SDL_GetError() + "; try --headless";
+            return nullptr;
+        }
+        impl->samples = 0;
+        SDL_GL_MakeCurrent(impl->window, impl->context);
+        Log::Info("software renderer: drawing without multisampling");
+    }
     PinGlDriver();
     if (impl->samples > 0) {
         int got = 0;
@@ -320,6 +355,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         SDL_GL_SetSwapInterval(0);
     }
     impl->UpdateSize();
+    ScreenCapture::Prepare(impl->drawableW, impl->drawableH);
     impl->renderer = std::make_unique<Renderer>();
     std::string why;
     if (!impl->renderer->Init(why)) {

@@ -15,9 +15,14 @@ struct WindowOptions {
     int width = 720;  // window size in screen units (the drawable may be larger on high DPI)
     int height = 1280;
     bool fullscreen = false;
-    bool hidden = false;   // no visible window (tests and benchmarks)
-    bool vsync = true;     // off: frames run as fast as they can (benchmarks)
-    int multisamples = 4;  // 0 = none; falls back to none when the driver refuses
+    bool hidden = false;  // no visible window (tests and benchmarks)
+    bool vsync = true;    // off: frames run as fast as they can (benchmarks)
+    /// Multisampled anti-aliasing: a sample count, 0 for none, or kAutoMultisamples: 4 on a
+    /// graphics card and none on a software renderer, where 4 samples about double the cost of
+    /// a frame and cost the frame rate (the UI draws its own soft edges either way). Falls back
+    /// to none when the driver refuses.
+    static constexpr int kAutoMultisamples = -1;
+    int multisamples = kAutoMultisamples;
     std::string title = "Orvanta";
 };
 

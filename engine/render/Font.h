@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -160,9 +161,15 @@ private:
     int shelfX_ = 0;
     int shelfY_ = 0;
     int shelfHeight_ = 0;
-    std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
-    mutable std::unordered_map<char32_t, float> advances_;
-    mutable std::unordered_map<char32_t, int> indices_;
+    // The lookups grow the first time a glyph is drawn at a size, which can be in the middle of
+    // a level (a panel that opens, a label that pops). Their nodes come from memory the font
+    // takes once, so that costs no heap allocation.
+    std::pmr::monotonic_buffer_resource arena_;
+    std::pmr::unsynchronized_pool_resource pool_{&arena_};
+    std::pmr::unordered_map<uint64_t, AtlasGlyph> glyphs_{&pool_};
+    mutable std::pmr::unordered_map<char32_t, float> advances_{&pool_};
+    mutable std::pmr::unordered_map<char32_t, int> indices_{&pool_};
+    std::vector<uint8_t> bitmap_;  // a glyph's coverage while it is rasterised
 };
 
 using FontRef = std::shared_ptr<Font>;

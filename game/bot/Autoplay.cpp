@@ -414,6 +414,10 @@ bool Autoplay::WriteReport() {
     report.frameCpuUsMean = costs.mean;
     report.frameCpuUsP99 = costs.p99;
     report.frameCpuUsMax = costs.max;
+    if (const engine::App* app = engine::App::Current(); app && !app->Headless()) {
+        const FrameCostSummary wall = frameWallUs.Summary();
+        report.frameWallMs = FrameWallMs{wall.mean / 1000.0, wall.p99 / 1000.0, wall.max / 1000.0};
+    }
     report.heapAllocationsPerFrameAfterWarmup =
         framesAfterWarmup > 0
             ? static_cast<double>(allocationsAfterWarmup) / static_cast<double>(framesAfterWarmup)
@@ -437,6 +441,9 @@ void Autoplay::MeasureFrame() {
     if (levelFrames >= 2) {
         if (const engine::App* app = engine::App::Current()) {
             frameCosts.Add(static_cast<float>(app->Stats().frameMs * 1000.0));
+            // The real time since the last frame's start: a frame is shown once per loop, so
+            // this is the time between presented frames as the player sees them.
+            frameWallUs.Add(engine::Time::UnscaledDeltaTime() * 1.0e6f);
         }
     }
 }

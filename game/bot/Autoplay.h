@@ -137,6 +137,7 @@ private:
     int stateToken = 0;
     int landedToken = 0;
     FrameCostStats frameCosts;
+    FrameCostStats frameWallUs;  // windowed only: real time between presented frames
     uint64_t lastAllocations = 0;
     uint64_t allocationsAfterWarmup = 0;
     int64_t framesAfterWarmup = 0;

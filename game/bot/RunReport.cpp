@@ -62,7 +62,7 @@ std::string RunReport::ToJson() const {
     for (const DailyClaimReport& claim : dailyClaims) {
         claims.push_back(Json{{"day", claim.day}, {"coins", claim.coins}});
     }
-    const Json report{
+    Json report{
         {"seed", seed},
         {"bot", bot},
         {"startupMs", startupMs},
@@ -76,13 +76,19 @@ std::string RunReport::ToJson() const {
                             {"max", Micros(frameCpuUsMax)}}},
         {"heapAllocationsPerFrameAfterWarmup", Rate(heapAllocationsPerFrameAfterWarmup)},
     };
+    if (frameWallMs) {
+        // Beside the frame's cost: a windowed run's time between presented frames.
+        report = InsertBefore(report, "heapAllocationsPerFrameAfterWarmup", "frameWallMs",
+                              Json{{"mean", Rate(frameWallMs->mean)},
+                                   {"p99", Rate(frameWallMs->p99)},
+                                   {"max", Rate(frameWallMs->max)}});
+    }
     if (leaderboard) {
         // After the saved state, before the measurements.
-        return InsertBefore(report, "frameCpuUs", "leaderboard",
-                            Json{{"panel", leaderboard->panel},
-                                 {"rank", leaderboard->rank},
-                                 {"entries", leaderboard->entries}})
-            .dump();
+        report = InsertBefore(report, "frameCpuUs", "leaderboard",
+                              Json{{"panel", leaderboard->panel},
+                                   {"rank", leaderboard->rank},
+                                   {"entries", leaderboard->entries}});
     }
     return report.dump();
 }

@@ -39,6 +39,13 @@ struct LeaderboardOutcome {
     int32_t entries = 0;
 };
 
+/// Milliseconds between presented frames of a windowed run.
+struct FrameWallMs {
+    double mean = 0.0;
+    double p99 = 0.0;
+    double max = 0.0;
+};
+
 struct RunReport {
     uint64_t seed = 0;
     // The player profile that played.
@@ -53,6 +60,7 @@ struct RunReport {
     double frameCpuUsMean = 0.0;
     double frameCpuUsP99 = 0.0;
     double frameCpuUsMax = 0.0;
+    std::optional<FrameWallMs> frameWallMs;  // windowed runs only
     double heapAllocationsPerFrameAfterWarmup = 0.0;
 
     /// The report as one line of JSON.

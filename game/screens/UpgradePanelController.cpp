@@ -66,6 +66,14 @@ void SetNumber(engine::Text* text, int64_t value) {
     }
 }
 
+// "Level: 2" in the player's language, from the panel's first showing on.
+void SetLevel(engine::Text* text, int32_t level) {
+    if (text) {
+        text->SetText(LocalizationManager::Format(TextLine::LevelNumber, std::to_string(level),
+                                                  "Level: {0}"));
+    }
+}
+
 void SetFill(engine::Image* image, float fill) {
     if (image) {
         image->SetFillAmount(fill);
@@ -164,9 +172,9 @@ void UpgradePanelController::OnShow() {
     SetFill(fireRateLevelSlider, FireRateFill());
     SetFill(firePowerLevelSlider, FirePowerFill());
     SetFill(fireDistanceLevelSlider, FireDistanceFill());
-    SetNumber(fireRateLevelText, DataManager::FireRateLevel());
-    SetNumber(firePowerLevelText, DataManager::FirePowerLevel());
-    SetNumber(fireDistanceLevelText, DataManager::FireDistanceLevel());
+    SetLevel(fireRateLevelText, DataManager::FireRateLevel());
+    SetLevel(firePowerLevelText, DataManager::FirePowerLevel());
+    SetLevel(fireDistanceLevelText, DataManager::FireDistanceLevel());
     SetNumber(fireRatePointText, tankParamsConfig.PointToUpgradeFireRate());
     SetNumber(firePowerPointText, tankParamsConfig.PointToUpgradeFirePower());
     SetNumber(fireDistancePointText, tankParamsConfig.PointToUpgradeFireDistance());
@@ -254,9 +262,7 @@ void UpgradePanelController::BuyUpgrade(int32_t price, void (*upgrade)(), engine
     SpendPoints(price);
     upgrade();
     SetFill(slider, fill());
-    if (levelText) {
-        levelText->SetText("Level: " + std::to_string(level()));
-    }
+    SetLevel(levelText, level());
     RefreshUpgrades(true);
     RefreshAttackPreview();
 }

@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/bot/RunReport.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -99,6 +100,18 @@ std::vector<std::string> Keys(const Json& object) {
         keys.push_back(key);
     }
     return keys;
+}
+
+// A windowed run also says how long the frames took as the player saw them, beside their cost.
+TEST(AutoplayTest, AWindowedReportShowsWallTimesBesideCpuCosts) {
+    Orvanta::RunReport report;
+    report.frameWallMs = Orvanta::FrameWallMs{16.6674, 18.25, 31.5};
+    const Json r = Json::parse(report.ToJson());
+    EXPECT_EQ(Keys(r),
+              (std::vector<std::string>{"seed", "bot", "startupMs", "levels", "savedLevel",
+                                        "totalCoins", "dailyClaims", "unlocked", "frameCpuUs",
+                                        "frameWallMs", "heapAllocationsPerFrameAfterWarmup"}));
+    EXPECT_EQ(r["frameWallMs"], Json::parse(R"({"mean":16.667,"p99":18.25,"max":31.5})"));
 }
 
 TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollected) {

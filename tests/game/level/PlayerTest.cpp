@@ -125,13 +125,14 @@ TEST(PlayerTest, LandingAppliesTheTilesContentToThePoints) {
         BoosterType booster;
         TrapType trap;
         int32_t before, after;
+        const char* shown;  // what the screens are told (nothing for plain points)
     };
     const Case cases[] = {
-        {"empty", Target::EmptyTile, {}, {}, 42, 42},
-        {"+7", Target::PointLabel, {}, {}, 3, 10},
-        {"X3", Target::BoosterLabel, BoosterType::X3_POINT, {}, -4, -12},
-        {"÷2", Target::TrapLabel, {}, TrapType::DEVIDE_POINT_BY_2, 5, 2},
-        {"Reverse", Target::TrapLabel, {}, TrapType::REVERSE_POINT, 120, 21},
+        {"empty", Target::EmptyTile, {}, {}, 42, 42, ""},
+        {"+7", Target::PointLabel, {}, {}, 3, 10, ""},
+        {"X3", Target::BoosterLabel, BoosterType::X3_POINT, {}, -4, -12, "×3"},
+        {"÷2", Target::TrapLabel, {}, TrapType::DEVIDE_POINT_BY_2, 5, 2, "÷2"},
+        {"Reverse", Target::TrapLabel, {}, TrapType::REVERSE_POINT, 120, 21, "Reverse"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,10 +161,23 @@ TEST(PlayerTest, LandingAppliesTheTilesContentToThePoints) {
         ASSERT_NE(tile, nullptr);
         level.SteerTo(x);
         level.Player().SetCurrentPoint(c.before);
+        std::vector<PointsChange> told;
+        const auto token = GroundController::PointsChanged.Subscribe(
+            [&told](const PointsChange& change) { told.push_back(change); });
 
         // The tile dips from the frame it is landed on.
         ASSERT_TRUE(h.StepUntil([&] { return tile->GetTransform().Position().y < 0.0f; }));
         EXPECT_EQ(level.Player().CurrentPoint(), c.after);
+        GroundController::PointsChanged.Unsubscribe(token);
+        if (*c.shown) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_STREQ(told[0].label, c.shown);
+            EXPECT_EQ(told[0].before, c.before);
+            EXPECT_EQ(told[0].after, c.after);
+            EXPECT_NEAR(told[0].at.x, level.PlayerPosition().x, 1e-3f);
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
         EXPECT_GE(level.Sounding(level.Sound().PlayerJumped()), 1);
         EXPECT_EQ(level.Player().PlayerState(), PlayerState::Player_Living);
         // Down 0.5 in 0.15 s (nine frames, the first being the landing's), and back up

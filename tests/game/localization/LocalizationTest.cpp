@@ -224,6 +224,20 @@ TEST_F(LocalizationTest, SetLanguageStoresTheChoiceAndLabelsUpdateWhenShown) {
     EXPECT_EQ(LocalizationManager::Instance(), &m);
 }
 
+// Texts that carry a number put it where the language wants it; without a manager, or a text,
+// the game's own English form stands in.
+TEST_F(LocalizationTest, FormattedTextsPlaceTheNumberAndFallBackToEnglish) {
+    std::ofstream(assets_ / "lang" / "fr.txt", std::ios::binary)
+        << std::string(TextLine::LevelNumber - 1, '\n') << "Niveau : {0}\n";
+    setenv("ORVANTA_LANGUAGE", "fr", 1);
+    Harness h;
+    EXPECT_EQ(LocalizationManager::Format(TextLine::LevelNumber, "3", "Level: {0}"), "Level: 3");
+    Make(h);
+    EXPECT_EQ(LocalizationManager::Format(TextLine::LevelNumber, "3", "Level: {0}"), "Niveau : 3");
+    EXPECT_EQ(LocalizationManager::Format(TextLine::Advertisement, "", "Advertisement"),
+              "Advertisement");
+}
+
 TEST(LocalizationFiles, EveryShippedLanguageDefinesEveryKey) {
     const std::filesystem::path dir = engine::Paths::Asset("lang");
     ASSERT_TRUE(std::filesystem::is_regular_file(dir / "en.txt"));

@@ -78,9 +78,9 @@ TEST(UpgradePanelTest, TwentyPointsBuyADoubleShotAndOneFireRateUpgrade) {
     EXPECT_FLOAT_EQ(p.fireRateLevelSlider->FillAmount(), 0.02f);
     EXPECT_FLOAT_EQ(p.firePowerLevelSlider->FillAmount(), 0.02f);
     EXPECT_FLOAT_EQ(p.fireDistanceLevelSlider->FillAmount(), 0.08125f);
-    EXPECT_EQ(p.fireRateLevelText->GetText(), "1");
-    EXPECT_EQ(p.firePowerLevelText->GetText(), "1");
-    EXPECT_EQ(p.fireDistanceLevelText->GetText(), "1");
+    EXPECT_EQ(p.fireRateLevelText->GetText(), "Level: 1");
+    EXPECT_EQ(p.firePowerLevelText->GetText(), "Level: 1");
+    EXPECT_EQ(p.fireDistanceLevelText->GetText(), "Level: 1");
     EXPECT_EQ(p.currentPointsText->GetText(), "20");
 
     const SoundManager& sound = panel.level.Sound();
