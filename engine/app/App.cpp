@@ -146,7 +146,7 @@ void App::Tick() {
     notificationClock_ += real;
     if (notificationClock_ >= kNotificationCheckSeconds) {
         notificationClock_ = 0.0;
-        LocalNotifications::ShowDue(Device::Now());
+        LocalNotifications::ShowDue();
     }
     backend_->Present();
     stats_.frameMs = MsSince(frameStart);

@@ -330,10 +330,14 @@ std::vector<NotificationChannel> LocalNotifications::Channels() {
     return channels;
 }
 
-void LocalNotifications::ShowDue(const LocalDateTime& now) {
+void LocalNotifications::ShowDue() {
     Store& store = TheStore();
     sqlite3* db = Db();
-    if (!store.soonest || now < *store.soonest) {
+    if (!store.soonest) {
+        return;
+    }
+    const LocalDateTime now = Device::Now();
+    if (now < *store.soonest) {
         return;
     }
     for (const Row& row : ReadRows(store, db)) {

@@ -50,9 +50,10 @@ public:
     /// The registered channels, by id.
     static std::vector<NotificationChannel> Channels();
 
-    /// Shows every scheduled notification whose fire time is at or before `now` and takes it
-    /// off the list. The loop calls it about once a second of real time.
-    static void ShowDue(const LocalDateTime& now);
+    /// Shows every scheduled notification whose fire time has come (Device::Now()) and takes
+    /// it off the list. The loop calls it about once a second of real time; with nothing
+    /// scheduled it reads neither the clock nor the database.
+    static void ShowDue();
     /// How many notifications ShowDue() has shown in this process (tests).
     static int ShownCount();
 

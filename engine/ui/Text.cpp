@@ -24,12 +24,16 @@ Text::Text() {
     raycastTarget = false;
     // Room for a label's usual readings, so that a count or a level shown in play allocates
     // nothing when it gets longer.
-    text_.reserve(kReservedChars);
-    codepoints_.reserve(kReservedChars);
+    ReserveText(kReservedChars);
+}
+
+void Text::ReserveText(std::size_t characters) {
+    text_.reserve(characters);
+    codepoints_.reserve(characters);
     // The layouts too: a label laid out for the first time mid-level (a panel that opens)
     // then costs no allocation.
     for (TextLayout* layout : {&layout_, &fitBest_, &fitAttempt_}) {
-        layout->glyphs.reserve(kReservedChars);
+        layout->glyphs.reserve(characters);
         layout->lines.reserve(4);
     }
 }

@@ -19,6 +19,9 @@ public:
     /// The shown text (UTF-8).
     const std::string& GetText() const { return text_; }
     void SetText(std::string_view text);
+    /// Room for readings of up to `characters` characters (every label has room for a short
+    /// count), so a longer line shown mid-level allocates nothing.
+    void ReserveText(std::size_t characters);
     /// Shows `value` in plain decimal, formatted without a string, so a count refreshed every
     /// frame costs nothing while it stands still.
     void SetNumber(int64_t value);

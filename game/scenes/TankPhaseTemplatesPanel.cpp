@@ -239,6 +239,7 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
     // Filled in by the panel from the walls and what was bought.
     panel.attackPreviewText =
         &Label(c, "AttackPreview", top, {0, -1275}, {900, 56}, 34, kMutedInkColor, "");
+    panel.attackPreviewText->ReserveText(UpgradePanelController::kAttackPreviewRoom);
     return panel;
 }
 

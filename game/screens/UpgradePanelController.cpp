@@ -106,16 +106,14 @@ double VolleysPerSecond(int32_t rate) {
     return 60.0 / frames;
 }
 
-// A number to one decimal, written without a trailing ".0".
-std::string OneDecimal(double value) {
+// `value` (to one decimal, written without a trailing ".0") in place of `key` in `text`.
+void Replace(std::string& text, std::string_view key, double value) {
     char digits[32];
     const double rounded = std::round(value * 10.0) / 10.0;
-    return {digits, std::to_chars(digits, digits + sizeof digits, rounded).ptr};
-}
-
-void Replace(std::string& text, std::string_view key, const std::string& value) {
+    const std::string_view shown(digits,
+                                 std::to_chars(digits, digits + sizeof digits, rounded).ptr);
     if (const std::size_t at = text.find(key); at != std::string::npos) {
-        text.replace(at, key.size(), value);
+        text.replace(at, key.size(), shown);
     }
 }
 
@@ -209,11 +207,15 @@ void UpgradePanelController::RefreshAttackPreview() {
                                    VolleysPerSecond(DataManager::CurrentFireRate());
     const LocalizationManager* texts = LocalizationManager::Instance();
     const std::string* format = texts ? texts->FindLocalizedText(TextLine::AttackPreview) : nullptr;
-    std::string line = format ? *format : "Walls ahead: {0} · {1} damage/s vs {2} health";
-    Replace(line, "{0}", std::to_string(walls));
-    Replace(line, "{1}", OneDecimal(damagePerSecond));
-    Replace(line, "{2}", std::to_string(firstHealth));
-    attackPreviewText->SetText(line);
+    // Written into a kept line: a purchase mid-level allocates nothing.
+    attackPreviewLine.reserve(kAttackPreviewRoom);
+    attackPreviewLine.assign(
+        format ? std::string_view(*format)
+               : std::string_view("Walls ahead: {0} · {1} damage/s vs {2} health"));
+    Replace(attackPreviewLine, "{0}", walls);
+    Replace(attackPreviewLine, "{1}", damagePerSecond);
+    Replace(attackPreviewLine, "{2}", firstHealth);
+    attackPreviewText->SetText(attackPreviewLine);
 }
 
 void UpgradePanelController::RefreshUpgrades(bool unlocked) {

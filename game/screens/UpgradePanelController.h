@@ -76,7 +76,11 @@ public:
     void Start() override;
     void Update() override;
 
+    /// Characters the line under Attack! has room for in every language.
+    static constexpr std::size_t kAttackPreviewRoom = 128;
+
 private:
+    std::string attackPreviewLine;  // the line under Attack!, formatted in place
     /// Whether the points pay `price` now.
     static bool Affordable(int32_t price);
     void BuyShot(engine::SceneObject* selectedPanel, int32_t price, int32_t shotAmount);
