@@ -123,7 +123,7 @@ void BuildBottomPanel(SceneObject& root, HomeViewController& view) {
 
     // The mark that a reward waits, on the reward button's corner (and gone with it).
     RectTransform& warning = ui::CentredElement(reward.Object(), "WarningSign", {1.0f, 1.0f},
-                                                {-12.0f, -12.0f}, {80.0f, 80.0f});
+                                                {-4.0f, -40.0f}, {80.0f, 80.0f});
     ui::Icon(warning, IconKind::Warning, kWarning);
     view.warningSignTrans = &warning;
     view.bottomPanelTrans = &bottom;
