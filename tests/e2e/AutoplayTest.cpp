@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/bot/RunReport.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -36,32 +37,16 @@ const fs::path kGame = fs::path(ORVANTA_BINARY_DIR) / "app" / "orvanta";
 // The wallet of a first start, from the shipped services data.
 constexpr int kInitialCoins = 500;
 
+using orvanta_test::GameRun;
+
 std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return orvanta_test::ReadFile(file);
 }
 
 // One run of the game in its own fresh data folder; the exit status, the report and stderr.
-struct GameRun {
-    int status = -1;
-    Json report;
-    std::string errors;
-};
-
 GameRun Play(const std::string& arguments, const std::string& environment = "") {
     const fs::path dir = orvanta_test::MakeTempDir("orvanta-e2e");
-    const fs::path report = dir / "report.json";
-    const fs::path errors = dir / "stderr.txt";
-    const std::string command = "ORVANTA_DATA_DIR='" + dir.string() + "' " + environment + " '" +
-                                kGame.string() + "' --headless " + arguments + " --report '" +
-                                report.string() + "' 2> '" + errors.string() + "'";
-    GameRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (fs::exists(report)) {
-        run.report = Json::parse(Read(report), nullptr, false);
-    }
-    run.errors = Read(errors);
+    GameRun run = orvanta_test::RunGame(dir, arguments, environment);
     std::error_code ec;
     fs::remove_all(dir, ec);
     return run;
