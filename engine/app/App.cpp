@@ -5,6 +5,12 @@
 #include <chrono>
 #include <csignal>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include "engine/platform/web/Browser.h"
+#endif
+
 #include "engine/app/DesktopAdsSdk.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -31,6 +37,42 @@ double MsSince(Clock::time_point t) {
 // A frame that took longer than this (a stall, a debugger stop, a dragged window) is counted
 // as this long, so the fixed-step loop does not try to catch up seconds of physics at once.
 constexpr float kMaxFrameTime = 0.1f;
+
+#if defined(__EMSCRIPTEN__)
+// The browser calls back once per display refresh, 120 times a second on many phones. The game
+// asks for 60 frames a second and steers by the frame time, so a faster display must not
+// change how it plays: a callback that comes well before the next 60th of a second is skipped.
+// The slack takes the jitter of a 60 Hz display's callbacks, which must all run.
+constexpr double kBrowserFrameSeconds = 1.0 / 60.0;
+constexpr double kBrowserFrameSlack = 0.004;
+
+struct BrowserLoop {
+    App* app = nullptr;
+    int64_t maxFrames = 0;
+    int64_t frames = 0;
+    double due = 0.0;  // seconds of the page clock at which the next frame is due
+};
+
+void BrowserFrame(void* arg) {
+    BrowserLoop& loop = *static_cast<BrowserLoop*>(arg);
+    const double now = emscripten_get_now() / 1000.0;
+    if (now < loop.due - kBrowserFrameSlack) {
+        return;
+    }
+    loop.due =
+        std::max(loop.due + kBrowserFrameSeconds, now + kBrowserFrameSeconds - kBrowserFrameSlack);
+    loop.app->Tick();
+    const glm::vec2 pointer = Input::PointerPosition();
+    web::ReportFrame(SceneManager::ActiveSceneName(), Input::PointerHeld(), pointer.x, pointer.y);
+    if (++loop.frames == 1) {
+        web::NotifyFirstFrame();
+    }
+    if (loop.app->QuitRequested() || (loop.maxFrames > 0 && loop.frames >= loop.maxFrames)) {
+        emscripten_cancel_main_loop();
+        web::NotifyEnded(loop.app->ExitCode());
+    }
+}
+#endif
 }  // namespace
 
 App::App(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
@@ -162,6 +204,14 @@ double App::MsSinceProcessStart() {
 }
 
 int App::Run(int64_t maxFrames) {
+#if defined(__EMSCRIPTEN__)
+    // The page's own loop calls the frames; this call never returns, and what main() holds on
+    // its stack stays alive, as the browser runs on after main has been left.
+    static BrowserLoop loop;
+    loop.app = this;
+    loop.maxFrames = maxFrames;
+    emscripten_set_main_loop_arg(BrowserFrame, &loop, 0, 1);
+#endif
     for (int64_t frame = 0; !quit_ && (maxFrames <= 0 || frame < maxFrames); ++frame) {
         Tick();
     }

@@ -1,7 +1,6 @@
 #include "engine/app/SdlBackend.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/TextInput.h"
@@ -24,6 +24,14 @@ namespace engine {
 namespace {
 // Without a working vsync the loop is held to this rate so it does not burn a core.
 constexpr int kFallbackFrameRate = 60;
+
+#if defined(__EMSCRIPTEN__)
+// The browser offers WebGL 2 (OpenGL ES 3.0) only, and it paces frames itself: the App's loop
+// runs from its animation-frame callback.
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa unloads its driver when the last context goes; what the driver's globals still point
@@ -44,8 +52,8 @@ void PinGlDriver() {
 }
 #endif
 
-std::string Asked(int samples) {
-    std::string s = "OpenGL 3.3 core context";
+std::string Asked(bool es, int samples) {
+    std::string s = es ? "OpenGL ES 3.0 context" : "OpenGL 3.3 core context";
     if (samples > 0) {
         s += " with " + std::to_string(samples) + "x multisampling";
     }
@@ -62,6 +70,8 @@ struct SdlBackend::Impl {
     int windowW = 1;
     int windowH = 1;
     int samples = 0;
+    bool es = false;
+    double fixedFrameSeconds = 0.0;
     bool capFrames = false;
     double frameSeconds = 1.0 / kFallbackFrameRate;  // the pace when capFrames is set
     Uint64 lastPoll = 0;
@@ -84,8 +94,9 @@ struct SdlBackend::Impl {
 
     bool Open(const WindowOptions& o, int msaa) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -261,6 +272,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    impl->es = options.gles || kBrowser;
+    impl->fixedFrameSeconds = options.fixedFrameSeconds;
     const int msaa = std::max(0, options.multisamples);
     if (impl->Open(options, msaa)) {
         impl->samples = msaa;
@@ -271,12 +284,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
             SDL_ClearError();
             opened = impl->Open(options, 0);
             if (opened) {
-                Log::Warning("no " + Asked(msaa) + " (" + first +
+                Log::Warning("no " + Asked(impl->es, msaa) + " (" + first +
                              "); drawing without multisampling");
             }
         }
         if (!opened) {
-            error = "cannot create an " + Asked(msaa) + ": " + first + "; try --headless";
+            error = "cannot create an " + Asked(impl->es, msaa) + ": " + first + "; try --headless";
             return nullptr;
         }
     }
@@ -287,7 +300,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
         impl->samples = got;
     }
-    if (options.vsync) {
+    if (kBrowser) {
+        // Swap intervals belong to the browser's main loop, which is not running yet.
+    } else if (options.vsync) {
         if (SDL_GL_SetSwapInterval(1) != 0) {
             Log::Info(std::string("vsync unavailable (") + SDL_GetError() +
                       "); frames are paced to 60 per second");
@@ -300,8 +315,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     impl->renderer = std::make_unique<Renderer>();
     std::string why;
     if (!impl->renderer->Init(why)) {
-        error = "the " + Asked(impl->samples) + " was made but drawing cannot start: " + why +
-                "; try --headless";
+        error = "the " + Asked(impl->es, impl->samples) +
+                " was made but drawing cannot start: " + why + "; try --headless";
         return nullptr;
     }
     return std::make_unique<SdlBackend>(std::move(impl));
@@ -327,7 +342,7 @@ double SdlBackend::PollEvents(App& app) {
                                             static_cast<double>(SDL_GetPerformanceFrequency())
                                       : 0.0;
     impl_->lastPoll = now;
-    return dt;
+    return impl_->fixedFrameSeconds > 0.0 ? impl_->fixedFrameSeconds : dt;
 }
 
 void SdlBackend::Draw(Scene&) {
@@ -335,7 +350,7 @@ void SdlBackend::Draw(Scene&) {
 }
 
 void SdlBackend::SetTargetFrameRate(int framesPerSecond) {
-    if (framesPerSecond <= 0) {
+    if (framesPerSecond <= 0 || kBrowser) {
         return;
     }
     impl_->frameSeconds = 1.0 / framesPerSecond;

@@ -1,6 +1,5 @@
 #include "engine/render/ScreenCapture.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "engine/platform/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

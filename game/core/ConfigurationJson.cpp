@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/platform/CharConv.h"
+
 namespace Orvanta {
 
 using Json = nlohmann::ordered_json;
@@ -102,7 +104,7 @@ namespace {
 
 std::string FloatText(float value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = engine::ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

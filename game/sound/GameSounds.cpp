@@ -3,6 +3,7 @@
 #include <future>
 
 #include "engine/audio/SoundBank.h"
+#include "engine/platform/Threads.h"
 #include "game/sound/SoundManager.h"
 
 namespace Orvanta {
@@ -43,6 +44,9 @@ std::future<void>& Preparation() {
 }  // namespace
 
 void GameSounds::PrepareInBackground() {
+    if (!engine::kThreadsAvailable) {
+        return;  // made at load instead, when the first scene asks for them
+    }
     std::future<void>& preparation = Preparation();
     if (!preparation.valid()) {
         // The effects and the menu music first: the first scene wants them.
