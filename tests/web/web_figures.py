@@ -62,7 +62,8 @@ def screenshots(server, width, height):
     browser = Browser(width, height, mobile=width < height)
     try:
         browser.navigate(server.url("?autoplay&seed=3&levels=1"))
-        browser.wait_for("Module.orvantaState.scene === 'Ingame'", 120, "the level")
+        browser.wait_for("window.Module && Module.orvantaState && Module.orvantaState.scene === 'Ingame'",
+                         120, "the level")
         start = browser.evaluate("Module.orvantaState.frames")
         browser.wait_for(f"Module.orvantaState.frames > {start + 420}", 300, "the run")
         save(browser, f"run-{size}.png")
