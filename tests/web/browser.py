@@ -61,7 +61,7 @@ def chromium_binary():
 class Browser:
     """One headless Chromium with one page; every call waits for its reply."""
 
-    def __init__(self, width, height, mobile=False):
+    def __init__(self, width, height, mobile=False, language=None):
         self.profile = tempfile.mkdtemp(prefix="orvanta-chromium-")
         to_child_r, self.to_child = os.pipe()
         self.from_child, from_child_w = os.pipe()
@@ -97,6 +97,11 @@ class Browser:
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        if language:
+            # navigator.languages follows the Accept-Language the page is given.
+            self.call("Emulation.setUserAgentOverride",
+                      {"userAgent": self.evaluate("navigator.userAgent"),
+                       "acceptLanguage": language})
 
     def _read(self):
         buffer = b""

@@ -5,14 +5,16 @@ Builds build/web with scripts/web, serves it on a free loopback port and checks,
 fresh browser profile (so a fresh localStorage):
   - the bot plays ?autoplay&seed=3 to its report, which says the level was completed;
   - the home frame has its pixels where the desktop draws them (sky, play button, figure);
-  - real touches (Input.dispatchTouchEvent) reach the game's one pointer: a second finger is
-    ignored while the first is down, and a tap on play starts the level.
+  - the mouse and real touches (Input.dispatchTouchEvent) drive the game's one pointer: a
+    second finger is ignored while the first is down, and a tap on play starts the level;
+  - the language is the browser's.
 Exits 77 (CTest's "skipped") with the reason when emscripten or Chromium are missing, so a
 machine without them never reports a pass. Usage: tests/web/web_test.py [--no-build]
 """
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -66,9 +68,17 @@ def test_autoplay(server):
         browser.close()
 
 
+def pointer_after_frames(browser):
+    """The game's pointer once a few frames have taken in what was sent."""
+    frames = browser.evaluate("Module.orvantaState.frames")
+    browser.wait_for(f"Module.orvantaState.frames > {frames + 3}", 10, "frames")
+    return browser.evaluate("Module.orvantaState")
+
+
 def test_home_and_touch(server):
     width, height = PHONE
-    browser = Browser(width, height, mobile=True)
+    # A German browser: the game speaks its language.
+    browser = Browser(width, height, mobile=True, language="de-DE,de")
     try:
         browser.navigate(server.url("?seed=3"))
         browser.wait_for("window.Module && Module.orvantaState && Module.orvantaState.frames > 30", 120,
@@ -85,6 +95,22 @@ def test_home_and_touch(server):
         middle = {pixels[y][x] for y in range(200, 360, 4) for x in range(150, 240, 4)}
         check(len(middle) > 20, f"the figure is drawn above the platform ({len(middle)} colours)")
 
+        # The localization manager logs the language it chose.
+        check(any(re.search(r"Idioma.*:\s+de$", line) for line in browser.console),
+              "the browser's language (de) is the game's")
+
+        # The mouse drives the pointer as the finger does.
+        for kind, x in (("mousePressed", 50), ("mouseMoved", 70)):
+            browser.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": 400,
+                                                      "button": "left", "buttons": 1,
+                                                      "clickCount": 1})
+        state = pointer_after_frames(browser)
+        check(state["held"] and abs(state["x"] - 70) < 2 and abs(state["y"] - (height - 400)) < 2,
+              f"a mouse drag is the pointer ({state})")
+        browser.call("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": 70, "y": 400,
+                                                  "button": "left", "clickCount": 1})
+        browser.wait_for("!Module.orvantaState.held", 10, "the mouse released")
+
         # One finger is the pointer; a second one is ignored until the first lifts.
         browser.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [
             {"x": 100, "y": 500, "id": 1}]})
@@ -94,9 +120,7 @@ def test_home_and_touch(server):
             {"x": 140, "y": 520, "id": 1}, {"x": 300, "y": 300, "id": 2}]})
         browser.call("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [
             {"x": 140, "y": 520, "id": 1}, {"x": 320, "y": 280, "id": 2}]})
-        frames = browser.evaluate("Module.orvantaState.frames")
-        browser.wait_for(f"Module.orvantaState.frames > {frames + 3}", 10, "frames")
-        state = browser.evaluate("Module.orvantaState")
+        state = pointer_after_frames(browser)
         check(state["held"] and abs(state["x"] - 140) < 2 and abs(state["y"] - (height - 520)) < 2,
               f"the first finger's drag is the pointer, the second is ignored ({state})")
         browser.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
