@@ -300,16 +300,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
         impl->samples = got;
     }
-    if (kBrowser) {
-        // Swap intervals belong to the browser's main loop, which is not running yet.
-    } else if (options.vsync) {
-        if (SDL_GL_SetSwapInterval(1) != 0) {
+    // In the browser the swap interval belongs to the page's main loop, which is not running yet
+    // and paces the frames itself.
+    if (!kBrowser) {
+        if (!options.vsync) {
+            SDL_GL_SetSwapInterval(0);
+        } else if (SDL_GL_SetSwapInterval(1) != 0) {
             Log::Info(std::string("vsync unavailable (") + SDL_GetError() +
                       "); frames are paced to 60 per second");
             impl->capFrames = true;
         }
-    } else {
-        SDL_GL_SetSwapInterval(0);
     }
     impl->UpdateSize();
     impl->renderer = std::make_unique<Renderer>();
