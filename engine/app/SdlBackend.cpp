@@ -161,7 +161,9 @@ void SdlBackend::Impl::Handle(App& app, const SDL_Event& e) {
             app.Quit(0);
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+            // A page is left by its tab, not by a key: in the browser Escape quits nothing.
+            if (!kBrowser &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
                 app.Quit(0);
             } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 TextInput::QueueKey(TextInput::Key::Backspace);

@@ -97,6 +97,10 @@ class Browser:
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.downloads = tempfile.mkdtemp(prefix="orvanta-downloads-")
+        self.call("Browser.setDownloadBehavior", {"behavior": "allowAndName",
+                                                  "downloadPath": self.downloads,
+                                                  "eventsEnabled": True}, session=False)
         if language:
             # navigator.languages follows the Accept-Language the page is given.
             self.call("Emulation.setUserAgentOverride",
@@ -201,6 +205,7 @@ class Browser:
         os.close(self.to_child)
         os.close(self.from_child)
         shutil.rmtree(self.profile, ignore_errors=True)
+        shutil.rmtree(self.downloads, ignore_errors=True)
 
 
 def decode_png(data):

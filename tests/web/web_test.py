@@ -7,7 +7,8 @@ fresh browser profile (so a fresh localStorage):
   - the home frame has its pixels where the desktop draws them (sky, play button, figure);
   - the mouse and real touches (Input.dispatchTouchEvent) drive the game's one pointer: a
     second finger is ignored while the first is down, and a tap on play starts the level;
-  - the language is the browser's.
+  - the language is the browser's;
+  - share offers the screenshot as a download where the browser cannot share files.
 Exits 77 (CTest's "skipped") with the reason when emscripten or Chromium are missing, so a
 machine without them never reports a pass. Usage: tests/web/web_test.py [--no-build]
 """
@@ -26,7 +27,11 @@ from browser import Browser, BrowserError, Server, chromium_binary  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SKIP = 77
 PHONE = (390, 844)
-PLAY_BUTTON = (195, 620)  # the centre of the home screen's play button at PHONE size
+# Home screen controls at PHONE size.
+PLAY_BUTTON = (195, 620)
+SETTINGS_BUTTON = (330, 746)
+SHARE_BUTTON = (353, 643)  # in the settings fan
+SCREENSHOT = "/home/web_user/.cache/orvanta/Screenshot.png"  # in the page's memory files
 
 failures = []
 
@@ -127,14 +132,45 @@ def test_home_and_touch(server):
         browser.wait_for("!Module.orvantaState.held", 10, "the pointer released")
 
         # A tap on play goes to the level through the loading scene.
-        for kind, points in (("touchStart", [{"x": PLAY_BUTTON[0], "y": PLAY_BUTTON[1]}]),
-                             ("touchEnd", [])):
-            browser.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
-            time.sleep(0.1)
+        tap(browser, PLAY_BUTTON)
         browser.wait_for("Module.orvantaState.scene === 'Ingame'", 60, "the level after a tap")
         check(True, "a tap on play starts the level")
         exceptions = [p for p in browser.problems if p.startswith("page exception")]
         check(not exceptions, "no exception in the page: " + "; ".join(exceptions))
+    finally:
+        browser.close()
+
+
+def tap(browser, point):
+    browser.call("Input.dispatchTouchEvent",
+                 {"type": "touchStart", "touchPoints": [{"x": point[0], "y": point[1]}]})
+    time.sleep(0.1)
+    browser.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def test_share(server):
+    browser = Browser(*PHONE, mobile=True)
+    try:
+        browser.navigate(server.url("?seed=3"))
+        browser.wait_for("window.Module && Module.orvantaState && Module.orvantaState.frames > 30",
+                         120, "home frames")
+        # The shot a run would have left behind; headless Chromium cannot share files.
+        browser.evaluate(f"Module.FS.mkdirTree('{os.path.dirname(SCREENSHOT)}');"
+                         f"Module.FS.writeFile('{SCREENSHOT}', new Uint8Array([137, 80, 78, 71]));"
+                         "true")
+        tap(browser, SETTINGS_BUTTON)
+        time.sleep(1.0)  # the fan opens
+        tap(browser, SHARE_BUTTON)
+        deadline = time.monotonic() + 20
+        done = []
+        while time.monotonic() < deadline and not done:
+            done = [e for e in browser.events if e.get("method") == "Browser.downloadProgress"
+                    and e["params"].get("state") == "completed"]
+            time.sleep(0.1)
+        names = [e["params"].get("suggestedFilename") for e in browser.events
+                 if e.get("method") == "Browser.downloadWillBegin"]
+        check(names == ["Screenshot.png"] and bool(done),
+              f"share downloads the screenshot (downloads: {names})")
     finally:
         browser.close()
 
@@ -152,7 +188,7 @@ def main():
             return 1
     server = Server(os.path.join(ROOT, "build", "web"))
     try:
-        for test in (test_autoplay, test_home_and_touch):
+        for test in (test_autoplay, test_home_and_touch, test_share):
             print(f"== {test.__name__}", flush=True)
             try:
                 test(server)
