@@ -8,6 +8,7 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
+#include "engine/app/FramePacer.h"
 #include "engine/platform/web/Browser.h"
 #endif
 
@@ -39,28 +40,21 @@ double MsSince(Clock::time_point t) {
 constexpr float kMaxFrameTime = 0.1f;
 
 #if defined(__EMSCRIPTEN__)
-// The browser calls back once per display refresh, 120 times a second on many phones. The game
-// asks for 60 frames a second and steers by the frame time, so a faster display must not
-// change how it plays: a callback that comes well before the next 60th of a second is skipped.
-// The slack takes the jitter of a 60 Hz display's callbacks, which must all run.
-constexpr double kBrowserFrameSeconds = 1.0 / 60.0;
-constexpr double kBrowserFrameSlack = 0.004;
+// The page calls the loop at the display's rate; the game asks for 60 frames a second.
+constexpr double kBrowserFramesPerSecond = 60.0;
 
 struct BrowserLoop {
     App* app = nullptr;
     int64_t maxFrames = 0;
     int64_t frames = 0;
-    double due = 0.0;  // seconds of the page clock at which the next frame is due
+    FramePacer pacer{kBrowserFramesPerSecond};
 };
 
 void BrowserFrame(void* arg) {
     BrowserLoop& loop = *static_cast<BrowserLoop*>(arg);
-    const double now = emscripten_get_now() / 1000.0;
-    if (now < loop.due - kBrowserFrameSlack) {
+    if (!loop.pacer.Due(emscripten_get_now() / 1000.0)) {
         return;
     }
-    loop.due =
-        std::max(loop.due + kBrowserFrameSeconds, now + kBrowserFrameSeconds - kBrowserFrameSlack);
     loop.app->Tick();
     const glm::vec2 pointer = Input::PointerPosition();
     web::ReportFrame(SceneManager::ActiveSceneName(), Input::PointerHeld(), pointer.x, pointer.y);
