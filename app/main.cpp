@@ -5,15 +5,22 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/App.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/app/StatsOverlay.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/DataFolderLock.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "game/bot/Autoplay.h"
+#include "game/bot/BotProfile.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/IngameScene.h"
 #include "game/scenes/PersistentObjects.h"
@@ -41,11 +48,33 @@ int main(int argc, char** argv) {
             break;
     }
 
+    if (options.listNotifications) {
+        // For a tester and the tests: what the game left scheduled when it last went away.
+        for (const engine::ScheduledNotification& n : engine::LocalNotifications::Scheduled()) {
+            nlohmann::ordered_json line;
+            line["channel"] = n.channel;
+            line["title"] = n.title;
+            line["text"] = n.text;
+            line["fireTime"] = engine::LocalNotifications::FireTimeText(n.fireTime);
+            std::puts(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        }
+        return 0;
+    }
+    // Two copies on one data folder would overwrite each other's progress.
+    if (!engine::DataFolderLock::Acquire(engine::Paths::DataDir(), error)) {
+        std::fprintf(stderr, "orvanta: %s\n", error.c_str());
+        return 1;
+    }
+    // A broken deployment file stops the start like broken designer data; its one line was
+    // logged as it was read.
+    if (!engine::Settings::Instance().Problem().empty()) {
+        return 1;
+    }
     if (options.seed) {
         engine::Random::Seed(*options.seed);
     }
-    // Tens of milliseconds of synthesis, done while the window and GL come up.
-    Orvanta::GameSounds::PrepareInBackground();
+    // The effects and the cached music, made while the window and GL come up.
+    Orvanta::GameSounds::PrepareInBackground(!options.headless);
     engine::App::InstallSignalHandlers();
     std::unique_ptr<engine::Backend> backend;
     if (options.headless) {
@@ -84,6 +113,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const Orvanta::BotProfile* profile =
+        options.bot.empty() ? &Orvanta::DefaultBotProfile() : Orvanta::FindBotProfile(options.bot);
+    if (!profile) {
+        std::string names;
+        for (const Orvanta::BotProfile& known : Orvanta::BotProfiles()) {
+            names += (names.empty() ? "" : ", ") + std::string(known.name);
+        }
+        std::fprintf(stderr, "orvanta: --bot wants one of %s, not '%s'\n", names.c_str(),
+                     options.bot.c_str());
+        return 2;
+    }
     Orvanta::SetTestingLevelOverride(options.level);
     Orvanta::Autoplay* autoplay = nullptr;
     if (options.autoplay) {
@@ -95,14 +135,16 @@ int main(int argc, char** argv) {
         autoplay->levels = options.levels;
         autoplay->firstLevel = options.level;
         autoplay->reportPath = options.report;
+        autoplay->profile = profile;
+        autoplay->playerName = options.playerName;
     }
     engine::SceneManager::LoadScene(first);
     if (options.screenshot.empty()) {
         const int code = app.Run(options.frames);
         // The loop stopped before the bot was done (--frames, a signal): report what was
         // played. A game that failed to start has nothing to report.
-        if (autoplay && !autoplay->Finished() && code == 0) {
-            autoplay->WriteReport();
+        if (autoplay && !autoplay->Finished() && code == 0 && !autoplay->WriteReport()) {
+            return 1;
         }
         return code;
     }
@@ -115,5 +157,6 @@ int main(int argc, char** argv) {
     bool written = false;
     engine::ScreenCapture::RequestPng(options.screenshot, [&written](bool ok) { written = ok; });
     app.Tick();
+    engine::ScreenCapture::FinishWrites();
     return written ? code : 1;
 }

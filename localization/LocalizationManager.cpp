@@ -1,16 +1,17 @@
 #include "localization/LocalizationManager.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "engine/platform/Device.h"
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "localization/LanguageFile.h"
+#include "localization/LocalizedText.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ bool IsLanguageCode(std::string_view code) {
         }
     }
     return true;
-}
-
-std::string_view Trim(std::string_view s) {
-    constexpr std::string_view kSpace = " \t\r\n\v\f";
-    const auto first = s.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
 
 }  // namespace
@@ -55,15 +47,22 @@ void LocalizationManager::Awake() {
 
     std::string code = engine::Device::LanguageCode();
     engine::Log::Info("Idioma KESTRAV :  " + code);
-    if (!IsLanguageCode(code) || !std::filesystem::is_regular_file(ResourcePath(code))) {
+    if (code != "en" &&
+        (!IsLanguageCode(code) || !std::filesystem::is_regular_file(ResourcePath(code)))) {
         engine::Log::Warning("No localization file found for device language: " + code +
                              ". Defaulting to English (en).");
         code = "en";
     }
     currentLanguage = code;
-    // An explicit choice wins over the device, even when its file is missing.
+    // An explicit choice wins over the device while its file is there; a choice whose file
+    // went away (an older build's language) would show every label as missing for good.
     if (auto stored = engine::Preferences::Instance().GetString(kSelectedLanguageKey)) {
-        currentLanguage = *stored;
+        if (IsLanguageCode(*stored) && std::filesystem::is_regular_file(ResourcePath(*stored))) {
+            currentLanguage = *stored;
+        } else {
+            engine::Log::Warning("No localization file found for the chosen language: " +
+                                 stored->substr(0, 16) + ". Using " + code + " instead.");
+        }
     }
     LoadTexts();
 }
@@ -76,33 +75,31 @@ void LocalizationManager::OnDestroy() {
 
 void LocalizationManager::LoadTexts() {
     localizedTexts.clear();
-    const std::string file = currentLanguage + ".txt";
-    std::ifstream in;
-    if (IsLanguageCode(currentLanguage)) {
-        in.open(ResourcePath(currentLanguage), std::ios::binary);
-    }
-    if (!in.is_open()) {
-        engine::Log::Error("Localization file not found: " + file + " (looked in " +
-                           engine::Paths::Asset("lang") + "); every text shows as missing");
+    const std::string file = ResourcePath(currentLanguage);
+    std::string content;
+    std::string error = IsLanguageCode(currentLanguage) ? engine::ReadWholeFile(file, content)
+                                                        : "cannot be read (not a language code)";
+    if (!error.empty()) {
+        engine::Log::Error("Localization file " + file + " " + error +
+                           "; every text shows as missing");
         return;
     }
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string_view rest = content;
-    // Editors on Windows like to start UTF-8 files with a byte-order mark; it is not text.
-    if (rest.starts_with("\xEF\xBB\xBF")) {
-        rest.remove_prefix(3);
+    localizedTexts = ParseLanguageFile(content);
+    if (const int32_t missing = FirstMissingLine(localizedTexts, TextLine::Count)) {
+        engine::Log::Warning("Localization file " + file + " has no text for line " +
+                             std::to_string(missing) + " (of " + std::to_string(TextLine::Count) +
+                             "); such labels show as missing");
     }
-    for (int32_t line = 1;; ++line) {
-        const auto end = rest.find('\n');
-        const std::string_view text = Trim(rest.substr(0, end));
-        if (!text.empty()) {
-            localizedTexts.emplace(line, std::string(text));
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(end + 1);
+}
+
+std::string LocalizationManager::Format(int32_t lineNumber, std::string_view value,
+                                        std::string_view fallback) {
+    const std::string* found = instance ? instance->FindLocalizedText(lineNumber) : nullptr;
+    std::string text(found ? std::string_view(*found) : fallback);
+    if (const auto at = text.find("{0}"); at != std::string::npos) {
+        text.replace(at, 3, value);
     }
+    return text;
 }
 
 std::string LocalizationManager::GetLocalizedText(int32_t lineNumber) const {

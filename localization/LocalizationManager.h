@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/Component.h"
 
@@ -22,6 +23,11 @@ public:
     std::string GetLocalizedText(int32_t lineNumber) const;
     /// The same text without a copy (valid until the texts reload), or nullptr when missing.
     const std::string* FindLocalizedText(int32_t lineNumber) const;
+    /// The text of key `lineNumber` with "{0}" replaced by `value`; `fallback` (with the same
+    /// replacement) when there is no manager or no such text, so code that builds a text keeps
+    /// working in a scene without languages.
+    static std::string Format(int32_t lineNumber, std::string_view value,
+                              std::string_view fallback);
     /// Makes `languageCode` current, stores the choice and reloads the texts. Labels already
     /// shown keep their texts until they are shown again.
     void SetLanguage(const std::string& languageCode);

@@ -69,6 +69,19 @@ inline constexpr int32_t Close = 47;
 inline constexpr int32_t Points = 48;
 inline constexpr int32_t YourRank = 49;
 inline constexpr int32_t Locked = 50;
+/// "{0}" walls, "{1}" damage per second, "{2}" health of the first wall.
+inline constexpr int32_t AttackPreview = 51;
+inline constexpr int32_t UsernameInvalid = 52;
+inline constexpr int32_t UsernameExists = 53;
+inline constexpr int32_t LevelNumber = 54;  // "{0}" stands for the level
+inline constexpr int32_t Advertisement = 55;
+inline constexpr int32_t RewardedVideo = 56;
+inline constexpr int32_t Interstitial = 57;
+inline constexpr int32_t WatchForReward = 58;
+inline constexpr int32_t RewardEarned = 59;
+inline constexpr int32_t TapToClose = 60;
+inline constexpr int32_t ShareSubject = 61;
+inline constexpr int32_t ShareText = 62;
 /// The number of keys every language file defines.
-inline constexpr int32_t Count = 50;
+inline constexpr int32_t Count = 62;
 }  // namespace TextLine

@@ -7,6 +7,7 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "engine/app/FramePacer.h"
 #include "engine/platform/web/Browser.h"
@@ -16,7 +17,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Http.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
@@ -63,10 +66,21 @@ void BrowserFrame(void* arg) {
     }
     if (loop.app->QuitRequested() || (loop.maxFrames > 0 && loop.frames >= loop.maxFrames)) {
         emscripten_cancel_main_loop();
+        // As a desktop game's quitting does, the end of the loop sends the game to the
+        // background.
+        loop.app->SetApplicationPaused(true);
         web::NotifyEnded(loop.app->ExitCode());
     }
 }
+
+// A hidden tab is sent no frames, so its pause cannot wait for the next frame's window events:
+// the game goes to the background (and leaves its reminders) as the tab is hidden.
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void* app) {
+    static_cast<App*>(app)->SetApplicationPaused(event->hidden != 0);
+    return EM_FALSE;
+}
 #endif
+constexpr double kNotificationCheckSeconds = 1.0;
 }  // namespace
 
 App::App(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
@@ -85,6 +99,7 @@ App::App(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
     PhysicsWorld::SetCurrent(physics_.get());
     audio_ = std::make_unique<AudioSystem>(backend_->Headless());
     AudioSystem::SetCurrent(audio_.get());
+    http_ = HttpClient::Create();
     scene_ = std::make_unique<Scene>();
 }
 
@@ -93,6 +108,7 @@ App::~App() {
     scene_.reset();
     systems_.clear();
     ads_.reset();
+    http_.reset();
     EventSystem::Reset();
     AudioSystem::SetCurrent(nullptr);
     audio_.reset();
@@ -132,11 +148,12 @@ void App::Tick() {
     // 2. A scene load requested last frame.
     SceneManager::ApplyPendingLoad(*scene_);
 
-    // 3. What the ad network reported since the last frame (loaded, shown, closed), handed to
-    //    the game on this thread.
+    // 3. What the platform reported since the last frame, handed to the game on this thread:
+    //    the ad network (loaded, shown, closed) and the HTTP requests that ended.
     if (ads_) {
         ads_->FrameStart();
     }
+    http_->Poll();
 
     // 4. The pointer and typed text to the UI, so a control pressed this frame is already
     //    the selection when game code looks; sound voices age by the frame time.
@@ -170,6 +187,14 @@ void App::Tick() {
 
     // 9. Destruction.
     scene_->FlushDestroyed();
+
+    // 10. The platform's own work between frames: a scheduled notification whose time has come
+    //     (checked about once a second of real time).
+    notificationClock_ += real;
+    if (notificationClock_ >= kNotificationCheckSeconds) {
+        notificationClock_ = 0.0;
+        LocalNotifications::ShowDue(Device::Now());
+    }
     backend_->Present();
     stats_.frameMs = MsSince(frameStart);
     if (firstFrameMs_ == 0.0) {
@@ -204,11 +229,15 @@ int App::Run(int64_t maxFrames) {
     static BrowserLoop loop;
     loop.app = this;
     loop.maxFrames = maxFrames;
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, VisibilityChanged);
     emscripten_set_main_loop_arg(BrowserFrame, &loop, 0, 1);
 #endif
     for (int64_t frame = 0; !quit_ && (maxFrames <= 0 || frame < maxFrames); ++frame) {
         Tick();
     }
+    // Leaving the game is the desktop's way of sending it to the background for good: what a
+    // phone game does on its way out (schedule its reminders) it does here too.
+    SetApplicationPaused(true);
     return exitCode_;
 }
 

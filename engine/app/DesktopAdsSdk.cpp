@@ -206,7 +206,7 @@ DesktopAdsSdk::DesktopAdsSdk(Options options) : options_(options), fillRandom_(o
     title_.font = Font::DefaultBold();
     title_.fontSize = 84.0f;
     title_.color = kInk;
-    title_.SetText("Advertisement");
+    title_.SetText(texts_.advertisement);
     kindText_.fontSize = 48.0f;
     kindText_.color = kMutedInk;
     countdown_.font = Font::DefaultBold();
@@ -221,7 +221,13 @@ DesktopAdsSdk::DesktopAdsSdk(Options options) : options_(options), fillRandom_(o
     closeMark_.SetText("✕");
     bannerText_.font = Font::DefaultBold();
     bannerText_.color = kBannerInk;
-    bannerText_.SetText("Advertisement");
+    bannerText_.SetText(texts_.advertisement);
+}
+
+void DesktopAdsSdk::SetTexts(const AdTexts& texts) {
+    texts_ = texts;
+    title_.SetText(texts_.advertisement);
+    bannerText_.SetText(texts_.advertisement);
 }
 
 DesktopAdsSdk::~DesktopAdsSdk() {
@@ -464,8 +470,8 @@ UiRect DesktopAdsSdk::CloseControlRect() const {
 }
 
 UiRect DesktopAdsSdk::BannerRect(AdSize size, AdPosition position) {
-    const glm::vec2 screen(static_cast<float>(Screen::Width()),
-                           static_cast<float>(Screen::Height()));
+    // A banner belongs to the game's play area, not to the margins beside it.
+    const glm::vec2 screen = Screen::PlayArea().size;
     const glm::vec2 extent(static_cast<float>(size.width), static_cast<float>(size.height));
     glm::vec2 min = (screen - extent) * 0.5f;
     switch (position) {
@@ -487,7 +493,7 @@ UiRect DesktopAdsSdk::BannerRect(AdSize size, AdPosition position) {
     } else if (position == AdPosition::TopRight || position == AdPosition::BottomRight) {
         min.x = screen.x - extent.x;
     }
-    return {min, extent};
+    return {Screen::PlayArea().min + min, extent};
 }
 
 void DesktopAdsSdk::ShowFullScreen(const std::shared_ptr<AdState>& state, AdKind kind,
@@ -509,7 +515,7 @@ void DesktopAdsSdk::ShowFullScreen(const std::shared_ptr<AdState>& state, AdKind
     overlayVisible_ = true;
     Input::SetCaptured(true);
     HoldGameTime(true);
-    kindText_.SetText(kind == AdKind::Rewarded ? "Rewarded video" : "Interstitial");
+    kindText_.SetText(kind == AdKind::Rewarded ? texts_.rewardedVideo : texts_.interstitial);
     // An advertisement that closes by itself stands for one watched to the end.
     if (kind == AdKind::Rewarded && options_.autoClose > 0.0) {
         earned_ = true;
@@ -610,9 +616,9 @@ void DesktopAdsSdk::AppendUi(UiBatch& batch) {
 void DesktopAdsSdk::DrawBanner(UiPainter& painter, const Banner& banner) {
     const UiRect rect = BannerRect(banner.Size(), banner.Position());
     const glm::mat3 pixels(1.0f);
-    bannerBack_.Populate(painter, NodeFor(rect, pixels));
+    bannerBack_.Paint(painter, NodeFor(rect, pixels));
     bannerText_.fontSize = rect.size.y * 0.36f;
-    bannerText_.Populate(painter, NodeFor(rect, pixels));
+    bannerText_.Paint(painter, NodeFor(rect, pixels));
 }
 
 void DesktopAdsSdk::DrawCard(UiPainter& painter) {
@@ -620,40 +626,37 @@ void DesktopAdsSdk::DrawCard(UiPainter& painter) {
     const glm::mat3 toScreen = ScaleMatrix(s);
     const glm::vec2 screen =
         glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / s;
-    dim_.Populate(painter, NodeFor({glm::vec2(0.0f), screen}, toScreen));
+    dim_.Paint(painter, NodeFor({glm::vec2(0.0f), screen}, toScreen));
 
     const UiRect card = RectAround(screen * 0.5f, kCardSize);
-    card_.Populate(painter, NodeFor(card, toScreen));
+    card_.Paint(painter, NodeFor(card, toScreen));
     const float top = card.Max().y;
-    title_.Populate(painter,
-                    NodeFor({{card.min.x, top - 190.0f}, {card.size.x, 130.0f}}, toScreen));
-    kindText_.Populate(painter,
-                       NodeFor({{card.min.x, top - 270.0f}, {card.size.x, 70.0f}}, toScreen));
+    title_.Paint(painter, NodeFor({{card.min.x, top - 190.0f}, {card.size.x, 130.0f}}, toScreen));
+    kindText_.Paint(painter, NodeFor({{card.min.x, top - 270.0f}, {card.size.x, 70.0f}}, toScreen));
 
     const double left = std::max(0.0, options_.adSeconds - (Now() - shownAt_));
     const UiRect ring =
         RectAround({card.Center().x, card.Center().y - 40.0f}, glm::vec2(kRingSize));
-    ringBack_.Populate(painter, NodeFor(ring, toScreen));
+    ringBack_.Paint(painter, NodeFor(ring, toScreen));
     ring_.SetFillAmount(options_.adSeconds > 0.0 ? static_cast<float>(left / options_.adSeconds)
                                                  : 0.0f);
-    ring_.Populate(painter, NodeFor(ring, toScreen));
+    ring_.Paint(painter, NodeFor(ring, toScreen));
     countdown_.SetText(std::to_string(CountdownSeconds()));
-    countdown_.Populate(painter, NodeFor(ring, toScreen));
+    countdown_.Paint(painter, NodeFor(ring, toScreen));
 
     if (shownKind_ == AdKind::Rewarded) {
-        hint_.SetText(earned_ ? "Reward earned. Tap ✕ to close."
-                              : "Watch to the end for the reward");
+        hint_.SetText(earned_ ? texts_.rewardEarned : texts_.watchForReward);
     } else {
-        hint_.SetText("Tap ✕ to close");
+        hint_.SetText(texts_.tapToClose);
     }
-    hint_.Populate(
-        painter, NodeFor({{card.min.x + 60.0f, card.min.y + 50.0f}, {card.size.x - 120.0f, 150.0f}},
-                         toScreen));
+    hint_.Paint(painter,
+                NodeFor({{card.min.x + 60.0f, card.min.y + 50.0f}, {card.size.x - 120.0f, 150.0f}},
+                        toScreen));
 
     const UiRect control = CloseControlRect();
     const UiRect controlUnits{control.min / s, control.size / s};
-    closeBack_.Populate(painter, NodeFor(controlUnits, toScreen));
-    closeMark_.Populate(painter, NodeFor(controlUnits, toScreen));
+    closeBack_.Paint(painter, NodeFor(controlUnits, toScreen));
+    closeMark_.Paint(painter, NodeFor(controlUnits, toScreen));
 }
 
 }  // namespace engine

@@ -74,6 +74,8 @@ public:
     AdSize AnchoredAdaptiveBannerSize(int width) const override;
     std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                  AdPosition position) override;
+    void SetTexts(const AdTexts& texts) override;
+    const AdTexts& Texts() const { return texts_; }
 
     /// Finishes due loads, runs the shown advertisement (countdown, close control, automatic
     /// close), then runs the actions handed to the main thread since the last frame.
@@ -170,6 +172,7 @@ private:
     std::vector<Action> mainQueue_;
     std::vector<Action> running_;  // the queue being run, reused from frame to frame
 
+    AdTexts texts_;
     // Drawn directly, outside any canvas: the stand-in belongs to no scene.
     Image dim_;
     Image card_;

@@ -1,6 +1,7 @@
 #include "engine/app/SdlBackend.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <string>
@@ -13,6 +14,7 @@
 #endif
 
 #include "engine/platform/Input.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Renderer.h"
@@ -22,6 +24,7 @@
 namespace engine {
 
 namespace {
+
 // Without a working vsync the loop is held to this rate so it does not burn a core.
 constexpr int kFallbackFrameRate = 60;
 
@@ -32,6 +35,26 @@ constexpr bool kBrowser = true;
 #else
 constexpr bool kBrowser = false;
 #endif
+
+// The game's icon on the window (the one its notifications show); a missing file only leaves
+// the desktop's default icon. A browser tab shows the page's icon instead.
+void SetIcon(SDL_Window* window) {
+    if (kBrowser) {
+        return;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(LocalNotifications::IconPath().c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        return;
+    }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa unloads its driver when the last context goes; what the driver's globals still point
@@ -51,6 +74,21 @@ void PinGlDriver() {
 void PinGlDriver() {
 }
 #endif
+
+// The multisample count asked for when the options leave it to the backend.
+constexpr int kHardwareMultisamples = 4;
+
+// Mesa's CPU rasterisers; every pixel of a multisampled frame costs them in full.
+bool SoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (renderer.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string Asked(bool es, int samples) {
     std::string s = es ? "OpenGL ES 3.0 context" : "OpenGL 3.3 core context";
@@ -114,6 +152,7 @@ struct SdlBackend::Impl {
         if (!window) {
             return false;
         }
+        SetIcon(window);
         context = SDL_GL_CreateContext(window);
         if (!context) {
             SDL_DestroyWindow(window);
@@ -182,10 +221,12 @@ void SdlBackend::Impl::Handle(App& app, const SDL_Event& e) {
                     app.Quit(0);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     Pause(app, true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     Pause(app, false);
                     break;
@@ -276,7 +317,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
     auto impl = std::make_unique<Impl>();
     impl->es = options.gles || kBrowser;
     impl->fixedFrameSeconds = options.fixedFrameSeconds;
-    const int msaa = std::max(0, options.multisamples);
+    const bool automatic = options.multisamples == WindowOptions::kAutoMultisamples;
+    // Asked for by name, the software renderer is known before the window exists, and the
+    // window need not be made twice.
+    const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    const bool softwareAsked = forced && *forced && std::string(forced) != "0";
+    const int msaa =
+        automatic ? (softwareAsked ? 0 : kHardwareMultisamples) : std::max(0, options.multisamples);
     if (impl->Open(options, msaa)) {
         impl->samples = msaa;
     } else {
@@ -296,6 +343,21 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         }
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
+    if (automatic && impl->samples > 0 && SoftwareRenderer()) {
+        // The sample count is part of the window's pixel format: only a new window drops it.
+        SDL_GL_DeleteContext(impl->context);
+        SDL_DestroyWindow(impl->window);
+        impl->context = nullptr;
+        impl->window = nullptr;
+        if (!impl->Open(options, 0)) {
+            error = "cannot create an " + Asked(impl->es, 0) + ": " + SDL_GetError() +
+                    "; try --headless";
+            return nullptr;
+        }
+        impl->samples = 0;
+        SDL_GL_MakeCurrent(impl->window, impl->context);
+        Log::Info("software renderer: drawing without multisampling");
+    }
     PinGlDriver();
     if (impl->samples > 0) {
         int got = 0;
@@ -314,6 +376,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         }
     }
     impl->UpdateSize();
+    ScreenCapture::Prepare(impl->drawableW, impl->drawableH);
     impl->renderer = std::make_unique<Renderer>();
     std::string why;
     if (!impl->renderer->Init(why)) {

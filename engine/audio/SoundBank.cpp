@@ -263,6 +263,10 @@ AudioClipRef SoundBank::UnlockChime() {
 }
 
 AudioClipRef SoundBank::MenuLoop() {
+    return RenderSong(MenuSong(), "MenuLoop");
+}
+
+Song SoundBank::MenuSong() {
     Song song{100.0f, 16, {}};
 
     // C, Am, F, G with the voices moving as little as possible, one bar each.
@@ -323,10 +327,14 @@ AudioClipRef SoundBank::MenuLoop() {
     }
     song.tracks.push_back(std::move(kick));
     song.tracks.push_back(std::move(shaker));
-    return RenderSong(song, "MenuLoop");
+    return song;
 }
 
 AudioClipRef SoundBank::LevelLoop() {
+    return RenderSong(LevelSong(), "LevelLoop");
+}
+
+Song SoundBank::LevelSong() {
     Song song{120.0f, 32, {}};
 
     // Am, F, C, G twice, one bar each.
@@ -413,7 +421,7 @@ AudioClipRef SoundBank::LevelLoop() {
     for (Track* drums : {&kick, &snare, &snareBody, &hats}) {
         song.tracks.push_back(std::move(*drums));
     }
-    return RenderSong(song, "LevelLoop");
+    return song;
 }
 
 std::vector<AudioClipRef> SoundBank::All() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Synth.h"
 
 namespace engine {
 
@@ -47,6 +48,9 @@ public:
     static AudioClipRef MenuLoop();
     /// An upbeat loop for play: 120 bpm, eight bars (16 s).
     static AudioClipRef LevelLoop();
+    /// The scores the two loops are rendered from (to render or look up in a cache).
+    static Song MenuSong();
+    static Song LevelSong();
 
     /// Every sound above, in the order declared.
     static std::vector<AudioClipRef> All();

@@ -90,6 +90,17 @@ public:
     virtual void Destroy() = 0;
 };
 
+/// What a stand-in network writes on its own screens, in the player's language (a real network
+/// brings its own texts). "✕" is the close control.
+struct AdTexts {
+    std::string advertisement = "Advertisement";
+    std::string rewardedVideo = "Rewarded video";
+    std::string interstitial = "Interstitial";
+    std::string watchForReward = "Watch to the end for the reward";
+    std::string rewardEarned = "Reward earned. Tap ✕ to close.";
+    std::string tapToClose = "Tap ✕ to close";
+};
+
 class AdsSdk {
 public:
     using Action = std::function<void()>;
@@ -124,6 +135,8 @@ public:
     /// A new banner for `adUnitId`, not yet loaded.
     virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                          AdPosition position) = 0;
+    /// The texts of the network's own screens, where it shows any of the game's making.
+    virtual void SetTexts(const AdTexts& /*texts*/) {}
 };
 
 }  // namespace engine

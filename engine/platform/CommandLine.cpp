@@ -95,14 +95,31 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
             if (!value(options.report)) {
                 return ParseResult::Error;
             }
+        } else if (a == "--bot") {
+            if (!value(options.bot)) {
+                return ParseResult::Error;
+            }
+        } else if (a == "--list-notifications") {
+            options.listNotifications = true;
+        } else if (a == "--player-name") {
+            if (!value(options.playerName)) {
+                return ParseResult::Error;
+            }
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return ParseResult::Error;
         }
     }
-    if (!options.autoplay && (!options.report.empty() || options.levels != 1)) {
-        error = std::string(options.report.empty() ? "--levels" : "--report") +
+    if (!options.autoplay &&
+        (!options.report.empty() || options.levels != 1 || !options.bot.empty())) {
+        error = std::string(!options.bot.empty()     ? "--bot"
+                            : options.report.empty() ? "--levels"
+                                                     : "--report") +
                 " is for the bot; add --autoplay";
+        return ParseResult::Error;
+    }
+    if (!options.autoplay && !options.playerName.empty()) {
+        error = "--player-name is for the bot; add --autoplay";
         return ParseResult::Error;
     }
     if (!options.screenshot.empty() && options.headless) {
@@ -125,9 +142,13 @@ std::string CommandLineHelp(const std::string& program) {
            "  --seed N           fix the random seed so a run can be replayed\n"
            "  --scene NAME       start in the named scene\n"
            "  --autoplay         the bot plays the level through the pointer, then the game ends\n"
-           "  --level N          play level N as a testing level (the saved data is untouched)\n"
+           "  --level N          play level N as a testing level (the saved level stays as it is)\n"
            "  --levels N         with --autoplay: play N levels in a row (default 1)\n"
            "  --report FILE      with --autoplay: write what happened to FILE as JSON\n"
+           "  --bot NAME         with --autoplay: play as expert (default), casual or novice\n"
+           "  --list-notifications  print the scheduled reminders, one JSON object a line\n"
+           "  --player-name NAME with --autoplay: after the first completed level, choose NAME\n"
+           "                     on the leaderboard screen and wait for the list\n"
            "  --help             show this text\n";
 }
 

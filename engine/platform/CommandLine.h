@@ -19,11 +19,16 @@ struct AppOptions {
     bool stats = false;
     std::string screenshot;  // write the last drawn frame here
     std::optional<uint64_t> seed;
-    std::string scene;      // first scene; empty = the game's default
-    bool autoplay = false;  // the bot plays, through the pointer
-    int32_t level = 0;      // play this level as the testing level; 0 = the saved one
-    int32_t levels = 1;     // levels the bot plays in a row
-    std::string report;     // where the bot writes its report (JSON)
+    std::string scene;       // first scene; empty = the game's default
+    bool autoplay = false;   // the bot plays, through the pointer
+    int32_t level = 0;       // play this level as the testing level; 0 = the saved one
+    int32_t levels = 1;      // levels the bot plays in a row
+    std::string report;      // where the bot writes its report (JSON)
+    std::string bot;         // the bot's player profile; empty = the game's default
+    std::string playerName;  // the bot picks this leaderboard name; empty = it leaves the board
+
+    // Print the scheduled notifications and exit.
+    bool listNotifications = false;
 };
 
 enum class ParseResult { Run, Help, Error };

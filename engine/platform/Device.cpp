@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -142,15 +143,26 @@ std::string Device::LanguageCode() {
     return "en";
 }
 
+std::int64_t Device::ClockOffsetSeconds() {
+    // A century either way is more than any tester needs, and keeps the sum far from overflow.
+    constexpr double kLongest = 100.0 * 366.0 * kSecondsPerDay;
+    const double offset = Settings::Instance().GetNumber("CLOCK_OFFSET", 0.0);
+    return static_cast<std::int64_t>(std::clamp(offset, -kLongest, kLongest));
+}
+
 LocalDateTime Device::Now() {
+    LocalDateTime now;
     if (FixedClock()) {
-        return *FixedClock();
+        now = *FixedClock();
+    } else {
+        const std::time_t seconds = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        now = LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                            local.tm_hour,        local.tm_min,     local.tm_sec};
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                         local.tm_hour,        local.tm_min,     local.tm_sec};
+    const std::int64_t offset = ClockOffsetSeconds();
+    return offset == 0 ? now : now.AddSeconds(offset);
 }
 
 void Device::SetClockForTesting(std::optional<LocalDateTime> fixedNow) {

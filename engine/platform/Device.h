@@ -44,8 +44,12 @@ public:
     /// -> "sr". "C", "POSIX", an empty name and anything without a two-letter code give "en".
     static std::string LanguageCodeOf(std::string_view locale);
 
-    /// The local date and time now, or the fixed time set for a test.
+    /// The local date and time now (or the fixed time set for a test), moved by the setting
+    /// CLOCK_OFFSET: seconds, negative moves back. Everything in the game that reads the date
+    /// and time reads it here, so a tester can move a day ahead without touching the machine.
     static LocalDateTime Now();
+    /// CLOCK_OFFSET in whole seconds (0 when unset), held to a century either way.
+    static std::int64_t ClockOffsetSeconds();
     /// Fixes the clock Now() reports (std::nullopt returns to the real clock).
     static void SetClockForTesting(std::optional<LocalDateTime> fixedNow);
 

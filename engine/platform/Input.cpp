@@ -1,6 +1,27 @@
 #include "engine/platform/Input.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
+
 namespace engine {
+
+Screen::Area Screen::PlayAreaFor(int width, int height) {
+    const float w = static_cast<float>(std::max(0, width));
+    const float h = static_cast<float>(std::max(0, height));
+    if (w <= 0.0f || h <= 0.0f) {
+        return {{0.0f, 0.0f}, {w, h}};
+    }
+    glm::vec2 size{w, h};
+    if (w > h * kWidestPlayAspect) {
+        size.x = std::round(h * kWidestPlayAspect);
+    } else if (w < h * kNarrowestPlayAspect) {
+        size.y = std::round(w / kNarrowestPlayAspect);
+    }
+    // Whole pixels, so the area's edges do not blur.
+    return {glm::floor((glm::vec2(w, h) - size) * 0.5f), size};
+}
 
 void Input::Queue(EventKind kind, glm::vec2 position) {
     queue_.push_back({kind, position});

@@ -51,18 +51,37 @@ private:
 };
 
 /// The drawable size the game lays itself out for (pixels).
+/// The window's drawable size in pixels, and the part of it the game plays in: a portrait area
+/// between 9:16 and 9:21 (width to height) centred in the window. A wider window (a landscape
+/// one, a tablet, a desktop browser) gets an area as tall as the window; a taller one an area
+/// as wide as it. The 3D view and the UI live in the area; the backdrop fills the rest.
 class Screen {
 public:
+    static constexpr float kWidestPlayAspect = 9.0f / 16.0f;
+    static constexpr float kNarrowestPlayAspect = 9.0f / 21.0f;
+
+    /// A rectangle in window pixels, origin at the bottom-left.
+    struct Area {
+        glm::vec2 min{0.0f};
+        glm::vec2 size{0.0f};
+        bool operator==(const Area&) const = default;
+    };
+    /// The play area of a window of this size (whole pixels).
+    static Area PlayAreaFor(int width, int height);
+
     static int Width() { return width_; }
     static int Height() { return height_; }
+    static const Area& PlayArea() { return playArea_; }
     static void SetSize(int width, int height) {
         width_ = width;
         height_ = height;
+        playArea_ = PlayAreaFor(width, height);
     }
 
 private:
     static inline int width_ = 720;
     static inline int height_ = 1280;
+    static inline Area playArea_{{0.0f, 0.0f}, {720.0f, 1280.0f}};
 };
 
 }  // namespace engine

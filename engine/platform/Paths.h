@@ -25,6 +25,9 @@ public:
 
     /// AssetsDir() joined with a relative path such as "config/settings.json".
     static std::string Asset(std::string_view relative);
+    /// The time now in UTC as "20261225T063000Z", for the names of things kept aside: they
+    /// sort by age whatever the time zone.
+    static std::string UtcStamp();
 
 private:
     /// $<xdgVariable>/orvanta when that variable holds an absolute path, else $HOME/<homeSuffix>.

@@ -1,13 +1,19 @@
 #pragma once
 // The persistent key-value store of strings (one SQLite database). Every Set/Delete is
 // committed before it returns, so a crash or kill loses nothing a call has returned from.
-// If the database cannot be opened or written, one error naming the path is logged and the
-// store keeps working from memory with saving off.
+// A file that is not a store of ours (garbage, another program's database) is renamed to
+// "<path>.broken-<UTC time>" with one warning and a new store is made. If the database cannot
+// be opened, one error naming the path is logged and the store keeps working from memory with
+// saving off. A write that fails (a full disk, a lock held too long) logs one error and turns
+// saving off only until a later write works: that one first writes everything in memory, and
+// one line says saving is back on.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +37,8 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback) const;
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const;
+    /// Every key that starts with `prefix`, sorted.
+    std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
     void DeleteKey(const std::string& key);
     /// Every write is already committed; kept for callers that ask for an explicit save.
     void Save();
@@ -39,8 +47,11 @@ public:
     /// from the stored values knows by it whether they may have changed since.
     uint64_t Revision() const { return revision_; }
 
-    /// False when writes only reach memory (the database could not be opened or written).
+    /// False when writes only reach memory (the database could not be opened, or the last
+    /// write failed).
     bool SavingEnabled() const;
+    /// Caps the open database at `pages` pages, the way a full disk stops writes.
+    void LimitPagesForTesting(int64_t pages);
     const std::string& Path() const;
 
     ~Preferences();

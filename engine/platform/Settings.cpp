@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
 #include "engine/platform/CharConv.h"
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
 
@@ -45,6 +42,8 @@ constexpr KnownKey kKnownKeys[] = {
     {"ADS_AUTO_CLOSE", Kind::Number},
     {"PACKAGE_ID", Kind::Text},
     {"STORE_LINK", Kind::Text},
+    {"CLOCK_OFFSET", Kind::Number},
+    {"AUTOPLAY_MAX_FRAMES", Kind::Number},
 };
 
 const KnownKey* FindKnown(std::string_view key) {
@@ -123,21 +122,6 @@ std::string ScalarText(const json& value) {
     return value.dump();
 }
 
-// Where in the file a parse error is, as a person counts: line and column from 1. The
-// parser's own message quotes the text it choked on, which may be a secret, so it is not used.
-std::string Position(const std::string& text, size_t byte) {
-    const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    size_t line = 1;
-    size_t lineStart = 0;
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
-}
-
 }  // namespace
 
 Settings& Settings::Storage() {
@@ -175,31 +159,31 @@ void Settings::LoadFile(const std::string& path) {
     path_ = path;
     file_.clear();
     reported_.clear();
+    problem_.clear();
+    const auto fault = [this](const std::string& message) {
+        Log::Error(message);
+        if (problem_.empty()) {
+            problem_ = message;
+        }
+    };
 
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         Log::Warning("settings file " + path + " not found; using the defaults");
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        Log::Error("cannot read settings file " + path + ": " + std::strerror(errno) +
-                   "; using the defaults");
+    std::string text;
+    if (std::string reason = ReadWholeFile(path, text); !reason.empty()) {
+        fault("settings file " + path + " " + reason);
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& parseError) {
-        Log::Error("settings file " + path + " is not valid JSON (syntax error at " +
-                   Position(text, parseError.byte) + "); using the defaults");
+    if (std::string reason = ParseJsonText(text, root); !reason.empty()) {
+        fault("settings file " + path + " is not valid JSON (" + reason + ")");
         return;
     }
     if (!root.is_object()) {
-        Log::Error("settings file " + path +
-                   " must hold one JSON object of \"KEY\": value pairs; using the defaults");
+        fault("settings file " + path + " must hold one JSON object of \"KEY\": value pairs");
         return;
     }
 
@@ -216,8 +200,8 @@ void Settings::LoadFile(const std::string& path) {
             }
         }
         if (!rule.empty()) {
-            Log::Error("settings file " + path + ": key \"" + key + "\" " + rule + ", not " +
-                       TypeText(value) + "; using the default");
+            fault("settings file " + path + ": key \"" + key + "\" " + rule + ", not " +
+                  TypeText(value));
             continue;
         }
         file_[key] = value;

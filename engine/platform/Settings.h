@@ -19,8 +19,8 @@ public:
     /// <AssetsDir>/config/settings.json.
     static std::string DefaultPath();
     /// Replaces the file values with those of `path`. A missing file logs a warning, a file
-    /// that is not one JSON object logs one error naming it; either way no file value is kept
-    /// and every getter answers its fallback (environment overrides still apply).
+    /// that is not one JSON object logs one error naming it (see Problem()); either way no file
+    /// value is kept and every getter answers its fallback (environment overrides still apply).
     static void Load(const std::string& path);
     static void LoadDefault();
 
@@ -43,6 +43,10 @@ public:
     std::string DisplayValue(const std::string& key) const;
     /// The file the values were loaded from.
     const std::string& Path() const { return path_; }
+    /// The first fault of that file (unreadable, not JSON, not one object, a key of the wrong
+    /// kind) as it was logged, or "". The game does not start on a broken file; the values
+    /// it still holds are the ones that read.
+    const std::string& Problem() const { return problem_; }
 
     /// Sets one value for a test; it wins over the file and the environment.
     void SetForTesting(const std::string& key, nlohmann::json value);
@@ -68,6 +72,7 @@ private:
 
     bool loaded_ = false;
     std::string path_;
+    std::string problem_;
     std::map<std::string, nlohmann::json> file_;
     std::map<std::string, nlohmann::json> test_;
     mutable std::set<std::string> reported_;

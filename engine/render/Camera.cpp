@@ -36,7 +36,8 @@ Camera::~Camera() {
 }
 
 float Camera::Aspect() const {
-    return Screen::Height() > 0 ? static_cast<float>(Screen::Width()) / Screen::Height() : 1.0f;
+    const glm::vec2 size = Screen::PlayArea().size;
+    return size.y > 0.0f ? size.x / size.y : 1.0f;
 }
 
 glm::mat4 Camera::ViewMatrix() const {
@@ -51,12 +52,13 @@ glm::mat4 Camera::ProjectionMatrix() const {
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
-    const float w = static_cast<float>(std::max(1, Screen::Width()));
-    const float h = static_cast<float>(std::max(1, Screen::Height()));
+    const Screen::Area& area = Screen::PlayArea();
+    const glm::vec2 size = glm::max(area.size, glm::vec2(1.0f));
+    const glm::vec2 at = (glm::vec2(screen) - area.min) / size;
     const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
     const float d = screen.z;
-    const glm::vec3 view((2.0f * screen.x / w - 1.0f) * tanHalf * Aspect() * d,
-                         (2.0f * screen.y / h - 1.0f) * tanHalf * d, d);
+    const glm::vec3 view((2.0f * at.x - 1.0f) * tanHalf * Aspect() * d,
+                         (2.0f * at.y - 1.0f) * tanHalf * d, d);
     const Transform& t = GetTransform();
     return t.Position() + t.Rotation() * view;
 }
@@ -69,12 +71,14 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     const float d = std::abs(v.z) < 1e-6f ? 1e-6f : v.z;
     const float ndcX = v.x / (d * tanHalf * Aspect());
     const float ndcY = v.y / (d * tanHalf);
-    return {(ndcX + 1.0f) * 0.5f * Screen::Width(), (ndcY + 1.0f) * 0.5f * Screen::Height(), v.z};
+    const Screen::Area& area = Screen::PlayArea();
+    return {area.min.x + (ndcX + 1.0f) * 0.5f * area.size.x,
+            area.min.y + (ndcY + 1.0f) * 0.5f * area.size.y, v.z};
 }
 
 Ray Camera::ViewportPointToRay(const glm::vec2& viewport) const {
-    return ScreenPointToRay(
-        {viewport.x * Screen::Width(), viewport.y * static_cast<float>(Screen::Height())});
+    const Screen::Area& area = Screen::PlayArea();
+    return ScreenPointToRay(area.min + viewport * area.size);
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {

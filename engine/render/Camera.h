@@ -1,7 +1,9 @@
 #pragma once
 // A perspective view into the left-handed world (+z forward). The first enabled camera is the
-// main one the renderer draws from. The screen mappings use the current Screen size, so they
-// work headless too. Screen points are pixels with the origin at the bottom-left.
+// main one the renderer draws from, into the window's play area (Screen::PlayArea). The screen
+// mappings use the current play area, so they work headless too. Screen points are window
+// pixels with the origin at the bottom-left; the viewport is the play area from (0, 0) to
+// (1, 1).
 
 #include <cstdint>
 #include <vector>
@@ -36,7 +38,7 @@ public:
     /// The first enabled camera on an active object, or nullptr.
     static Camera* Main();
 
-    /// Width over height of the screen.
+    /// Width over height of the play area.
     float Aspect() const;
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;

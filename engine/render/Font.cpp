@@ -24,8 +24,15 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::array<int, 7> kBuckets{16, 24, 32, 48, 64, 96, 128};
 
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasStartHeight = 256;
+constexpr int kAtlasStartHeight = 512;  // a level's texts fit without growing it mid-way
 constexpr int kAtlasMaxHeight = 2048;
+// Room in a font's lookups before they reach for the heap: a few hundred code points at every
+// size bucket, more than the game's texts use.
+constexpr std::size_t kReservedGlyphs = 2048;
+constexpr std::size_t kReservedCodePoints = 512;
+constexpr std::size_t kLookupArenaBytes = 256 * 1024;
+constexpr std::size_t kReservedBitmapBytes = 160 * 160;  // the largest bucket's glyph, with room
+
 // Empty texels around every glyph so linear filtering at a quad's edge never bleeds a neighbour.
 constexpr int kPad = 1;
 
@@ -143,7 +150,12 @@ std::string EncodeUtf8(std::u32string_view text) {
 
 Font::Font(Token, std::string path)
     : path_(std::move(path)),
-      atlas_(std::make_shared<Texture>("font atlas " + path_, kAtlasWidth, kAtlasStartHeight)) {
+      atlas_(std::make_shared<Texture>("font atlas " + path_, kAtlasWidth, kAtlasStartHeight)),
+      arena_(kLookupArenaBytes) {
+    glyphs_.reserve(kReservedGlyphs);
+    advances_.reserve(kReservedCodePoints);
+    indices_.reserve(kReservedCodePoints);
+    bitmap_.reserve(kReservedBitmapBytes);
 }
 
 Font::~Font() = default;
@@ -157,12 +169,31 @@ uint64_t Font::AnyAtlasGeneration() {
     return gAnyGeneration;
 }
 
+namespace {
+// The font of `file` in DefaultDir(), remembered for as long as the folder stays the same: a
+// label asks for its font the first time it is laid out, which may be in the middle of a level,
+// and building the path each time would allocate.
+FontRef DefaultFont(const char* file, std::string& shownDir, FontRef& font) {
+    const char* dir = std::getenv("ORVANTA_FONT_DIR");
+    const char* wanted = dir && *dir ? dir : "";
+    if (!font || shownDir != wanted) {
+        shownDir = wanted;
+        font = Font::Load(Font::DefaultDir() + "/" + file);
+    }
+    return font;
+}
+}  // namespace
+
 FontRef Font::Default() {
-    return Load(DefaultDir() + "/DejaVuSans.ttf");
+    static std::string dir;
+    static FontRef font;
+    return DefaultFont("DejaVuSans.ttf", dir, font);
 }
 
 FontRef Font::DefaultBold() {
-    return Load(DefaultDir() + "/DejaVuSans-Bold.ttf");
+    static std::string dir;
+    static FontRef font;
+    return DefaultFont("DejaVuSans-Bold.ttf", dir, font);
 }
 
 FontRef Font::Builtin() {
@@ -436,7 +467,7 @@ bool Font::Allocate(int w, int h, int& x, int& y) {
 void Font::Rasterise(char32_t cp, int bucket, AtlasGlyph& out) {
     // Coverage bitmap of the glyph and its box in pixels (y down from the baseline).
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::vector<uint8_t> bitmap;
+    std::vector<uint8_t>& bitmap = bitmap_;
     if (info_) {
         const int index = GlyphIndex(cp);
         const float scale = emScale_ * static_cast<float>(bucket);

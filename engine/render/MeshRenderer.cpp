@@ -17,6 +17,12 @@ std::vector<MeshRenderer*>& MeshRenderer::Registry() {
 
 MeshRenderer::MeshRenderer(MeshRef mesh, MaterialRef material)
     : mesh_(std::move(mesh)), material_(std::move(material)) {
+    Renderer::Prepare(mesh_);
+}
+
+void MeshRenderer::SetMesh(MeshRef mesh) {
+    mesh_ = std::move(mesh);
+    Renderer::Prepare(mesh_);
 }
 
 MeshRenderer::~MeshRenderer() {

@@ -19,7 +19,7 @@ public:
     ~MeshRenderer() override;
 
     const MeshRef& GetMesh() const { return mesh_; }
-    void SetMesh(MeshRef mesh) { mesh_ = std::move(mesh); }
+    void SetMesh(MeshRef mesh);
 
     /// The material as assigned (possibly shared with other renderers).
     const MaterialRef& SharedMaterial() const { return material_; }

@@ -4,12 +4,15 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
@@ -32,6 +35,11 @@ uint64_t gGeneration = 0;
 bool gContextAlive = false;
 Renderer* gActive = nullptr;
 int64_t gDrawnFrames = 0;
+
+constexpr std::size_t kReservedUiVertices = 1u << 16;
+constexpr std::size_t kReservedUiCommands = 256;
+// The largest mesh a level uploads after it has begun (a voxel model, a label).
+constexpr std::size_t kReservedUploadVertices = 1u << 16;
 
 // How far behind the shadowed area (towards the sun) casters are still caught.
 constexpr float kShadowCasterReach = 60.0f;
@@ -147,8 +155,9 @@ bool BuildVertices(const Mesh& m, std::vector<Vertex>& out, std::vector<uint32_t
         }
         return true;
     }
-    std::vector<uint32_t> flat;
-    flat.reserve(indices.size());
+    static std::vector<uint32_t> flat;  // reused: an upload mid-level allocates nothing
+    flat.clear();
+    flat.reserve(kReservedUploadVertices);
     for (std::size_t t = 0; t < indices.size(); t += 3) {
         const glm::vec3 a = m.positions[indices[t]];
         const glm::vec3 b = m.positions[indices[t + 1]];
@@ -191,9 +200,14 @@ GpuMesh* Upload(Mesh& m) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.ibo);
         glBindVertexArray(0);
     }
-    // Uploads happen when a mesh is first seen or edited, not every frame.
-    std::vector<Vertex> vertices;
-    std::vector<uint32_t> indices;
+    // Uploads happen when a mesh is first seen or edited, not every frame; a label that gets new
+    // text mid-level reuses these buffers rather than allocating its own.
+    static std::vector<Vertex> vertices;
+    static std::vector<uint32_t> indices;
+    if (vertices.capacity() < kReservedUploadVertices) {
+        vertices.reserve(kReservedUploadVertices);
+        indices.reserve(kReservedUploadVertices);
+    }
     BuildVertices(m, vertices, indices);
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gm.vbo);
@@ -453,11 +467,16 @@ struct Renderer::Impl {
     std::vector<InstanceData> instances;
     std::vector<InstanceData> upload;
     UiBatch ui;
+    // What the UI buffers hold now: a frame whose UI did not change uploads nothing.
+    std::vector<UiVertex> uiUploadedVertices;
+    std::vector<uint32_t> uiUploadedIndices;
+    bool uiUploaded = false;
     Counters counters;
     int width = 0;
     int height = 0;
     bool ready = false;
     bool frameReady = false;
+    int warmedUp = 0;  // programs and states drawn once so far (see WarmUpNext)
 
     uint32_t AddInstance(const glm::mat4& model, const glm::vec4& tint) {
         instances.push_back({model, tint});
@@ -470,6 +489,7 @@ struct Renderer::Impl {
     void DrawScene(const Camera& cam, const glm::mat4& viewProjection,
                    const glm::mat4& sunViewProjection, const glm::vec3& toSun, bool shadows);
     void DrawUi();
+    void WarmUpNext(int64_t frame);
     GLuint TextureOf(Texture* t) const { return t ? Upload(*t) : whiteTexture; }
 };
 
@@ -510,6 +530,12 @@ Renderer* Renderer::Active() {
     return gActive;
 }
 
+void Renderer::Prepare(const std::shared_ptr<Mesh>& mesh) {
+    if (gActive && gContextAlive && mesh) {  // an empty one too: a label gets its text later
+        Upload(*mesh);
+    }
+}
+
 int64_t Renderer::LastDrawnFrame() {
     return gActive ? gDrawnFrames : 0;
 }
@@ -545,6 +571,12 @@ bool Renderer::Init(std::string& error) {
     gContextAlive = true;
     gDrawnFrames = 0;
     Impl& d = *impl_;
+    // Room for a busy screen's UI, so a panel that opens mid-level does not grow the buffers.
+    d.ui.vertices.reserve(kReservedUiVertices);
+    d.ui.indices.reserve(kReservedUiVertices * 3 / 2);
+    d.ui.commands.reserve(kReservedUiCommands);
+    d.uiUploadedVertices.reserve(kReservedUiVertices);
+    d.uiUploadedIndices.reserve(kReservedUiVertices * 3 / 2);
     const char* fragments[4] = {shaders::kLitFragment, shaders::kUnlitFragment,
                                 shaders::kGradientFragment, shaders::kTextFragment};
     for (int i = 0; i < 4; ++i) {
@@ -820,61 +852,124 @@ void Renderer::Impl::DrawScene(const Camera& cam, const glm::mat4& viewProjectio
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
 
-    const Material* current = nullptr;
-    int receive = -1;
-    for (std::size_t i = 0; i < items.size();) {
-        const DrawItem& first = items[i];
-        std::size_t j = i + 1;
-        while (j < items.size() && items[j].material == first.material &&
-               items[j].mesh == first.mesh && items[j].receiveShadows == first.receiveShadows) {
-            ++j;
-        }
-        const Material& m = *first.material;
-        const MeshProgram& p = programs[static_cast<std::size_t>(m.shading)];
-        if (&m != current) {
-            if (!current || current->shading != m.shading) {
-                glUseProgram(p.id);
-                receive = -1;
+    // The backdrop fills the whole window; everything else is drawn in the play area, so a
+    // window of any shape shows the game as a portrait phone would, with sky at its sides.
+    auto drawItems = [&](bool backdropOnly) {
+        const Material* current = nullptr;
+        int receive = -1;
+        for (std::size_t i = 0; i < items.size();) {
+            const DrawItem& first = items[i];
+            std::size_t j = i + 1;
+            while (j < items.size() && items[j].material == first.material &&
+                   items[j].mesh == first.mesh && items[j].receiveShadows == first.receiveShadows) {
+                ++j;
             }
-            if (!current || current->transparent != m.transparent) {
-                if (m.transparent) {
-                    glEnable(GL_BLEND);
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                        GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
-                } else {
-                    glDisable(GL_BLEND);
-                    glDepthMask(GL_TRUE);
+            const Material& m = *first.material;
+            if (backdropOnly && m.shading != Shading::Gradient) {
+                i = j;
+                continue;
+            }
+            const MeshProgram& p = programs[static_cast<std::size_t>(m.shading)];
+            if (&m != current) {
+                if (!current || current->shading != m.shading) {
+                    glUseProgram(p.id);
+                    receive = -1;
                 }
+                if (!current || current->transparent != m.transparent) {
+                    if (m.transparent) {
+                        glEnable(GL_BLEND);
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                            GL_ONE_MINUS_SRC_ALPHA);
+                        glDepthMask(GL_FALSE);
+                    } else {
+                        glDisable(GL_BLEND);
+                        glDepthMask(GL_TRUE);
+                    }
+                }
+                // Backdrops, text and see-through things are seen from either side.
+                if (m.transparent || m.shading == Shading::Gradient || m.shading == Shading::Text) {
+                    glDisable(GL_CULL_FACE);
+                } else {
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_BACK);
+                }
+                glUniform4fv(p.color, 1, glm::value_ptr(m.color));
+                if (m.shading == Shading::Gradient) {
+                    const glm::vec4 top = m.GetColor("_TopColor");
+                    const glm::vec4 bottom = m.GetColor("_BottomColor");
+                    glUniform4fv(p.topColor, 1, glm::value_ptr(top));
+                    glUniform4fv(p.bottomColor, 1, glm::value_ptr(bottom));
+                }
+                glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture.get()));
+                current = &m;
             }
-            // Backdrops, text and see-through things are seen from either side.
-            if (m.transparent || m.shading == Shading::Gradient || m.shading == Shading::Text) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
+            if (m.shading == Shading::Lit && receive != static_cast<int>(first.receiveShadows)) {
+                receive = first.receiveShadows ? 1 : 0;
+                glUniform1f(p.receiveShadows, static_cast<float>(receive));
             }
-            glUniform4fv(p.color, 1, glm::value_ptr(m.color));
-            if (m.shading == Shading::Gradient) {
-                const glm::vec4 top = m.GetColor("_TopColor");
-                const glm::vec4 bottom = m.GetColor("_BottomColor");
-                glUniform4fv(p.topColor, 1, glm::value_ptr(top));
-                glUniform4fv(p.bottomColor, 1, glm::value_ptr(bottom));
-            }
-            glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture.get()));
-            current = &m;
+            glBindVertexArray(first.mesh->vao);
+            BindInstances(first.instance);
+            glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(j - i));
+            ++counters.drawCalls;
+            i = j;
         }
-        if (m.shading == Shading::Lit && receive != static_cast<int>(first.receiveShadows)) {
-            receive = first.receiveShadows ? 1 : 0;
-            glUniform1f(p.receiveShadows, static_cast<float>(receive));
-        }
-        glBindVertexArray(first.mesh->vao);
-        BindInstances(first.instance);
-        glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(j - i));
-        ++counters.drawCalls;
-        i = j;
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    };
+    const Screen::Area area = Screen::PlayAreaFor(width, height);
+    const bool margins =
+        area.size != glm::vec2(static_cast<float>(width), static_cast<float>(height));
+    if (margins) {
+        drawItems(true);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glViewport(static_cast<GLint>(area.min.x), static_cast<GLint>(area.min.y),
+                   static_cast<GLsizei>(area.size.x), static_cast<GLsizei>(area.size.y));
     }
+    drawItems(false);
+    glViewport(0, 0, width, height);
+}
+
+// A driver compiles a shader for each state it is drawn in, the first time it is drawn so;
+// a software one (llvmpipe) takes tens of milliseconds for it, and allocates. Left to chance,
+// that happens in the middle of a level, the first time something unlit or see-through shows.
+// So in the first frames, one per frame, every program is drawn once in each state the frames
+// use, just before the frame's clear wipes it away.
+void Renderer::Impl::WarmUpNext(int64_t frame) {
+    constexpr int kSteps = 2 * static_cast<int>(std::tuple_size_v<decltype(programs)>);
+    constexpr int64_t kFirstFrame = 3;  // the first frames (the start-up ones) stay light
+    if (warmedUp >= kSteps || frame < kFirstFrame || upload.empty()) {
+        return;
+    }
+    const MeshProgram& p = programs[static_cast<std::size_t>(warmedUp / 2)];
+    const bool transparent = warmedUp % 2 == 1;
+    ++warmedUp;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glUseProgram(p.id);
+    const GpuMesh* square = Upload(*quad);
+    glBindVertexArray(square->vao);
+    BindInstances(0);
+    glDrawElementsInstanced(GL_TRIANGLES, square->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
@@ -894,11 +989,27 @@ void Renderer::Impl::DrawUi() {
     glUniformMatrix4fv(uiProjection, 1, GL_FALSE, glm::value_ptr(proj));
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
-                 ui.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.indices.size() * 4),
-                 ui.indices.data(), GL_STREAM_DRAW);
+    const bool same =
+        uiUploaded && ui.vertices.size() == uiUploadedVertices.size() &&
+        ui.indices.size() == uiUploadedIndices.size() &&
+        std::memcmp(ui.vertices.data(), uiUploadedVertices.data(),
+                    ui.vertices.size() * sizeof(UiVertex)) == 0 &&
+        std::memcmp(ui.indices.data(), uiUploadedIndices.data(), ui.indices.size() * 4) == 0;
+    if (!same) {
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
+                     ui.vertices.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.indices.size() * 4),
+                     ui.indices.data(), GL_DYNAMIC_DRAW);
+        uiUploadedVertices.assign(ui.vertices.begin(), ui.vertices.end());
+        uiUploadedIndices.assign(ui.indices.begin(), ui.indices.end());
+        uiUploaded = true;
+        ++counters.uiUploads;
+    }
     const auto vertexCount = static_cast<uint32_t>(ui.vertices.size());
+    const Screen::Area area = Screen::PlayAreaFor(width, height);
+    glScissor(static_cast<GLint>(area.min.x), static_cast<GLint>(area.min.y),
+              static_cast<GLsizei>(area.size.x), static_cast<GLsizei>(area.size.y));
     for (const UiDrawCommand& c : ui.commands) {
         const auto end = static_cast<std::size_t>(c.firstIndex) + c.indexCount;
         if (c.indexCount == 0 || end > ui.indices.size()) {
@@ -912,11 +1023,17 @@ void Renderer::Impl::DrawUi() {
                         [vertexCount](uint32_t i) { return i >= vertexCount; })) {
             continue;
         }
+        if (c.clipToPlayArea) {
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        Offset(static_cast<std::size_t>(c.firstIndex) * 4));
         ++counters.drawCalls;
     }
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
 }
@@ -958,6 +1075,7 @@ void Renderer::Render(int width, int height) {
     if (shadows) {
         d.DrawShadows(sunViewProjection);
     }
+    d.WarmUpNext(frame);
     d.DrawScene(*cam, viewProjection, sunViewProjection, toSun, shadows);
     d.DrawUi();
     glBindVertexArray(0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -27,6 +28,9 @@ public:
     static LightSettings& Lighting();
     /// The renderer that owns the current GL context, or nullptr (headless).
     static Renderer* Active();
+    /// Makes the GPU copy of `mesh` now when a renderer is active (nothing headless), so that a
+    /// piece built with its scene and first seen mid-level costs that frame no allocation.
+    static void Prepare(const std::shared_ptr<Mesh>& mesh);
     /// Number of frames drawn by the active renderer (0 when nothing has been drawn).
     static int64_t LastDrawnFrame();
 
@@ -44,6 +48,7 @@ public:
         int drawCalls = 0;
         int instances = 0;
         int shadowCasters = 0;
+        int uiUploads = 0;  // 1 when the UI changed since the last frame and was sent again
     };
     const Counters& LastCounters() const;
 

@@ -1,6 +1,9 @@
 #include "engine/render/TextLabel3D.h"
 
+#include <algorithm>
+
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -34,6 +37,30 @@ void TextLabel3D::SetSize(float size) {
         size_ = size;
         Rebuild();
     }
+}
+
+void TextLabel3D::SetMaxWidth(float worldUnits) {
+    if (worldUnits != maxWidth_) {
+        maxWidth_ = worldUnits;
+        Rebuild();
+    }
+}
+
+glm::vec2 TextLabel3D::InkSpan(float size) {
+    font_->LayoutInto(codepoints_, size, glm::vec2(0.0f), alignment_, false, 1.0f, layout_);
+    glm::vec2 span{0.0f};
+    bool any = false;
+    for (const PlacedGlyph& placed : layout_.glyphs) {
+        const Font::AtlasGlyph& g = font_->Glyph(placed.codepoint, kGlyphPixels);
+        if (g.empty) {
+            continue;
+        }
+        const float lo = placed.pen.x + g.quadMin.x * size;
+        const float hi = placed.pen.x + g.quadMax.x * size;
+        span = any ? glm::vec2(std::min(span.x, lo), std::max(span.y, hi)) : glm::vec2(lo, hi);
+        any = true;
+    }
+    return span;
 }
 
 void TextLabel3D::SetAlignment(TextAnchor alignment) {
@@ -112,19 +139,26 @@ void TextLabel3D::Rebuild() {
     mesh_->colors.clear();
     mesh_->indices.clear();
     DecodeUtf8Into(text_, codepoints_);
-    font_->LayoutInto(codepoints_, size_, glm::vec2(0.0f), alignment_, false, 1.0f, layout_);
-    const TextLayout& layout = layout_;
     // Rasterise first: a glyph added now may grow the atlas and move the ones before it.
-    for (const PlacedGlyph& placed : layout.glyphs) {
-        font_->Glyph(placed.codepoint, kGlyphPixels);
+    for (const char32_t cp : codepoints_) {
+        font_->Glyph(cp, kGlyphPixels);
     }
+    // Glyphs scale with the size, so one measurement gives the size that fits.
+    usedSize_ = size_;
+    const glm::vec2 span = InkSpan(size_);
+    if (maxWidth_ > 0.0f && span.y - span.x > maxWidth_) {
+        usedSize_ = size_ * maxWidth_ / (span.y - span.x);
+        InkSpan(usedSize_);
+    }
+    const float size = usedSize_;
+    const TextLayout& layout = layout_;
     for (const PlacedGlyph& placed : layout.glyphs) {
         const Font::AtlasGlyph& g = font_->Glyph(placed.codepoint, kGlyphPixels);
         if (g.empty) {
             continue;
         }
-        const glm::vec2 lo = placed.pen + g.quadMin * size_;
-        const glm::vec2 hi = placed.pen + g.quadMax * size_;
+        const glm::vec2 lo = placed.pen + g.quadMin * size;
+        const glm::vec2 hi = placed.pen + g.quadMax * size;
         const auto base = static_cast<uint32_t>(mesh_->positions.size());
         mesh_->positions.insert(
             mesh_->positions.end(),
@@ -139,6 +173,7 @@ void TextLabel3D::Rebuild() {
                               {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     mesh_->MarkChanged();
+    Renderer::Prepare(mesh_);  // a label placed mid-level then costs its first frame nothing
     builtGeneration_ = font_->AtlasGeneration();
 }
 

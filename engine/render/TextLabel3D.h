@@ -28,6 +28,12 @@ public:
     /// World units per em.
     float Size() const { return size_; }
     void SetSize(float size);
+    /// The widest the text may be, in world units (0: no limit). A longer text is drawn smaller
+    /// so that it fits, so a label never crosses the edge of what it lies on.
+    float MaxWidth() const { return maxWidth_; }
+    void SetMaxWidth(float worldUnits);
+    /// World units per em the text is drawn at: Size(), or less to fit MaxWidth().
+    float UsedSize() const { return usedSize_; }
     /// Where the text sits around the object's origin.
     TextAnchor Alignment() const { return alignment_; }
     void SetAlignment(TextAnchor alignment);
@@ -48,10 +54,14 @@ public:
 
 private:
     void Rebuild();
+    // Left and right ink edges of the laid-out glyphs at `size` units per em.
+    glm::vec2 InkSpan(float size);
 
     std::string text_;
     glm::vec4 color_{1.0f};
     float size_ = 1.0f;
+    float maxWidth_ = 0.0f;
+    float usedSize_ = 1.0f;
     TextAnchor alignment_ = TextAnchor::MiddleCenter;
     FontRef font_;
     MeshRef mesh_;

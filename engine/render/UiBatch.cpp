@@ -34,8 +34,10 @@ void UiRegistry::Build(UiBatch& batch) {
         list[j] = p;
     }
     for (UiProducer* p : list) {
+        batch.clipToPlayArea = p->ClipsToPlayArea();
         p->AppendUi(batch);
     }
+    batch.clipToPlayArea = false;
 }
 
 }  // namespace engine

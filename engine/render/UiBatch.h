@@ -29,12 +29,15 @@ struct UiDrawCommand {
     UiTextureMode mode = UiTextureMode::Rgba;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    bool clipToPlayArea = false;  // cut to the window's play area (Screen::PlayArea)
 };
 
 struct UiBatch {
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UiDrawCommand> commands;
+    /// Whether commands made now are cut to the play area: set for each producer in turn.
+    bool clipToPlayArea = false;
 
     void Clear() {
         vertices.clear();
@@ -50,6 +53,9 @@ public:
     virtual ~UiProducer() = default;
     virtual void AppendUi(UiBatch& batch) = 0;
     virtual int UiOrder() const { return 0; }
+    /// Whether what it draws stays inside the window's play area (a game screen) or may cover
+    /// the whole window (a platform overlay, the stats readout).
+    virtual bool ClipsToPlayArea() const { return false; }
 };
 
 /// The process-wide list of producers the renderer walks after the 3D pass.

@@ -44,20 +44,19 @@ float Canvas::ScaleFor(glm::vec2 screenPixels) {
 }
 
 float Canvas::ScaleFactor() const {
-    return ScaleFor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+    return ScaleFor(Screen::PlayArea().size);
 }
 
 glm::vec2 Canvas::Size() const {
-    const glm::vec2 screen{static_cast<float>(Screen::Width()),
-                           static_cast<float>(Screen::Height())};
-    return glm::max(screen, glm::vec2(0.0f)) / ScaleFactor();
+    return glm::max(Screen::PlayArea().size, glm::vec2(0.0f)) / ScaleFactor();
 }
 
 UiFrame Canvas::RootFrame() const {
     const float s = ScaleFactor();
+    const glm::vec2 at = Screen::PlayArea().min;
     UiFrame frame;
     frame.rect = {glm::vec2(0.0f), Size()};
-    frame.toScreen = glm::mat3(s, 0.0f, 0.0f, 0.0f, s, 0.0f, 0.0f, 0.0f, 1.0f);
+    frame.toScreen = glm::mat3(s, 0.0f, 0.0f, 0.0f, s, 0.0f, at.x, at.y, 1.0f);
     return frame;
 }
 
@@ -96,6 +95,11 @@ void Canvas::WalkChildren(const SceneObject& object, const UiNode& parent,
 }
 
 Graphic* Canvas::Raycast(glm::vec2 screen) const {
+    // What lies outside the play area is not shown, so it cannot be pressed either.
+    const Screen::Area& area = Screen::PlayArea();
+    if (!UiRect{area.min, area.size}.Contains(screen)) {
+        return nullptr;
+    }
     Graphic* hit = nullptr;
     Walk([&](const UiNode& node) {
         if (!node.blocksRaycasts) {
@@ -121,7 +125,7 @@ void Canvas::AppendUi(UiBatch& batch) {
             }
             for (const auto& c : node.object->Components()) {
                 if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) {
-                    g->Populate(painter, node);
+                    g->Paint(painter, node);
                 }
             }
             return true;

@@ -2,10 +2,11 @@
 // The root of a UI tree. It lays its children out on a virtual screen of canvas units and draws
 // them, parents before children and in child order, into the frame's UI batch while enabled.
 //
-// Scaling: one canvas unit is min(width / 1080, height / 1920) pixels. The whole 1080 x 1920
-// reference area therefore always fits on the screen, centred; on a wider (landscape) or taller
-// screen the canvas gains units in that direction, and elements anchored to an edge follow the
-// real screen edge. A portrait layout made for 1080 x 1920 never leaves the screen.
+// Scaling: a canvas covers the window's play area (Screen::PlayArea, portrait between 9:16 and
+// 9:21), and one canvas unit is min(width / 1080, height / 1920) of its pixels. The whole
+// 1080 x 1920 reference area therefore always fits, centred; on a taller area the canvas gains
+// units upwards, and elements anchored to an edge follow the area's edge. A portrait layout
+// made for 1080 x 1920 never leaves the play area, whatever the window's shape.
 //
 // The first canvas made in an App installs the UI event system into it (see EventSystem).
 
@@ -34,7 +35,7 @@ public:
     float ScaleFactor() const;
     /// The canvas size in canvas units on the current screen.
     glm::vec2 Size() const;
-    /// The canvas's own frame: its whole area, origin at the lower-left screen corner.
+    /// The canvas's own frame: the whole play area, origin at its lower-left corner.
     UiFrame RootFrame() const;
 
     /// Visits every active element below the canvas in draw order; `visit` returns whether to
@@ -45,6 +46,8 @@ public:
 
     void AppendUi(UiBatch& batch) override;
     int UiOrder() const override { return sortingOrder; }
+    /// A screen slid out of the layout stays out of sight in the margins of a wide window.
+    bool ClipsToPlayArea() const override { return true; }
 
     /// Enabled canvases in the order they were enabled.
     static const std::vector<Canvas*>& All();

@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Font.h"
@@ -19,26 +20,149 @@ float Side(const UiClipRegion::HalfPlane& p, const UiVertex& v) {
 
 }  // namespace
 
+namespace {
+uint64_t gRebuilds = 0;
+}  // namespace
+
 void UiPainter::Begin(const glm::mat3& toScreen, Texture* texture, UiTextureMode mode) {
     toScreen_ = toScreen;
     const float det = std::abs(toScreen[0][0] * toScreen[1][1] - toScreen[1][0] * toScreen[0][1]);
     localPerPixel_ = det > 1e-12f ? 1.0f / std::sqrt(det) : 1.0f;
     clip_ = nullptr;
     clipCount_ = 0;
+    Open(texture, mode);
+}
+
+void UiPainter::Open(Texture* texture, UiTextureMode mode) {
     // Consecutive runs with the same texture share one draw command.
     const auto indexCount = static_cast<uint32_t>(batch_.indices.size());
     if (!batch_.commands.empty()) {
         UiDrawCommand& last = batch_.commands.back();
         if (last.texture == texture && last.mode == mode &&
+            last.clipToPlayArea == batch_.clipToPlayArea &&
             last.firstIndex + last.indexCount == indexCount) {
             return;
         }
         if (last.indexCount == 0) {
-            last = {texture, mode, indexCount, 0};
+            last = {texture, mode, indexCount, 0, batch_.clipToPlayArea};
             return;
         }
     }
-    batch_.commands.push_back({texture, mode, indexCount, 0});
+    batch_.commands.push_back({texture, mode, indexCount, 0, batch_.clipToPlayArea});
+}
+
+UiPainter::Mark UiPainter::Here() const {
+    return {batch_.vertices.size(), batch_.indices.size(), batch_.commands.size()};
+}
+
+namespace {
+// Room for the kept shapes of a few busy screens at once (about 8 MB).
+constexpr std::size_t kStoreVertices = 1u << 18;
+constexpr std::size_t kStoreIndices = 1u << 18;
+constexpr std::size_t kStoreRuns = 1u << 14;
+
+// A slot that fits `count`, in place when it can, else at the end of `buffer`.
+template <typename T>
+bool Place(std::vector<T>& buffer, std::size_t limit, UiGeometry::Slot& slot, std::size_t count) {
+    if (count <= slot.capacity) {
+        slot.count = static_cast<uint32_t>(count);
+        return true;
+    }
+    // A little headroom, so a label that grows by a digit keeps its slot.
+    const std::size_t capacity = count + count / 4;
+    if (buffer.size() + capacity > limit) {
+        return false;
+    }
+    slot = {static_cast<uint32_t>(buffer.size()), static_cast<uint32_t>(count),
+            static_cast<uint32_t>(capacity)};
+    buffer.resize(buffer.size() + capacity);
+    return true;
+}
+}  // namespace
+
+UiGeometryStore& UiGeometryStore::Get() {
+    static UiGeometryStore store;
+    return store;
+}
+
+UiGeometryStore::UiGeometryStore() {
+    vertices.reserve(kStoreVertices);
+    indices.reserve(kStoreIndices);
+    runs.reserve(kStoreRuns);
+}
+
+bool UiGeometryStore::Fit(UiGeometry& out, std::size_t vertexCount, std::size_t indexCount,
+                          std::size_t runCount) {
+    if (vertexCount > kStoreVertices / 4 || indexCount > kStoreIndices / 4 ||
+        runCount > kStoreRuns / 4) {
+        return false;  // too big to be worth keeping
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (out.generation != generation) {
+            out = UiGeometry{};
+        }
+        if (Place(vertices, kStoreVertices, out.vertices, vertexCount) &&
+            Place(indices, kStoreIndices, out.indices, indexCount) &&
+            Place(runs, kStoreRuns, out.runs, runCount)) {
+            out.generation = generation;
+            return true;
+        }
+        // Full of slots that graphics outgrew or left behind: start over.
+        vertices.clear();
+        indices.clear();
+        runs.clear();
+        ++generation;
+    }
+    return false;
+}
+
+bool UiPainter::Keep(const Mark& mark, UiGeometry& out) const {
+    // The command open at the mark may have grown with this graphic's first triangles.
+    const std::size_t firstCommand = mark.commands > 0 ? mark.commands - 1 : 0;
+    std::size_t runCount = 0;
+    for (std::size_t c = firstCommand; c < batch_.commands.size(); ++c) {
+        const UiDrawCommand& cmd = batch_.commands[c];
+        if (static_cast<std::size_t>(cmd.firstIndex) + cmd.indexCount > mark.indices) {
+            ++runCount;
+        }
+    }
+    UiGeometryStore& store = UiGeometryStore::Get();
+    if (!store.Fit(out, batch_.vertices.size() - mark.vertices,
+                   batch_.indices.size() - mark.indices, runCount)) {
+        return false;
+    }
+    std::copy(batch_.vertices.begin() + static_cast<long>(mark.vertices), batch_.vertices.end(),
+              store.vertices.begin() + out.vertices.offset);
+    const auto first = static_cast<uint32_t>(mark.vertices);
+    for (std::size_t i = mark.indices; i < batch_.indices.size(); ++i) {
+        store.indices[out.indices.offset + (i - mark.indices)] = batch_.indices[i] - first;
+    }
+    std::size_t run = out.runs.offset;
+    for (std::size_t c = firstCommand; c < batch_.commands.size(); ++c) {
+        const UiDrawCommand& cmd = batch_.commands[c];
+        const std::size_t from = std::max<std::size_t>(cmd.firstIndex, mark.indices);
+        const std::size_t to = static_cast<std::size_t>(cmd.firstIndex) + cmd.indexCount;
+        if (to > from) {
+            store.runs[run++] = {cmd.texture, cmd.mode, static_cast<uint32_t>(to - from)};
+        }
+    }
+    return true;
+}
+
+void UiPainter::Replay(const UiGeometry& geometry) {
+    const UiGeometryStore& store = UiGeometryStore::Get();
+    const auto base = static_cast<uint32_t>(batch_.vertices.size());
+    const auto vertices = store.vertices.begin() + geometry.vertices.offset;
+    batch_.vertices.insert(batch_.vertices.end(), vertices, vertices + geometry.vertices.count);
+    std::size_t next = geometry.indices.offset;
+    for (uint32_t r = 0; r < geometry.runs.count; ++r) {
+        const UiGeometryStore::Run& run = store.runs[geometry.runs.offset + r];
+        Open(run.texture, run.mode);
+        for (uint32_t i = 0; i < run.indexCount; ++i) {
+            batch_.indices.push_back(base + store.indices[next++]);
+        }
+        batch_.commands.back().indexCount += run.indexCount;
+    }
 }
 
 void UiPainter::SetClip(const UiClipRegion* regions, int count) {
@@ -63,7 +187,7 @@ void UiPainter::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex
         batch_.commands.back().indexCount += static_cast<uint32_t>((n - 2) * 3);
     };
     if (batch_.commands.empty()) {
-        batch_.commands.push_back({nullptr, UiTextureMode::Rgba, 0, 0});
+        batch_.commands.push_back({nullptr, UiTextureMode::Rgba, 0, 0, batch_.clipToPlayArea});
     }
     if (clipCount_ == 0) {
         const UiVertex tri[3] = {a, b, c};
@@ -100,6 +224,29 @@ void UiPainter::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex
             emit(poly, n);
         }
     }
+}
+
+void Graphic::Paint(UiPainter& painter, const UiNode& node) {
+    UiKey key;
+    key.Add(node.frame.toScreen).Add(node.frame.rect.min).Add(node.frame.rect.size);
+    key.Add(node.alpha).Add(color).Add(tint_);
+    AddToKey(key);
+    if (kept_.generation == UiGeometryStore::Get().generation && kept_.key == key.Value()) {
+        painter.Replay(kept_);
+        return;
+    }
+    const UiPainter::Mark mark = painter.Here();
+    Populate(painter, node);
+    ++gRebuilds;
+    if (painter.Keep(mark, kept_)) {
+        kept_.key = key.Value();
+    } else {
+        kept_.generation = 0;
+    }
+}
+
+uint64_t Graphic::Rebuilds() {
+    return gRebuilds;
 }
 
 void PaintUntilAtlasSettles(UiBatch& batch, const std::function<void(UiPainter&)>& paint) {

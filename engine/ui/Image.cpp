@@ -1,8 +1,10 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
+#include <initializer_list>
+#include <iterator>
 
 namespace engine {
 
@@ -19,7 +21,54 @@ glm::vec2 Clock(float degrees) {
     return {std::sin(Radians(degrees)), std::cos(Radians(degrees))};
 }
 
-float SignedArea(const std::vector<glm::vec2>& loop) {
+// An outline of at most kCapacity points kept on the stack: shapes are rebuilt whenever a
+// widget changes (an animated fill, a moving panel), and that must not touch the heap. The
+// finest outline (an arc's two edges) has under 200 points.
+class PointLoop {
+public:
+    static constexpr std::size_t kCapacity = 256;
+
+    PointLoop() = default;
+    explicit PointLoop(std::size_t n) : size_(std::min(n, kCapacity)) { points_.fill({}); }
+    PointLoop(std::initializer_list<glm::vec2> points) {
+        insert(end(), points.begin(), points.end());
+    }
+    template <typename It>
+    PointLoop(It first, It last) {
+        insert(end(), first, last);
+    }
+
+    std::size_t size() const { return size_; }
+    glm::vec2& operator[](std::size_t i) { return points_[i]; }
+    const glm::vec2& operator[](std::size_t i) const { return points_[i]; }
+    glm::vec2* begin() { return points_.data(); }
+    glm::vec2* end() { return points_.data() + size_; }
+    const glm::vec2* begin() const { return points_.data(); }
+    const glm::vec2* end() const { return points_.data() + size_; }
+    std::reverse_iterator<const glm::vec2*> rbegin() const {
+        return std::reverse_iterator<const glm::vec2*>(end());
+    }
+    std::reverse_iterator<const glm::vec2*> rend() const {
+        return std::reverse_iterator<const glm::vec2*>(begin());
+    }
+    void push_back(glm::vec2 p) {
+        if (size_ < kCapacity) {
+            points_[size_++] = p;
+        }
+    }
+    template <typename It>
+    void insert(glm::vec2* /*at the end*/, It first, It last) {
+        for (; first != last; ++first) {
+            push_back(*first);
+        }
+    }
+
+private:
+    std::array<glm::vec2, kCapacity> points_;
+    std::size_t size_ = 0;
+};
+
+float SignedArea(const PointLoop& loop) {
     float area = 0.0f;
     for (std::size_t i = 0; i < loop.size(); ++i) {
         const glm::vec2 a = loop[i];
@@ -65,7 +114,7 @@ public:
     }
 
     /// A polygon that every point of `loop` can see from `centre` (convex shapes, stars).
-    void Fan(glm::vec2 centre, std::vector<glm::vec2> loop) {
+    void Fan(glm::vec2 centre, PointLoop loop) {
         if (loop.size() < 3) {
             return;
         }
@@ -78,7 +127,7 @@ public:
         Fringe(loop);
     }
 
-    void Convex(std::vector<glm::vec2> loop) {
+    void Convex(PointLoop loop) {
         glm::vec2 centre(0.0f);
         for (const glm::vec2& p : loop) {
             centre += p;
@@ -88,8 +137,7 @@ public:
     }
 
     /// The band between two outlines with the same number of points.
-    void Band(const std::vector<glm::vec2>& outer, const std::vector<glm::vec2>& inner,
-              bool closed) {
+    void Band(const PointLoop& outer, const PointLoop& inner, bool closed) {
         const std::size_t n = outer.size();
         const std::size_t edges = closed ? n : n - 1;
         for (std::size_t i = 0; i < edges; ++i) {
@@ -99,9 +147,9 @@ public:
     }
 
     /// A fading strip outside a closed counter-clockwise outline (inside for a clockwise one).
-    void Fringe(const std::vector<glm::vec2>& loop) {
+    void Fringe(const PointLoop& loop) {
         const std::size_t n = loop.size();
-        std::vector<glm::vec2> out(n);
+        PointLoop out(n);
         for (std::size_t i = 0; i < n; ++i) {
             const glm::vec2 prev = loop[(i + n - 1) % n];
             const glm::vec2 cur = loop[i];
@@ -122,9 +170,9 @@ public:
         }
     }
 
-    std::vector<glm::vec2> Ellipse(glm::vec2 centre, glm::vec2 radii) const {
+    PointLoop Ellipse(glm::vec2 centre, glm::vec2 radii) const {
         const int n = SegmentsFor(std::max(radii.x, radii.y) * PixelsPerUnit() * kPi, 24, 160);
-        std::vector<glm::vec2> loop(static_cast<std::size_t>(n));
+        PointLoop loop(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(n);
             loop[static_cast<std::size_t>(i)] =
@@ -140,14 +188,14 @@ public:
             Disk(centre, outerRadii);
             return;
         }
-        const std::vector<glm::vec2> outer = Ellipse(centre, outerRadii);
-        std::vector<glm::vec2> inner(outer.size());
+        const PointLoop outer = Ellipse(centre, outerRadii);
+        PointLoop inner(outer.size());
         for (std::size_t i = 0; i < outer.size(); ++i) {
             inner[i] = centre + (outer[i] - centre) * (innerRadii / outerRadii);
         }
         Band(outer, inner, true);
         Fringe(outer);
-        std::vector<glm::vec2> hole(inner.rbegin(), inner.rend());
+        PointLoop hole(inner.rbegin(), inner.rend());
         Fringe(hole);
     }
 
@@ -156,7 +204,7 @@ public:
         const float sweep = to - from;
         const int n =
             std::max(2, SegmentsFor(outerRadius * PixelsPerUnit() * Radians(sweep), 4, 96));
-        std::vector<glm::vec2> outer, inner;
+        PointLoop outer, inner;
         for (int i = 0; i <= n; ++i) {
             const glm::vec2 d = Clock(from + sweep * static_cast<float>(i) / static_cast<float>(n));
             outer.push_back(centre + d * outerRadius);
@@ -164,7 +212,7 @@ public:
         }
         Band(outer, inner, false);
         // Outline counter-clockwise: the outer edge backwards, then the inner edge forwards.
-        std::vector<glm::vec2> loop(outer.rbegin(), outer.rend());
+        PointLoop loop(outer.rbegin(), outer.rend());
         loop.insert(loop.end(), inner.begin(), inner.end());
         Fringe(loop);
     }
@@ -180,12 +228,12 @@ public:
         Convex({a - side, b - side, b + side, a + side});
     }
 
-    std::vector<glm::vec2> RoundedOutline(const UiRect& r, float radius) const {
+    PointLoop RoundedOutline(const UiRect& r, float radius) const {
         const int n = SegmentsFor(radius * PixelsPerUnit() * 0.5f * kPi, 3, 24);
         const glm::vec2 lo = r.min + radius;
         const glm::vec2 hi = r.Max() - radius;
         const glm::vec2 centres[4] = {{hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}, {lo.x, lo.y}};
-        std::vector<glm::vec2> loop;
+        PointLoop loop;
         for (int corner = 0; corner < 4; ++corner) {
             for (int i = 0; i <= n; ++i) {
                 const float a = kPi * 0.5f *
@@ -231,7 +279,7 @@ public:
     float L(float length) const { return length * half_; }
 
     void Poly(std::initializer_list<glm::vec2> unit) {
-        std::vector<glm::vec2> loop;
+        PointLoop loop;
         for (glm::vec2 u : unit) {
             loop.push_back(P(u.x, u.y));
         }
@@ -254,7 +302,7 @@ public:
         s_.Segment(P(x0, y0), P(x1, y1), L(thickness));
     }
     void Star(float outer, float inner, int points) {
-        std::vector<glm::vec2> loop;
+        PointLoop loop;
         for (int i = 0; i < points * 2; ++i) {
             const float r = i % 2 == 0 ? outer : inner;
             const glm::vec2 d = Clock(180.0f * static_cast<float>(i) / static_cast<float>(points));
@@ -328,12 +376,12 @@ public:
                 Line(-0.7f, 0.7f, 0.7f, -0.7f, 0.26f);
                 break;
             case IconKind::Trophy: {
-                std::vector<glm::vec2> bowl{{0.6f, 0.85f}, {-0.6f, 0.85f}};
+                PointLoop bowl{{0.6f, 0.85f}, {-0.6f, 0.85f}};
                 for (int i = 0; i <= 12; ++i) {
                     const glm::vec2 d = Clock(270.0f - 180.0f * static_cast<float>(i) / 12.0f);
                     bowl.push_back({d.x * 0.6f, 0.3f + d.y * 0.6f});
                 }
-                std::vector<glm::vec2> loop;
+                PointLoop loop;
                 for (glm::vec2 u : bowl) {
                     loop.push_back(P(u.x, u.y));
                 }
@@ -353,10 +401,8 @@ public:
                 Ring(0.3f, 0.78f, 0.1f, 0.22f);
                 break;
             case IconKind::Warning: {
-                const std::vector<glm::vec2> outer{P(-0.95f, -0.8f), P(0.95f, -0.8f),
-                                                   P(0.0f, 0.9f)};
-                const std::vector<glm::vec2> inner{P(-0.66f, -0.62f), P(0.66f, -0.62f),
-                                                   P(0.0f, 0.52f)};
+                const PointLoop outer{P(-0.95f, -0.8f), P(0.95f, -0.8f), P(0.0f, 0.9f)};
+                const PointLoop inner{P(-0.66f, -0.62f), P(0.66f, -0.62f), P(0.0f, 0.52f)};
                 s_.Band(outer, inner, true);
                 s_.Fringe(outer);
                 s_.Fringe({inner[2], inner[1], inner[0]});
@@ -385,7 +431,7 @@ public:
                 break;
             case IconKind::Person: {
                 Disk(0.0f, 0.45f, 0.36f);
-                std::vector<glm::vec2> body;
+                PointLoop body;
                 for (int i = 0; i <= 16; ++i) {
                     const glm::vec2 d = Clock(-90.0f + 180.0f * static_cast<float>(i) / 16.0f);
                     body.push_back(P(d.x * 0.8f, -0.92f + d.y * 0.8f));
@@ -454,6 +500,11 @@ int FillRegions(const Image& image, const UiRect& rect, UiClipRegion (&regions)[
 
 void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
+
+void Image::AddToKey(UiKey& key) const {
+    key.Add(shape).Add(icon).Add(cornerRadius).Add(ringThickness).Add(texture.get()).Add(uvRect);
+    key.Add(fillMethod).Add(fillFromRight).Add(fillClockwise).Add(fillAmount_);
 }
 
 void Image::Populate(UiPainter& painter, const UiNode& node) {

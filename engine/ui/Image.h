@@ -66,6 +66,9 @@ public:
 
     void Populate(UiPainter& painter, const UiNode& node) override;
 
+protected:
+    void AddToKey(UiKey& key) const override;
+
 private:
     float fillAmount_ = 1.0f;
 };

@@ -83,9 +83,8 @@ UiFrame RectTransform::FrameOf(const SceneObject& object) {
     if (const Transform* p = object.GetTransform().Parent()) {
         parent = FrameOf(p->Object());
     } else {
-        // Outside any canvas: the screen in pixels.
-        parent.rect.size = {static_cast<float>(Screen::Width()),
-                            static_cast<float>(Screen::Height())};
+        // Outside any canvas: the play area in window pixels.
+        parent.rect = {Screen::PlayArea().min, Screen::PlayArea().size};
     }
     const RectTransform* rt = object.GetComponent<RectTransform>();
     return rt ? rt->Resolve(parent) : parent;

@@ -26,6 +26,12 @@ Text::Text() {
     // nothing when it gets longer.
     text_.reserve(kReservedChars);
     codepoints_.reserve(kReservedChars);
+    // The layouts too: a label laid out for the first time mid-level (a panel that opens)
+    // then costs no allocation.
+    for (TextLayout* layout : {&layout_, &fitBest_, &fitAttempt_}) {
+        layout->glyphs.reserve(kReservedChars);
+        layout->lines.reserve(4);
+    }
 }
 
 void Text::SetText(std::string_view text) {
@@ -101,6 +107,13 @@ const TextLayout& Text::Layout() {
 float Text::ResolvedFontSize() {
     Layout();
     return resolvedSize_;
+}
+
+void Text::AddToKey(UiKey& key) const {
+    // A grown atlas moves the glyphs' texture coordinates.
+    key.Add(std::string_view(text_)).Add(font.get()).Add(Font::AnyAtlasGeneration());
+    key.Add(fontSize).Add(alignment).Add(wrap).Add(lineSpacing).Add(bestFit).Add(bestFitMinSize);
+    key.Add(outlineColor).Add(outlineWidth).Add(showCaret).Add(caretColor).Add(caretWidth);
 }
 
 void Text::Populate(UiPainter& painter, const UiNode& node) {

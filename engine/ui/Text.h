@@ -52,6 +52,9 @@ public:
 
     void Populate(UiPainter& painter, const UiNode& node) override;
 
+protected:
+    void AddToKey(UiKey& key) const override;
+
 private:
     const TextLayout& LayoutFor(glm::vec2 boxSize);
 

@@ -1,5 +1,7 @@
 #include "game/bot/Autoplay.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,6 +13,7 @@
 #include "engine/platform/AllocationCounter.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -98,16 +101,66 @@ const ObstacleController* ObstacleNear(const PoolManager& pool, const glm::vec3&
     return nearest;
 }
 
-bool IsShown(const engine::ParticleSystem* effect) {
-    return effect && effect->Object().ActiveSelf();
+const char* DeathName(std::optional<ObstacleType> obstacle) {
+    if (!obstacle) {
+        return "fall";
+    }
+    switch (*obstacle) {
+        case ObstacleType::FIRE_OBSTACLE:
+            return "fire";
+        case ObstacleType::ICE_OBSTACLE:
+            return "ice";
+        case ObstacleType::SAW_OBSTACLE:
+            return "saw";
+        case ObstacleType::SPIKE_OBSTACLE:
+            break;
+    }
+    return "spike";
 }
 
 }  // namespace
 
 void Autoplay::Awake() {
+    leaderboardVisit.playerName = playerName;
     lastAllocations = engine::AllocationCounter::Count();
-    // A level's entry is written as it ends, in a frame that is still measured.
-    report.levels.reserve(static_cast<std::size_t>(std::max(levels, 1)));
+    // A level's entry is written as it ends, in a frame that is still measured; a run of more
+    // levels than this grows the list now and then, a run of 2^31 levels does not ask for it
+    // all at once.
+    constexpr int32_t kReservedLevels = 1024;
+    report.levels.reserve(static_cast<std::size_t>(std::clamp(levels, 1, kReservedLevels)));
+    stateToken = PlayerController::PlayerStateChanged.Subscribe(
+        [this](PlayerState state) { OnPlayerStateChanged(state); });
+    landedToken = PlayerController::Landed.Subscribe([this] { OnLanded(); });
+    const double limit = engine::Settings::Instance().GetNumber(
+        "AUTOPLAY_MAX_FRAMES", static_cast<double>(kMaxFramesPerLevel));
+    maxFramesPerLevel = static_cast<int64_t>(std::clamp(limit, 1.0, 1e12));
+}
+
+void Autoplay::OnDestroy() {
+    PlayerController::PlayerStateChanged.Unsubscribe(stateToken);
+    PlayerController::Landed.Unsubscribe(landedToken);
+}
+
+void Autoplay::OnPlayerStateChanged(PlayerState state) {
+    // In the tank phase the character dies only in a crash, which is the tank's end.
+    const PlayerController* player = PlayerController::Instance();
+    if (state == PlayerState::Player_Died && phase == Phase::Level && !tankBot && player) {
+        current.deaths.emplace_back(DeathName(player->LastObstacle()));
+    }
+}
+
+void Autoplay::OnLanded() {
+    if (phase == Phase::Level) {
+        current.platforms = Utilities::SaturatingAdd(current.platforms, 1);
+    }
+}
+
+void Autoplay::Finish(int status) {
+    const bool ok = WriteReport();
+    finished = true;
+    if (engine::App* app = engine::App::Current()) {
+        app->Quit(ok ? status : 1);
+    }
 }
 
 void Autoplay::LateUpdate() {
@@ -134,7 +187,35 @@ void Autoplay::LateUpdate() {
     }
 }
 
+bool Autoplay::WaitedTooLong() {
+    if (++waitFrames <= maxFramesPerLevel) {
+        return false;
+    }
+    engine::Log::Warning("autoplay: the screens did not lead on to a level in " +
+                         std::to_string(maxFramesPerLevel) + " frames; the run ends as a timeout");
+    Finish(kTimeoutStatus);
+    return true;
+}
+
 void Autoplay::WorkMenus() {
+    // The board answers in real time, however fast the frames run, and its visit keeps a limit
+    // of its own; every other stay on the screens counts against the frame limit.
+    if (!leaderboardVisit.Visiting() && WaitedTooLong()) {
+        return;
+    }
+    if (menus.Work()) {
+        return;  // the daily reward or the characters first
+    }
+    if (leaderboardVisit.Visiting()) {
+        if (leaderboardVisit.Work(screens)) {
+            return;
+        }
+        report.leaderboard = leaderboardVisit.Outcome();
+        if (levelsDone >= levels) {
+            Finish(0);
+            return;
+        }
+    }
     if (const engine::RectTransform* play = AutoplayScreens::ReadyPlayButton()) {
         if (report.startupMs == 0) {
             report.startupMs = static_cast<int64_t>(engine::App::MsSinceProcessStart());
@@ -161,6 +242,9 @@ void Autoplay::WorkMenus() {
 }
 
 void Autoplay::WorkEndScreen() {
+    if (WaitedTooLong()) {
+        return;
+    }
     switch (screens.WorkEndScreen()) {
         case AutoplayScreens::EndScreen::NotShown:
         case AutoplayScreens::EndScreen::Working:
@@ -173,26 +257,32 @@ void Autoplay::WorkEndScreen() {
         report.levels.push_back(std::move(current));
         reported = true;
         ++levelsDone;
+        // After a won level it looks in on the characters when the wallet can pay one.
+        toCharacters =
+            report.levels.back().result == "completed" && AutoplayMenus::CanAffordALockedFigure();
     }
-    if (levelsDone >= levels) {
-        WriteReport();
-        finished = true;
-        if (engine::App* app = engine::App::Current()) {
-            app->Quit(0);
-        }
+    // After the first won level the bot goes home to choose its name on the leaderboard.
+    const bool visit = leaderboardVisit.DueAfter(report.levels.back().result == "completed");
+    if (!visit && levelsDone >= levels) {
+        Finish(0);
         return;
     }
-    const engine::RectTransform* next = AutoplayScreens::LeadOnButton();
+    const engine::RectTransform* next = toCharacters ? AutoplayMenus::CharacterButton()
+                                        : visit      ? AutoplayScreens::HomeButton()
+                                                     : AutoplayScreens::LeadOnButton();
     if (!next) {
         return;
     }
     if (!screens.TapHalfway() && firstLevel > 0) {
-        SetTestingLevelOverride(firstLevel + levelsDone);
+        SetTestingLevelOverride(Utilities::SaturatingAdd(firstLevel, levelsDone));
     }
     screens.Tap(*next);
     if (!screens.TapHalfway()) {
         phase = Phase::Menus;
         screens.Reset();
+        if (visit) {
+            leaderboardVisit.BeginVisit();
+        }
     }
 }
 
@@ -210,10 +300,11 @@ void Autoplay::PlayLevel() {
         return;
     }
     ++levelFrames;
-    CountLandings();
     const TankSeat* tank = ingame->tankController;
     if (!tankBot && tank && player->GetTransform().Parent() == &tank->GetTransform()) {
         tankBot.emplace();
+        tankBot->SetProfile(*profile, dice);
+        current.pointsAtTank = player->CurrentPoint();
     }
     if (tankBot) {
         // A crash throws the character off the tank; that is the tank's end, not a death.
@@ -223,8 +314,6 @@ void Autoplay::PlayLevel() {
                      true);
             return;
         }
-    } else {
-        RecordDeathCause();
     }
     if (ingame->IngameState() == IngameState::Ingame_CompleteLevel) {
         EndLevel("completed", tankBot.has_value());
@@ -235,11 +324,13 @@ void Autoplay::PlayLevel() {
         EndLevel("failed", tankBot.has_value());
         return;
     }
-    if (levelFrames > kMaxFramesPerLevel) {
+    if (levelFrames > maxFramesPerLevel) {
+        // No end screen will come to lead on: the run ends here, with what it played.
         engine::Log::Warning("autoplay: level " + std::to_string(current.level) +
-                             " did not end in " + std::to_string(kMaxFramesPerLevel) +
-                             " frames; counted as failed");
-        EndLevel("failed", tankBot.has_value());
+                             " did not end in " + std::to_string(maxFramesPerLevel) +
+                             " frames; the run ends as a timeout");
+        EndLevel("timeout", tankBot.has_value());
+        Finish(kTimeoutStatus);
         return;
     }
     if (tankBot) {
@@ -260,21 +351,28 @@ void Autoplay::PlayLevel() {
 
 void Autoplay::BeginLevel(const IngameManager& ingame) {
     level = &ingame;
+    menus.NewHomeVisit();
     current = LevelReport{};
     current.level = ingame.CurrentLevel();
     current.deaths.reserve(4);  // a death and a revive or two, recorded mid-level
     levelFrames = 0;
+    // Each level of a run rolls its own dice, all fixed by the run's seed.
+    dice = BotDice(engine::Random::CurrentSeed() * 0x9E3779B97F4A7C15ull +
+                   static_cast<uint64_t>(levelsDone));
+    finger.stepShare = profile->dragStepShare;
+    arcLandingZ = -1.0f;
+    waitFrames = 0;
     startZ = PlayerController::Instance()->GetTransform().Position().z;
     lastZ = startZ;
-    deathRecorded = false;
-    reviveCounted = false;
-    squaresActive.clear();
-    // Room for the whole level, so recording a frame never allocates.
-    frameCostsUs.reserve(frameCostsUs.size() + static_cast<std::size_t>(kMaxFramesPerLevel) + 1);
 }
 
 void Autoplay::EndLevel(const char* result, bool reachedTank) {
     finger.Lift();
+    // A press still held (the revive button, when the revive time ran out under it) would keep
+    // the pointer down for good, and no button of the end screen could be clicked.
+    if (screens.TapHalfway()) {
+        engine::Input::Queue(engine::Input::EventKind::Up, engine::Input::PointerPosition());
+    }
     const PlayerController* player = PlayerController::Instance();
     const ServicesManager* services = ServicesManager::Instance();
     const CoinManager* coins = services ? services->CoinManager() : nullptr;
@@ -290,12 +388,13 @@ void Autoplay::EndLevel(const char* result, bool reachedTank) {
     reported = false;
     // The level's end screen banks the coins and leads on, as it does for a player.
     phase = Phase::EndScreen;
+    waitFrames = 0;
     screens.Reset();
 }
 
-void Autoplay::WriteReport() {
+bool Autoplay::WriteReport() {
     if (written) {
-        return;
+        return writtenOk;
     }
     written = true;
     // Stopped between a level's end and its end screen's claim: the level still counts.
@@ -304,19 +403,27 @@ void Autoplay::WriteReport() {
         reported = true;
     }
     report.seed = engine::Random::CurrentSeed();
+    report.bot = std::string(profile->name);
     report.savedLevel = PlayerDataHandler::GetCurrentLevel();
     report.totalCoins = PlayerDataHandler::GetTotalCoin();
-    const FrameCostSummary costs = SummarizeFrameCosts(frameCostsUs);
+    for (const DailyClaim& claim : menus.DailyClaims()) {
+        report.dailyClaims.push_back({claim.day, claim.coins});
+    }
+    report.unlocked = menus.Unlocked();
+    const FrameCostSummary costs = frameCosts.Summary();
     report.frameCpuUsMean = costs.mean;
     report.frameCpuUsP99 = costs.p99;
     report.frameCpuUsMax = costs.max;
+    if (const engine::App* app = engine::App::Current(); app && !app->Headless()) {
+        const FrameCostSummary wall = frameWallUs.Summary();
+        report.frameWallMs = FrameWallMs{wall.mean / 1000.0, wall.p99 / 1000.0, wall.max / 1000.0};
+    }
     report.heapAllocationsPerFrameAfterWarmup =
         framesAfterWarmup > 0
             ? static_cast<double>(allocationsAfterWarmup) / static_cast<double>(framesAfterWarmup)
             : 0.0;
-    if (!reportPath.empty()) {
-        report.WriteTo(reportPath);
-    }
+    writtenOk = reportPath.empty() || report.WriteTo(reportPath);
+    return writtenOk;
 }
 
 void Autoplay::MeasureFrame() {
@@ -331,9 +438,12 @@ void Autoplay::MeasureFrame() {
         ++framesAfterWarmup;
     }
     // The first frame of a level is the one that built it.
-    if (levelFrames >= 2 && frameCostsUs.size() < frameCostsUs.capacity()) {
+    if (levelFrames >= 2) {
         if (const engine::App* app = engine::App::Current()) {
-            frameCostsUs.push_back(static_cast<float>(app->Stats().frameMs * 1000.0));
+            frameCosts.Add(static_cast<float>(app->Stats().frameMs * 1000.0));
+            // The real time since the last frame's start: a frame is shown once per loop, so
+            // this is the time between presented frames as the player sees them.
+            frameWallUs.Add(engine::Time::UnscaledDeltaTime() * 1.0e6f);
         }
     }
 }
@@ -409,8 +519,59 @@ void Autoplay::Steer() {
     const float landingZ = startZ + (passed + 1.0f) * kPlatformPitch;
     const float framesLeft = (landingZ - p.z) / zPerFrame;
     const float gain = player->swipeSpeed * engine::Time::DeltaTime();
-    const float reach = framesLeft * AutoplayFinger::MaxStepPerFrame(*camera, gain) * kReachShare;
-    finger.Steer(*camera, p.x, ChooseTargetX(landingZ, p.x, reach), gain);
+    const float reach = framesLeft * AutoplayFinger::MaxStepPerFrame(*camera, gain) * kReachShare *
+                        (profile->dragStepShare / AutoplayFinger::kStepShare);
+    float targetX = p.x;
+    if (!profile->Hesitates()) {
+        targetX = ChooseTargetX(landingZ, p.x, reach);
+    } else if (Hesitate(landingZ, p.x, reach, targetX)) {
+        finger.Lift();
+        return;
+    }
+    finger.Steer(*camera, p.x, targetX, gain);
+}
+
+bool Autoplay::Hesitate(float landingZ, float x, float reach, float& targetX) {
+    if (landingZ != arcLandingZ) {
+        // A new bounce: the next platform is a new one to take in.
+        arcLandingZ = landingZ;
+        reactionLeft = dice.Between(profile->reactionMinSeconds, profile->reactionMaxSeconds);
+        arcMiss = dice.Between(-profile->missWorldUnits, profile->missWorldUnits);
+        arcRandom = !dice.Chance(profile->bestTileChance);
+        arcTargetX.reset();
+    }
+    if (reactionLeft > 0.0f) {
+        reactionLeft -= engine::Time::DeltaTime();
+        if (reactionLeft > 0.0f) {
+            return true;
+        }
+        // Seen at last: a tile picked at random stays picked for the rest of the bounce.
+        if (arcRandom) {
+            arcTargetX = RandomSafeTileX(landingZ);
+        }
+    }
+    targetX = (arcTargetX ? *arcTargetX : ChooseTargetX(landingZ, x, reach)) + arcMiss;
+    return false;
+}
+
+std::optional<float> Autoplay::RandomSafeTileX(float landingZ) {
+    const PoolManager* pool = PoolManager::Instance();
+    if (!pool) {
+        return std::nullopt;
+    }
+    std::array<float, 16> safe{};  // more tiles than a platform ever holds
+    std::size_t count = 0;
+    for (const GroundController* tile : pool->ListGroundController()) {
+        const glm::vec3 t = tile->GetTransform().Position();
+        if (tile->Object().ActiveSelf() && std::abs(t.z - landingZ) <= 0.5f &&
+            !ObstacleNear(*pool, t, kSameSpot) && count < safe.size()) {
+            safe[count++] = t.x;
+        }
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return safe[dice.Index(count)];
 }
 
 float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {
@@ -459,60 +620,6 @@ float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {
         }
     }
     return bestX;
-}
-
-void Autoplay::RecordDeathCause() {
-    const PlayerController* player = PlayerController::Instance();
-    if (deathRecorded) {
-        // A revive gives the character a new life, and a new death to count (once: a level
-        // revives once).
-        if (!reviveCounted && level->IsRevived() &&
-            player->PlayerState() == PlayerState::Player_Living && player->playerRigidbody &&
-            player->playerRigidbody->IsKinematic()) {
-            deathRecorded = false;
-            reviveCounted = true;
-        }
-        return;
-    }
-    const char* cause = nullptr;
-    if (player->meshRenderer && !player->meshRenderer->Enabled()) {
-        // Spikes and saws burst the figure; which one it was stands where it came down.
-        const PoolManager* pool = PoolManager::Instance();
-        const ObstacleController* obstacle =
-            pool ? ObstacleNear(*pool, player->GetTransform().Position(), 3.0f) : nullptr;
-        cause =
-            obstacle && obstacle->ObstacleType() == ObstacleType::SAW_OBSTACLE ? "saw" : "spike";
-    } else if (IsShown(player->burnedEffect)) {
-        cause = "fire";
-    } else if (IsShown(player->freezedEffect)) {
-        cause = "ice";
-    } else if (player->playerRigidbody && !player->playerRigidbody->IsKinematic() &&
-               !player->GetTransform().Parent()) {
-        cause = "fall";
-    }
-    if (cause) {
-        current.deaths.emplace_back(cause);
-        deathRecorded = true;
-    }
-}
-
-void Autoplay::CountLandings() {
-    const EffectManager* effects = EffectManager::Instance();
-    if (!effects) {
-        return;
-    }
-    // Every landing on a tile lays a landing square on it.
-    const std::vector<SquareFadeController*>& squares = effects->ListSquareFadeController();
-    if (squaresActive.size() < squares.size()) {
-        squaresActive.resize(squares.size(), 0);
-    }
-    for (std::size_t i = 0; i < squares.size(); ++i) {
-        const bool active = squares[i]->Object().ActiveSelf();
-        if (active && !squaresActive[i]) {
-            ++current.platforms;
-        }
-        squaresActive[i] = active ? 1 : 0;
-    }
 }
 
 }  // namespace Orvanta

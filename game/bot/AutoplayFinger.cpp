@@ -74,7 +74,7 @@ void AutoplayFinger::Steer(const engine::Camera& camera, float characterX, float
     }
 
     // The reachable stretch of screen this frame.
-    const float step = w * kStepShare;
+    const float step = w * stepShare;
     const float lo = std::max(w * kEdgeMargin, position.x - step);
     const float hi = std::min(w * (1.0f - kEdgeMargin), position.x + step);
     const float aLo = worldAt(std::min(lo, hi));

@@ -20,6 +20,8 @@ public:
     /// The farthest the finger travels in one frame, as a share of the screen width: a quick
     /// swipe, not a jump across the screen.
     static constexpr float kStepShare = 0.125f;
+    /// This finger's top speed in the same unit; a slower hand drags less far per frame.
+    float stepShare = kStepShare;
 
     /// Plans the event of the next frame for a character at `characterX` that should reach
     /// `targetX`; `gain` is swipeSpeed times the frame time. The camera is the one the

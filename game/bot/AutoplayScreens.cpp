@@ -53,6 +53,11 @@ const engine::RectTransform* AutoplayScreens::LeadOnButton() {
                                              : view->replayLevelButtonTrans;
 }
 
+const engine::RectTransform* AutoplayScreens::HomeButton() {
+    const EndGameViewController* view = EndScreenView();
+    return view && Shown(view->homeButtonTrans) ? view->homeButtonTrans : nullptr;
+}
+
 void AutoplayScreens::Reset() {
     step = Step::Settle;
     claimed = false;

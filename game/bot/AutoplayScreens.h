@@ -32,6 +32,8 @@ public:
     int32_t BankedCoins() const { return banked; }
     /// The next-level or replay button, whichever the screen shows.
     static const engine::RectTransform* LeadOnButton();
+    /// The end screen's home button.
+    static const engine::RectTransform* HomeButton();
     /// Begins a fresh end screen.
     void Reset();
 

@@ -140,6 +140,11 @@ glm::vec2 GripPoint() {
 AutoplayTank::AutoplayTank(UpgradePanelController* upgradePanel) : panel(upgradePanel) {
 }
 
+void AutoplayTank::SetProfile(const BotProfile& playAs, BotDice& rolls) {
+    profile = &playAs;
+    dice = &rolls;
+}
+
 int32_t AutoplayTank::CoinsCollected() const {
     const ServicesManager* services = ServicesManager::Instance();
     const CoinManager* coins = services ? services->CoinManager() : nullptr;
@@ -188,6 +193,10 @@ void AutoplayTank::PlanPurchases() {
                     std::max(DataManager::FirePowerLevel(), 1),
                     std::max(DataManager::FireDistanceLevel(), 1)};
 
+    if (profile->buying != BotProfile::Buying::MostDamage) {
+        PlanLikeANewcomer(points, upgradePrices);
+        return;
+    }
     const std::array<engine::Button*, 3> shotButtons{
         panel->singleShotPanelButton, panel->doubleShotPanelButton, panel->tripleShotPanelButton};
     const std::array<int32_t, 3> shotPrices{panel->SingleShotPrice(), panel->DoubleShotPrice(),
@@ -223,6 +232,62 @@ void AutoplayTank::PlanPurchases() {
                                                         panel->upgradeFireDistanceButton};
     for (std::size_t i = 0; i < best.upgradeCount; ++i) {
         buy(upgradeButtons[best.upgrades[i]], kUpgradeNames[best.upgrades[i]]);
+    }
+    buy(panel->attackButton, "attack");
+    line.Clear();
+    line.Append("AutoplayTank: with ");
+    line.AppendNumber(points);
+    line.Append(" points buys ");
+    line.Append(purchases.View());
+    engine::Log::Info(line.View());
+}
+
+void AutoplayTank::PlanLikeANewcomer(int32_t points, const std::array<int32_t, 3>& upgradePrices) {
+    const std::array<engine::Button*, 3> shotButtons{
+        panel->singleShotPanelButton, panel->doubleShotPanelButton, panel->tripleShotPanelButton};
+    const std::array<int32_t, 3> shotPrices{panel->SingleShotPrice(), panel->DoubleShotPrice(),
+                                            panel->TripleShotPrice()};
+    static constexpr std::string_view kShotNames[] = {"single", "double", "triple"};
+    static constexpr std::string_view kUpgradeNames[] = {"rate", "power", "distance"};
+    pressCount = 0;
+    nextPress = 0;
+    purchases.Clear();
+    const auto buy = [&](engine::Button* button, std::string_view name) {
+        toPress[pressCount++] = button;
+        purchases.Append(purchases.Size() > 0 ? ", " : "");
+        purchases.Append(name);
+    };
+    int32_t left = points;
+    for (std::size_t shot = shotButtons.size(); shot-- > 0;) {
+        if (shotButtons[shot] && shotButtons[shot]->IsInteractable()) {
+            buy(shotButtons[shot], kShotNames[shot]);
+            left -= shotPrices[shot];
+            break;
+        }
+    }
+    if (profile->buying == BotProfile::Buying::WidestThenRate && pressCount > 0) {
+        const std::array<engine::Button*, 3> upgradeButtons{panel->upgradeFireRateButton,
+                                                            panel->upgradeFirePowerButton,
+                                                            panel->upgradeFireDistanceButton};
+        Levels levels;
+        levels.level = {std::max(DataManager::FireRateLevel(), 1),
+                        std::max(DataManager::FirePowerLevel(), 1),
+                        std::max(DataManager::FireDistanceLevel(), 1)};
+        for (;;) {
+            int chosen = -1;
+            for (int u = Rate; u <= Distance; ++u) {
+                if (levels.level[u] < kMaximumLevel && upgradePrices[u] <= left) {
+                    chosen = u;
+                    break;
+                }
+            }
+            if (chosen < 0 || pressCount + 1 >= toPress.size()) {
+                break;
+            }
+            ++levels.level[chosen];
+            left -= upgradePrices[chosen];
+            buy(upgradeButtons[chosen], kUpgradeNames[chosen]);
+        }
     }
     buy(panel->attackButton, "attack");
     line.Clear();
@@ -281,6 +346,7 @@ void AutoplayTank::Drive() {
     // The nearest coin or magnet ahead, if any; else straight on.
     float targetX = p.x;
     float nearest = kLookAhead;
+    const ItemController* target = nullptr;
     if (const PoolManager* pool = PoolManager::Instance()) {
         for (const ItemController* item : pool->ListItemController()) {
             if (!item->Object().ActiveInHierarchy()) {
@@ -291,7 +357,20 @@ void AutoplayTank::Drive() {
             if (ahead > 0.0f && ahead < nearest) {
                 nearest = ahead;
                 targetX = at.x;
+                target = item;
             }
+        }
+    }
+    if (profile->Hesitates() && dice) {
+        // A new coin ahead is seen a moment late; until then the finger holds still.
+        if (target != aimedAt) {
+            aimedAt = target;
+            reactionLeft = dice->Between(profile->reactionMinSeconds, profile->reactionMaxSeconds);
+        }
+        if (reactionLeft > 0.0f) {
+            reactionLeft -= engine::Time::DeltaTime();
+            Steer(0.0f);
+            return;
         }
     }
     const float aim = std::clamp(kAimGain * (targetX - p.x), -kMaxAim, kMaxAim);

@@ -12,7 +12,9 @@
 // Buying policy: for every shot pattern the points can pay, the remaining points are spent one
 // upgrade at a time on whichever of rate, power and distance raises the expected damage on a
 // wall the most per point (the rate counted as the volleys 60 frames per second can really
-// fire); the pattern whose plan does the most damage is bought.
+// fire); the pattern whose plan does the most damage is bought. A profile that plays like a
+// newcomer (BotProfile) buys the widest pattern it can pay and, if it upgrades at all, fire
+// rate first; and it turns towards a new coin only after its reaction time.
 
 #include <algorithm>
 #include <array>
@@ -21,6 +23,8 @@
 #include <string_view>
 
 #include <glm/vec2.hpp>
+
+#include "game/bot/BotProfile.h"
 
 namespace engine {
 class Button;
@@ -37,6 +41,9 @@ public:
     /// `panel` is the level's upgrade panel; nullptr finds it in the current scene.
     explicit AutoplayTank(UpgradePanelController* panel = nullptr);
 
+    /// Plays as `profile`, rolling `dice` for its reactions (both outlive this bot). Without
+    /// it the bot plays as the default profile.
+    void SetProfile(const BotProfile& profile, BotDice& dice);
     /// One frame of play; queues this frame's pointer events.
     void Update();
 
@@ -54,12 +61,19 @@ private:
     enum class Phase : int32_t { WaitingForPanel, Pressing, Driving, Done };
 
     void PlanPurchases();
+    /// The widest pattern the panel lets it buy, then (when the profile upgrades) fire rate,
+    /// power and distance in that order of preference, one level at a time.
+    void PlanLikeANewcomer(int32_t points, const std::array<int32_t, 3>& upgradePrices);
     void PressNext();
     void Drive();
     /// Queues pointer events for this frame's steering.
     void Steer(float pointerDeltaX);
 
     UpgradePanelController* panel = nullptr;
+    const BotProfile* profile = &DefaultBotProfile();
+    BotDice* dice = nullptr;
+    const void* aimedAt = nullptr;  // the item it turns towards
+    float reactionLeft = 0.0f;      // seconds before it turns towards a new item
     Phase phase = Phase::WaitingForPanel;
     Outcome outcome = Outcome::Running;
     // A text in a fixed buffer: the log lines and the purchases are written in the middle of a

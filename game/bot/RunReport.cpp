@@ -27,6 +27,19 @@ nlohmann::ordered_json Rate(double value) {
     return rounded;
 }
 
+// `object` with `key` and `value` inserted right before `before`.
+nlohmann::ordered_json InsertBefore(const nlohmann::ordered_json& object, const char* before,
+                                    const char* key, nlohmann::ordered_json value) {
+    nlohmann::ordered_json result = nlohmann::ordered_json::object();
+    for (const auto& [name, field] : object.items()) {
+        if (name == before) {
+            result[key] = std::move(value);
+        }
+        result[name] = field;
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string RunReport::ToJson() const {
@@ -37,6 +50,7 @@ std::string RunReport::ToJson() const {
                                  {"result", l.result},
                                  {"reachedTank", l.reachedTank},
                                  {"points", l.points},
+                                 {"pointsAtTank", l.pointsAtTank},
                                  {"platforms", l.platforms},
                                  {"frames", l.frames},
                                  {"coinsCollected", l.coinsCollected},
@@ -44,17 +58,38 @@ std::string RunReport::ToJson() const {
                                  {"deaths", l.deaths},
                                  {"coinsBanked", l.coinsBanked}});
     }
-    const Json report{
+    Json claims = Json::array();
+    for (const DailyClaimReport& claim : dailyClaims) {
+        claims.push_back(Json{{"day", claim.day}, {"coins", claim.coins}});
+    }
+    Json report{
         {"seed", seed},
+        {"bot", bot},
         {"startupMs", startupMs},
         {"levels", levelList},
         {"savedLevel", savedLevel},
         {"totalCoins", totalCoins},
+        {"dailyClaims", claims},
+        {"unlocked", unlocked},
         {"frameCpuUs", Json{{"mean", Micros(frameCpuUsMean)},
                             {"p99", Micros(frameCpuUsP99)},
                             {"max", Micros(frameCpuUsMax)}}},
         {"heapAllocationsPerFrameAfterWarmup", Rate(heapAllocationsPerFrameAfterWarmup)},
     };
+    if (frameWallMs) {
+        // Beside the frame's cost: a windowed run's time between presented frames.
+        report = InsertBefore(report, "heapAllocationsPerFrameAfterWarmup", "frameWallMs",
+                              Json{{"mean", Rate(frameWallMs->mean)},
+                                   {"p99", Rate(frameWallMs->p99)},
+                                   {"max", Rate(frameWallMs->max)}});
+    }
+    if (leaderboard) {
+        // After the saved state, before the measurements.
+        report = InsertBefore(report, "frameCpuUs", "leaderboard",
+                              Json{{"panel", leaderboard->panel},
+                                   {"rank", leaderboard->rank},
+                                   {"entries", leaderboard->entries}});
+    }
     return report.dump();
 }
 
@@ -82,6 +117,35 @@ FrameCostSummary SummarizeFrameCosts(std::vector<float>& samples) {
     std::nth_element(samples.begin(), samples.begin() + static_cast<long>(rank), samples.end());
     s.p99 = samples[rank];
     s.max = *std::max_element(samples.begin(), samples.end());
+    return s;
+}
+
+void FrameCostStats::Add(float us) {
+    const double cost = std::max(0.0, static_cast<double>(us));
+    const auto bin = static_cast<std::size_t>(std::min<long long>(std::llround(cost), kTopUs));
+    counts_[bin] = counts_[bin] == UINT32_MAX ? UINT32_MAX : counts_[bin] + 1;
+    ++frames_;
+    sum_ += cost;
+    max_ = std::max(max_, cost);
+}
+
+FrameCostSummary FrameCostStats::Summary() const {
+    FrameCostSummary s;
+    if (frames_ == 0) {
+        return s;
+    }
+    s.mean = sum_ / static_cast<double>(frames_);
+    s.max = max_;
+    // The frame below which 99 % of the frames lie, counted from 1 like the sorted samples.
+    const auto rank = static_cast<uint64_t>(std::ceil(0.99 * static_cast<double>(frames_)));
+    uint64_t seen = 0;
+    for (std::size_t us = 0; us < counts_.size(); ++us) {
+        seen += counts_[us];
+        if (seen >= rank) {
+            s.p99 = std::min(static_cast<double>(us), max_);
+            break;
+        }
+    }
     return s;
 }
 

@@ -4,6 +4,7 @@
 // names, so they stay as they are.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@ namespace Orvanta {
 
 struct LevelReport {
     int32_t level = 0;
-    std::string result;  // "reached_tank", "completed" or "failed"
+    std::string result;  // "completed", "failed" or "timeout"
     bool reachedTank = false;
     int32_t points = 0;
+    // What the figure brought into the tank, before the upgrades.
+    int32_t pointsAtTank = 0;
     int32_t platforms = 0;  // platforms landed on
     int64_t frames = 0;
     int32_t coinsCollected = 0;
@@ -22,15 +25,42 @@ struct LevelReport {
     int32_t coinsBanked = 0;          // what the level's end screen added to the total
 };
 
+/// A daily reward the run claimed.
+struct DailyClaimReport {
+    int32_t day = 0;  // of the cycle, from 1
+    int32_t coins = 0;
+};
+
+/// What the leaderboard view showed when the bot visited it: "form", "list" or "unavailable",
+/// the chosen name's rank in the list (0 when it is not there) and the list's entries.
+struct LeaderboardOutcome {
+    std::string panel;
+    int32_t rank = 0;
+    int32_t entries = 0;
+};
+
+/// Milliseconds between presented frames of a windowed run.
+struct FrameWallMs {
+    double mean = 0.0;
+    double p99 = 0.0;
+    double max = 0.0;
+};
+
 struct RunReport {
     uint64_t seed = 0;
+    // The player profile that played.
+    std::string bot = "expert";
     int64_t startupMs = 0;  // process start to the first frame of the home screen
     std::vector<LevelReport> levels;
     int32_t savedLevel = 0;
     int32_t totalCoins = 0;
+    std::vector<DailyClaimReport> dailyClaims;      // in order
+    std::vector<std::string> unlocked;              // figure names, in order of unlock
+    std::optional<LeaderboardOutcome> leaderboard;  // only when the bot visited the board
     double frameCpuUsMean = 0.0;
     double frameCpuUsP99 = 0.0;
     double frameCpuUsMax = 0.0;
+    std::optional<FrameWallMs> frameWallMs;  // windowed runs only
     double heapAllocationsPerFrameAfterWarmup = 0.0;
 
     /// The report as one line of JSON.
@@ -46,5 +76,23 @@ struct FrameCostSummary {
     double max = 0.0;
 };
 FrameCostSummary SummarizeFrameCosts(std::vector<float>& samples);
+
+/// The same summary gathered frame by frame in fixed memory, however long the run: the mean
+/// and the maximum exactly, the 99th percentile to the microsecond (costs past kTopUs count as
+/// kTopUs there).
+class FrameCostStats {
+public:
+    static constexpr int kTopUs = 100'000;
+
+    FrameCostStats() : counts_(kTopUs + 1, 0) {}
+    void Add(float us);
+    FrameCostSummary Summary() const;
+
+private:
+    std::vector<uint32_t> counts_;  // frames per whole microsecond
+    uint64_t frames_ = 0;
+    double sum_ = 0.0;
+    double max_ = 0.0;
+};
 
 }  // namespace Orvanta

@@ -1,196 +1,21 @@
 #include "game/core/ConfigurationJson.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
-#include "engine/platform/CharConv.h"
+#include "game/core/ConfigReader.h"
 
 namespace Orvanta {
 
 using Json = nlohmann::ordered_json;
 
-std::string DescribeJson(const Json& value) {
-    if (value.is_number() || value.is_boolean()) {
-        return value.dump();
-    }
-    if (value.is_string()) {
-        std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-        return text.size() > 40 ? "a text" : text;
-    }
-    return std::string(value.is_array() ? "a list" : value.is_object() ? "an object" : "null");
-}
-
-std::string JsonFieldPath(std::string_view path, std::string_view field) {
-    std::string result(path);
-    if (!result.empty()) {
-        result += '.';
-    }
-    result += field;
-    return result;
-}
-
-std::string JsonIndexPath(std::string_view path, std::size_t index) {
-    return std::string(path) + "[" + std::to_string(index) + "]";
-}
-
-std::string JoinNames(std::span<const std::string_view> names) {
-    std::string list;
-    for (std::string_view name : names) {
-        if (!list.empty()) {
-            list += ", ";
-        }
-        list += name;
-    }
-    return list;
-}
-
-JsonObjectReader::JsonObjectReader(const Json& object, std::string_view path,
-                                   std::string_view unnamed)
-    : object_(object), path_(path) {
-    if (!object.is_object()) {
-        error_ = std::string(path_.empty() ? unnamed : std::string_view(path_)) +
-                 ": must be an object (got " + DescribeJson(object) + ")";
-    }
-}
-
-std::string JsonObjectReader::Finish() const {
-    if (!error_.empty()) {
-        return error_;
-    }
-    for (const auto& member : object_.items()) {
-        const std::string& key = member.key();
-        if (key.starts_with("//")) {
-            continue;
-        }
-        bool known = false;
-        for (std::string_view k : known_) {
-            known = known || k == key;
-        }
-        if (!known) {
-            return JsonFieldPath(path_, key) + ": unknown field";
-        }
-    }
-    return missingRequired_;
-}
-
-const Json* JsonObjectReader::Find(const char* key, bool required) {
-    known_.emplace_back(key);
-    if (!error_.empty()) {
-        return nullptr;
-    }
-    const auto it = object_.find(key);
-    if (it == object_.end()) {
-        if (required && missingRequired_.empty()) {
-            missingRequired_ = JsonFieldPath(path_, key) + ": required";
-        }
-        return nullptr;
-    }
-    return &*it;
-}
-
-void JsonObjectReader::Fail(const char* key, const std::string& rule) {
-    error_ = JsonFieldPath(path_, key) + ": " + rule;
-}
-
-void JsonObjectReader::FailWith(std::string message) {
-    if (!message.empty()) {
-        error_ = std::move(message);
-    }
-}
+// The bounds of the counts, amounts, speeds and sizes a real level needs (data/config/README.md
+// lists them beside each field): past them a level allocates without end, never finishes or
+// cannot be won. A maximum is excluded from its draw, so its range starts one above its
+// minimum's.
+constexpr float kMostWeight = 1000.0f;      // a weighted entry's frequency
+constexpr int32_t kMostPoints = 1'000'000;  // an upgrade's price in points
 
 namespace {
-
-std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = engine::ToChars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-// The level records' field kinds.
-class ObjectReader : public JsonObjectReader {
-public:
-    ObjectReader(const Json& object, std::string_view path)
-        : JsonObjectReader(object, path, "record") {}
-
-    void Int(const char* key, int32_t& out, bool required = false) {
-        const Json* value = Find(key, required);
-        if (value == nullptr) {
-            return;
-        }
-        if (!value->is_number_integer()) {
-            Fail(key, "must be a whole number (got " + DescribeJson(*value) + ")");
-            return;
-        }
-        const bool fits =
-            value->is_number_unsigned()
-                ? value->get<uint64_t>() <= uint64_t{INT32_MAX}
-                : value->get<int64_t>() >= INT32_MIN && value->get<int64_t>() <= INT32_MAX;
-        if (!fits) {
-            Fail(key,
-                 "must be between -2147483648 and 2147483647 (got " + DescribeJson(*value) + ")");
-            return;
-        }
-        out = static_cast<int32_t>(value->get<int64_t>());
-    }
-
-    void Float(const char* key, float& out) {
-        const Json* value = Find(key, false);
-        if (value == nullptr) {
-            return;
-        }
-        if (!value->is_number()) {
-            Fail(key, "must be a number (got " + DescribeJson(*value) + ")");
-            return;
-        }
-        const double number = value->get<double>();
-        if (!(std::fabs(number) <= std::numeric_limits<float>::max())) {
-            Fail(key,
-                 "must be a number in single-precision range (got " + DescribeJson(*value) + ")");
-            return;
-        }
-        out = static_cast<float>(number);
-    }
-
-    // A resource name; null means none, like an absent field.
-    void Name(const char* key, std::string& out) {
-        const Json* value = Find(key, false);
-        if (value == nullptr) {
-            return;
-        }
-        if (value->is_null()) {
-            out.clear();
-        } else if (value->is_string()) {
-            out = value->get<std::string>();
-        } else {
-            Fail(key, "must be a resource name or null (got " + DescribeJson(*value) + ")");
-        }
-    }
-
-    void Color(const char* key, glm::vec4& out) {
-        const Json* value = Find(key, false);
-        if (value == nullptr) {
-            return;
-        }
-        bool good = value->is_array() && value->size() == 4;
-        glm::vec4 color{};
-        for (size_t i = 0; good && i < 4; ++i) {
-            const Json& component = (*value)[i];
-            good = component.is_number() && component.get<double>() >= 0.0 &&
-                   component.get<double>() <= 1.0;
-            if (good) {
-                color[static_cast<glm::length_t>(i)] = component.get<float>();
-            }
-        }
-        if (!good) {
-            Fail(key, "must be [r, g, b, a] with components from 0 to 1 (got " +
-                          value->dump(-1, ' ', false, Json::error_handler_t::replace) + ")");
-            return;
-        }
-        out = color;
-    }
-};
 
 // Reads the list `parent[key]` with `readOne`, then checks it with `validate`. `out` is only
 // replaced when both succeed.
@@ -204,7 +29,7 @@ std::string ReadBandList(const Json& parent, std::string_view parentPath, const 
     }
     const auto it = parent.find(key);
     if (it == parent.end()) {
-        return path + ": required";
+        return path + ": is required";
     }
     if (!it->is_array()) {
         return path + ": must be a list (got " + DescribeJson(*it) + ")";
@@ -292,54 +117,54 @@ void ThrowOnError(const Json& json, T& out, ReadOne readOne) {
 
 std::string ReadObstacleConfiguration(const Json& object, std::string_view path,
                                       ObstacleConfiguration& out) {
-    ObjectReader reader(object, path);
+    ConfigReader reader(object, path);
     reader.Enum("obstacleType", out.obstacleType, true);
-    reader.Float("frequency", out.frequency);
+    reader.Float("frequency", out.frequency, 0.0f, kMostWeight);
     return reader.Finish();
 }
 
 std::string ReadBoosterConfiguration(const Json& object, std::string_view path,
                                      BoosterConfiguration& out) {
-    ObjectReader reader(object, path);
+    ConfigReader reader(object, path);
     reader.Enum("boosterType", out.boosterType, true);
-    reader.Float("frequency", out.frequency);
+    reader.Float("frequency", out.frequency, 0.0f, kMostWeight);
     return reader.Finish();
 }
 
 std::string ReadTrapConfiguration(const Json& object, std::string_view path,
                                   TrapConfiguration& out) {
-    ObjectReader reader(object, path);
+    ConfigReader reader(object, path);
     reader.Enum("trapType", out.trapType, true);
-    reader.Float("frequency", out.frequency);
+    reader.Float("frequency", out.frequency, 0.0f, kMostWeight);
     return reader.Finish();
 }
 
 std::string ReadLevelConfiguration(const Json& object, std::string_view path,
                                    LevelConfiguration& out) {
-    ObjectReader r(object, path);
-    r.Int("minLevel", out.minLevel, true);
-    r.Int("maxLevel", out.maxLevel, true);
+    ConfigReader r(object, path);
+    r.Int("minLevel", out.minLevel, INT32_MIN, INT32_MAX, true);
+    r.Int("maxLevel", out.maxLevel, INT32_MIN, INT32_MAX, true);
     r.Color("backgroundTopColor", out.backgroundTopColor);
     r.Color("backgroundBottomColor", out.backgroundBottomColor);
     r.Name("backgroundMusicClip", out.backgroundMusicClip);
-    r.Int("maxPlayerJumpingPoints", out.maxPlayerJumpingPoints);
-    r.Int("minPlayerJumpingPoints", out.minPlayerJumpingPoints);
-    r.Int("minWallAmount", out.minWallAmount);
-    r.Int("maxWallAmount", out.maxWallAmount);
-    r.Int("minWallHealthAmount", out.minWallHealthAmount);
-    r.Int("maxWallHealthAmount", out.maxWallHealthAmount);
-    r.Int("minCoinItemAmount", out.minCoinItemAmount);
-    r.Int("maxCoinItemAmount", out.maxCoinItemAmount);
+    r.Int("maxPlayerJumpingPoints", out.maxPlayerJumpingPoints, 11, 120);
+    r.Int("minPlayerJumpingPoints", out.minPlayerJumpingPoints, 10, 119);
+    r.Int("minWallAmount", out.minWallAmount, 1, 49);
+    r.Int("maxWallAmount", out.maxWallAmount, 2, 50);
+    r.Int("minWallHealthAmount", out.minWallHealthAmount, 1, 9999999);
+    r.Int("maxWallHealthAmount", out.maxWallHealthAmount, 2, 10000000);
+    r.Int("minCoinItemAmount", out.minCoinItemAmount, 0, 19);
+    r.Int("maxCoinItemAmount", out.maxCoinItemAmount, 1, 20);
     r.Float("magnetItemFrequency", out.magnetItemFrequency);
-    r.Int("minPlatformAmount", out.minPlatformAmount);
-    r.Int("maxPlatformAmount", out.maxPlatformAmount);
-    r.Int("minHorizontalDeviation", out.minHorizontalDeviation);
-    r.Int("maxHorizontalDeviation", out.maxHorizontalDeviation);
-    r.Int("minGroundAmountPerPlatform", out.minGroundAmountPerPlatform);
-    r.Int("maxGroundAmountPerPlatform", out.maxGroundAmountPerPlatform);
+    r.Int("minPlatformAmount", out.minPlatformAmount, 1, 199);
+    r.Int("maxPlatformAmount", out.maxPlatformAmount, 2, 200);
+    r.Int("minHorizontalDeviation", out.minHorizontalDeviation, -20, 19);
+    r.Int("maxHorizontalDeviation", out.maxHorizontalDeviation, -19, 20);
+    r.Int("minGroundAmountPerPlatform", out.minGroundAmountPerPlatform, 1, 9);
+    r.Int("maxGroundAmountPerPlatform", out.maxGroundAmountPerPlatform, 2, 10);
     r.Float("disableGroundFrequency", out.disableGroundFrequency);
-    r.Int("minPointAmount", out.minPointAmount);
-    r.Int("maxPointAmount", out.maxPointAmount);
+    r.Int("minPointAmount", out.minPointAmount, 0, 9999);
+    r.Int("maxPointAmount", out.maxPointAmount, 1, 10000);
     r.List("listObstacleConfiguration", out.listObstacleConfiguration, ReadObstacleConfiguration);
     r.List("listBoosterConfiguration", out.listBoosterConfiguration, ReadBoosterConfiguration);
     r.List("listTrapConfiguration", out.listTrapConfiguration, ReadTrapConfiguration);
@@ -348,17 +173,17 @@ std::string ReadLevelConfiguration(const Json& object, std::string_view path,
 
 std::string ReadTankParamsConfiguration(const Json& object, std::string_view path,
                                         TankParamsConfiguration& out) {
-    ObjectReader r(object, path);
-    r.Int("minLevel", out.minLevel, true);
-    r.Int("maxLevel", out.maxLevel, true);
-    r.Int("tankMovementSpeed", out.tankMovementSpeed);
-    r.Int("tankSteeringSpeed", out.tankSteeringSpeed);
-    r.Int("pointToUpgradeSingleShot", out.pointToUpgradeSingleShot);
-    r.Int("pointToUpgradeDoubleShot", out.pointToUpgradeDoubleShot);
-    r.Int("pointToUpgradeTripleShot", out.pointToUpgradeTripleShot);
-    r.Int("pointToUpgradeFireRate", out.pointToUpgradeFireRate);
-    r.Int("pointToUpgradeFirePower", out.pointToUpgradeFirePower);
-    r.Int("pointToUpgradeFireDistance", out.pointToUpgradeFireDistance);
+    ConfigReader r(object, path);
+    r.Int("minLevel", out.minLevel, INT32_MIN, INT32_MAX, true);
+    r.Int("maxLevel", out.maxLevel, INT32_MIN, INT32_MAX, true);
+    r.Int("tankMovementSpeed", out.tankMovementSpeed, 1, 100);
+    r.Int("tankSteeringSpeed", out.tankSteeringSpeed, 0, 100);
+    r.Int("pointToUpgradeSingleShot", out.pointToUpgradeSingleShot, 0, kMostPoints);
+    r.Int("pointToUpgradeDoubleShot", out.pointToUpgradeDoubleShot, 0, kMostPoints);
+    r.Int("pointToUpgradeTripleShot", out.pointToUpgradeTripleShot, 0, kMostPoints);
+    r.Int("pointToUpgradeFireRate", out.pointToUpgradeFireRate, 0, kMostPoints);
+    r.Int("pointToUpgradeFirePower", out.pointToUpgradeFirePower, 0, kMostPoints);
+    r.Int("pointToUpgradeFireDistance", out.pointToUpgradeFireDistance, 0, kMostPoints);
     r.Name("tankMesh", out.tankMesh);
     r.Name("tankTexture", out.tankTexture);
     return r.Finish();

@@ -1,5 +1,6 @@
 #include "game/core/Utilities.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -43,11 +44,14 @@ int32_t CharacterPoints() {
 
 }  // namespace
 
+int32_t Utilities::SaturatingAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + int64_t{b}, INT32_MIN, INT32_MAX));
+}
+
 int32_t Utilities::MultiplyPoint(int32_t currentPoint, int32_t factor) {
-    // The exact product fits in 64 bits; keeping its low 32 bits is two's-complement wrapping,
-    // and since C++20 the conversion back to int32 is defined to do exactly that.
+    // The exact product fits in 64 bits.
     const int64_t product = int64_t{currentPoint} * int64_t{factor};
-    return static_cast<int32_t>(static_cast<uint32_t>(product));
+    return static_cast<int32_t>(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX));
 }
 
 int32_t Utilities::DevidePoint(int32_t currentPoint, int32_t factor) {
@@ -64,14 +68,14 @@ int32_t Utilities::ReversePoint(int32_t currentPoint) {
     if (currentPoint < 1) {
         return 0;
     }
-    // Unsigned arithmetic wraps like the 32-bit signed original without undefined behaviour.
+    // Ten digits reversed fit in 64 bits.
     uint32_t n = static_cast<uint32_t>(currentPoint);
-    uint32_t reversed = 0;
+    int64_t reversed = 0;
     while (n > 0) {
-        reversed = reversed * 10u + n % 10u;
+        reversed = reversed * 10 + n % 10u;
         n /= 10u;
     }
-    return static_cast<int32_t>(reversed);
+    return static_cast<int32_t>(std::min<int64_t>(reversed, INT32_MAX));
 }
 
 int32_t Utilities::MultiplyPoint(int32_t factor) {

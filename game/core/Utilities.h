@@ -28,13 +28,16 @@ public:
     static void SetPointHolder(const PointHolder* holder) { pointHolder = holder; }
     static const PointHolder* CurrentPointHolder() { return pointHolder; }
 
-    /// currentPoint × factor in 32-bit two's complement: a product beyond the range wraps.
+    /// a + b, held at the 32-bit minimum and maximum instead of wrapping: a run that reaches
+    /// the top keeps the most points (or level, or coins) there are.
+    static int32_t SaturatingAdd(int32_t a, int32_t b);
+    /// currentPoint × factor, held at the 32-bit minimum and maximum.
     static int32_t MultiplyPoint(int32_t currentPoint, int32_t factor);
     /// currentPoint ÷ factor in single precision, rounded to nearest with ties to even
     /// (5 ÷ 2 → 2, 7 ÷ 2 → 4, −5 ÷ 2 → −2). Factor 0, which no tile uses, gives 0.
     static int32_t DevidePoint(int32_t currentPoint, int32_t factor);
-    /// The decimal digits in reverse order, in wrapping 32-bit arithmetic (120 → 21);
-    /// 0 when currentPoint is 0 or negative.
+    /// The decimal digits in reverse order (120 → 21), held at the 32-bit maximum
+    /// (1999999999 → 2147483647); 0 when currentPoint is 0 or negative.
     static int32_t ReversePoint(int32_t currentPoint);
 
     /// MultiplyPoint of the character's CurrentPoint (0 while no character exists).

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
+#include "game/economy/EconomyConfiguration.h"
 
 namespace engine {
 class MeshRenderer;
@@ -19,14 +20,10 @@ class MeshRenderer;
 
 namespace Orvanta {
 
-class CharacterInforController : public engine::Component {
+class CharacterInforController : public engine::Component, public CharacterInforConfiguration {
 public:
-    // Designer-set.
-    std::string characterName;                 // identity; the key in the unlocked list
-    std::string characterNameTextToPlataform;  // display name; taken from the entry's label
-    int32_t characterPrice = 0;                // unlock price in coins; 0 = free
-    glm::vec4 lockedColor{0.0f, 0.0f, 0.0f, 1.0f};
-    glm::vec4 unlockedColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Designer-set, besides the configuration's values.
+    std::string characterNameTextToPlataform;      // display name; taken from the entry's label
     engine::MeshRenderer* meshFilter = nullptr;    // holds the figure's mesh
     engine::MeshRenderer* meshRenderer = nullptr;  // draws the figure with its material
 

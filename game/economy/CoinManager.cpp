@@ -7,6 +7,7 @@
 #include "engine/scene/Time.h"
 #include "game/core/EasyType.h"
 #include "game/core/ServicesManager.h"
+#include "game/core/Utilities.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/sound/SoundManager.h"
 
@@ -20,6 +21,10 @@ constexpr int32_t kRewardStep = 5;   // rewarded coins come in fives
 }  // namespace
 
 int32_t CoinManager::TotalCoins() const {
+    return shownTotal.value_or(PlayerDataHandler::GetTotalCoin());
+}
+
+int32_t CoinManager::TotalCoinsAfterCounts() const {
     return PlayerDataHandler::GetTotalCoin();
 }
 
@@ -32,24 +37,36 @@ int32_t CoinManager::GetRewardedCoins() const {
 }
 
 void CoinManager::AddTotalCoins(int32_t amount, float delay) {
-    const int32_t start = TotalCoins();
-    totalCountEnd = start + amount;
-    StartRoutine(CRUpdateCoins(kTotalCoins, start, start + amount, delay));
+    const int32_t saved = PlayerDataHandler::GetTotalCoin();
+    CountTotal(TotalCoins(), Utilities::SaturatingAdd(saved, amount), delay);
 }
 
 void CoinManager::AddCollectedCoins(int32_t amount, float delay) {
-    StartRoutine(CRUpdateCoins(kCollectedCoins, collectedCoins, collectedCoins + amount, delay));
+    StartRoutine(CRUpdateCoins(kCollectedCoins, collectedCoins,
+                               Utilities::SaturatingAdd(collectedCoins, amount), delay));
 }
 
 void CoinManager::RemoveTotalCoins(int32_t amount, float delay) {
-    const int32_t start = TotalCoins();
-    totalCountEnd = start - amount;
-    StartRoutine(CRUpdateCoins(kTotalCoins, start, start - amount, delay));
+    const int32_t saved = PlayerDataHandler::GetTotalCoin();
+    CountTotal(TotalCoins(), Utilities::SaturatingAdd(saved, -std::max(amount, -INT32_MAX)), delay);
+}
+
+void CoinManager::CountTotal(int32_t startCoins, int32_t endCoins, float delay) {
+    // The one write of the change: the count after it only moves the label.
+    PlayerDataHandler::UpdateTotalCoin(endCoins);
+    shownTotal = startCoins;
+    ++totalCounts;
+    StartRoutine(CRUpdateCoins(kTotalCoins, startCoins, endCoins, delay));
+}
+
+void CoinManager::OnDisable() {
+    shownTotal.reset();
+    totalCounts = 0;
 }
 
 void CoinManager::WriteCounter(int index, int32_t value) {
     if (index == kTotalCoins) {
-        PlayerDataHandler::UpdateTotalCoin(value);
+        shownTotal = value;
     } else {
         collectedCoins = value;
     }
@@ -68,7 +85,7 @@ engine::Routine CoinManager::CRUpdateCoins(int index, int32_t startCoins, int32_
             sound->PlaySound(sound->Rewarded());
         }
     }
-    const auto span = static_cast<float>(endCoins - startCoins);
+    const auto span = static_cast<float>(int64_t{endCoins} - int64_t{startCoins});
     float t = 0.0f;
     while (t < kCountTime) {
         t += engine::Time::DeltaTime();
@@ -80,15 +97,8 @@ engine::Routine CoinManager::CRUpdateCoins(int index, int32_t startCoins, int32_
         co_await engine::NextFrame{};
     }
     WriteCounter(index, endCoins);
-    if (index == kTotalCoins && totalCountEnd == endCoins) {
-        totalCountEnd.reset();
-    }
-}
-
-void CoinManager::OnDestroy() {
-    if (totalCountEnd) {
-        WriteCounter(kTotalCoins, *totalCountEnd);
-        totalCountEnd.reset();
+    if (index == kTotalCoins && --totalCounts == 0) {
+        shownTotal.reset();  // back to the saved total
     }
 }
 

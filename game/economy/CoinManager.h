@@ -1,52 +1,56 @@
 #pragma once
-// The coin wallet: the saved total and the coins collected in the current level. Changes the
-// player should see are counted up or down over a quarter of a second with an ease-out curve,
-// and the screens, which show the counts every frame, follow the count.
+// The coin wallet: the saved total and the coins collected in the current level. A change of
+// the total is saved whole, in one write, when it is asked for; the player then sees it counted
+// up or down over a quarter of a second with an ease-out curve, and the screens, which show the
+// counts every frame, follow the count. A kill in the middle of a count loses nothing.
 
 #include <cstdint>
 #include <optional>
 
 #include "engine/scene/Component.h"
+#include "game/economy/EconomyConfiguration.h"
 
 namespace Orvanta {
 
-class CoinManager : public engine::Component {
+class CoinManager : public engine::Component, public CoinManagerConfiguration {
 public:
-    // Designer-set.
-    int32_t initialCoins = 0;        // coins of the first saved record
-    int32_t minRewardedCoins = 100;  // rewarded-coin draw, included
-    int32_t maxRewardedCoins = 150;  // rewarded-coin draw, excluded
-
     int32_t InitialCoins() const { return initialCoins; }
     /// Coins collected in the current level (memory only).
     int32_t CollectedCoins() const { return collectedCoins; }
-    /// The saved total (the saved record's cached value).
+    /// The total as shown: the count while one runs, else the saved total.
     int32_t TotalCoins() const;
+    /// The total once every running count of it has ended: what a purchase can still spend.
+    /// Every change is saved when it is made, so this is the saved total.
+    int32_t TotalCoinsAfterCounts() const;
 
     /// Sets the collected coins at once.
     void SetCollectedCoins(int32_t amount);
     /// A draw in [minRewardedCoins, maxRewardedCoins) rounded down to a multiple of 5.
     int32_t GetRewardedCoins() const;
-    /// After `delay` seconds counts the total up by `amount` (saving every step).
+    /// Saves the total raised by `amount` (at most the 32-bit maximum) at once, then after
+    /// `delay` seconds counts the shown total up to it.
     void AddTotalCoins(int32_t amount, float delay);
     /// Counts the collected coins up by `amount`; with no delay they change at once.
     void AddCollectedCoins(int32_t amount, float delay);
-    /// After `delay` seconds counts the total down by `amount`; the caller checks it suffices.
+    /// Saves the total lowered by `amount` at once, then after `delay` seconds counts the
+    /// shown total down to it; the caller checks it suffices.
     void RemoveTotalCoins(int32_t amount, float delay);
 
-    /// A game that ends while the total is still counting (window closed, SIGTERM) saves the
-    /// total the count was heading for: a claim that was pressed is banked whole.
-    void OnDestroy() override;
+    /// A count cut short shows the saved total again.
+    void OnDisable() override;
 
 private:
-    /// Counter `index` (0 the total, 1 the collected coins) from startCoins to endCoins: after
-    /// `delay` seconds, with the reward sound when it goes up, over 0.25 s, ending exactly at
-    /// endCoins. Collected coins without delay are set at once, silently.
+    /// Counter `index` (0 the shown total, 1 the collected coins) from startCoins to endCoins:
+    /// after `delay` seconds, with the reward sound when it goes up, over 0.25 s, ending
+    /// exactly at endCoins. Collected coins without delay are set at once, silently.
     engine::Routine CRUpdateCoins(int index, int32_t startCoins, int32_t endCoins, float delay);
     void WriteCounter(int index, int32_t value);
+    /// Saves `endCoins` as the total and counts the shown total there from `startCoins`.
+    void CountTotal(int32_t startCoins, int32_t endCoins, float delay);
 
     int32_t collectedCoins = 0;
-    std::optional<int32_t> totalCountEnd;  // where the running count of the total ends
+    std::optional<int32_t> shownTotal;  // the shown total while a count runs
+    int32_t totalCounts = 0;            // counts of the total still running
 };
 
 }  // namespace Orvanta

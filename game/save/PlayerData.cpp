@@ -1,9 +1,13 @@
 #include "game/save/PlayerData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/platform/JsonText.h"
 
 namespace Orvanta {
 
@@ -23,6 +27,13 @@ bool ReadInt(const Json& object, const char* name, int32_t& out, std::string& er
                               : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
         if (fits) {
             out = static_cast<int32_t>(it->get<int64_t>());
+            return true;
+        }
+    } else if (it->is_number_float()) {
+        // Tools that rewrite JSON like to turn 500 into 500.0; a whole number is still one.
+        const double number = it->get<double>();
+        if (number == std::trunc(number) && number >= INT32_MIN && number <= INT32_MAX) {
+            out = static_cast<int32_t>(number);
             return true;
         }
     }
@@ -216,10 +227,11 @@ std::string PlayerDataToJson(const PlayerData& playerData) {
 
 std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string* error) {
     std::string reason;
-    const Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    Json json;
+    const std::string parseError = engine::ParseJsonText(text, json);
     PlayerData data;
-    if (json.is_discarded()) {
-        reason = "the text is not valid JSON";
+    if (!parseError.empty()) {
+        reason = "the text is not valid JSON (" + parseError + ")";
     } else if (!json.is_object()) {
         reason = "the text is not a JSON object";
     } else if (ReadInt(json, "SoundState", data.SoundState, reason) &&
@@ -238,6 +250,52 @@ std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string*
         *error = reason;
     }
     return std::nullopt;
+}
+
+bool IsUserNameForm(std::string_view name) {
+    const auto letter = [](char c) { return c >= 'A' && c <= 'z'; };
+    const auto more = [&letter](char c) {
+        return letter(c) || c == '|' || c == '.' || c == ' ' || (c >= '\t' && c <= '\r');
+    };
+    return name.size() >= 2 && name.size() <= kMaxUserNameLength && letter(name.front()) &&
+           std::all_of(name.begin() + 1, name.end(), more);
+}
+
+std::vector<std::string_view> ResetOutOfRangeFields(PlayerData& data, const PlayerData& firstStart,
+                                                    std::size_t rosterSize) {
+    std::vector<std::string_view> reset;
+    const auto keep = [&reset](bool good, std::string_view name, auto& field, const auto& value) {
+        if (!good) {
+            field = value;
+            reset.push_back(name);
+        }
+    };
+    const auto isSwitch = [](int32_t value) { return value == 0 || value == 1; };
+    keep(isSwitch(data.SoundState), "SoundState", data.SoundState, firstStart.SoundState);
+    keep(isSwitch(data.MusicState), "MusicState", data.MusicState, firstStart.MusicState);
+    keep(data.CurrentLevel >= 1, "CurrentLevel", data.CurrentLevel, firstStart.CurrentLevel);
+    keep(data.TotalCoins >= 0, "TotalCoins", data.TotalCoins, firstStart.TotalCoins);
+    keep(isSwitch(data.WatchedTutorial), "WatchedTutorial", data.WatchedTutorial,
+         firstStart.WatchedTutorial);
+    keep(data.CurrentRewardIndex >= 0, "CurrentRewardIndex", data.CurrentRewardIndex,
+         firstStart.CurrentRewardIndex);
+    keep(
+        data.SelectedCharacterIndex >= 0 &&
+            (rosterSize == 0 || static_cast<std::size_t>(data.SelectedCharacterIndex) < rosterSize),
+        "SelectedCharacterIndex", data.SelectedCharacterIndex, firstStart.SelectedCharacterIndex);
+    // An empty name is "none chosen yet", which the form never produces but the record means.
+    keep(data.UserName.empty() || IsUserNameForm(data.UserName), "UserName", data.UserName,
+         std::string());
+    keep(data.TimeOfLastReward.empty() || ParseRewardTime(data.TimeOfLastReward).has_value(),
+         "TimeOfLastReward", data.TimeOfLastReward, firstStart.TimeOfLastReward);
+    const std::vector<std::string>& free = firstStart.ListUnlockedCharacter;
+    const bool listsAFreeFigure =
+        free.empty() || std::any_of(free.begin(), free.end(), [&data](const std::string& name) {
+            const auto& list = data.ListUnlockedCharacter;
+            return std::find(list.begin(), list.end(), name) != list.end();
+        });
+    keep(listsAFreeFigure, "ListUnlockedCharacter", data.ListUnlockedCharacter, free);
+    return reset;
 }
 
 std::string FormatRewardTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,

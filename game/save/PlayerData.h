@@ -34,9 +34,24 @@ std::string PlayerDataToJson(const PlayerData& playerData);
 bool WritePlayerDataJson(const PlayerData& playerData, std::string& out);
 
 /// Parses stored text. A missing member keeps the new-record default and unknown members are
-/// ignored; text that is not a JSON object, or a member of the wrong type (including integers
-/// outside 32 bits), gives nothing, with the reason in `error` when it is given.
+/// ignored; a whole number may be written as a decimal (500.0). Text that is not a JSON object,
+/// nested too deep, or a member of the wrong type (including integers outside 32 bits) gives
+/// nothing, with the reason in `error` when it is given.
 std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string* error = nullptr);
+
+/// Longest leaderboard name kept, in bytes: the board shows a name on one line.
+inline constexpr std::size_t kMaxUserNameLength = 64;
+/// The leaderboard name form's test: a character from "A" to "z" in character-code order,
+/// then at least one more of those, "|", "." or whitespace; at most kMaxUserNameLength bytes.
+bool IsUserNameForm(std::string_view name);
+
+/// Puts every field whose value the game cannot mean (a level below 1, negative coins, a switch
+/// other than 0 or 1, a name that fails the form, a reward time that does not read, a
+/// selected index outside the roster, an unlocked list without any of the free figures) back
+/// to the value `firstStart` has, and answers the names of the fields it changed. The free
+/// figures are the ones unlocked in `firstStart`; `rosterSize` 0 means the roster is unknown.
+std::vector<std::string_view> ResetOutOfRangeFields(PlayerData& data, const PlayerData& firstStart,
+                                                    std::size_t rosterSize);
 
 /// A local date and time as the six integers of the reward-time text form.
 struct RewardTime {

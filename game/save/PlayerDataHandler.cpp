@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 
 namespace Orvanta {
@@ -12,6 +13,21 @@ namespace {
 const std::string& Key() {
     static const std::string key(PlayerDataHandler::PLAYER_DATA);
     return key;
+}
+
+// Keeps `damaged` as the newest backup. An earlier backup is never overwritten: it moves to
+// "<backup key>.<UTC time>" first (with a counter when two land in the same second).
+void KeepBackup(engine::Preferences& preferences, const std::string& damaged) {
+    const std::string newest(PlayerDataHandler::PLAYER_DATA_CORRUPT);
+    if (const std::optional<std::string> earlier = preferences.GetString(newest)) {
+        const std::string stamped = newest + "." + engine::Paths::UtcStamp();
+        std::string key = stamped;
+        for (int n = 2; preferences.HasKey(key); ++n) {
+            key = stamped + "-" + std::to_string(n);
+        }
+        preferences.SetString(key, *earlier);
+    }
+    preferences.SetString(newest, damaged);
 }
 
 }  // namespace
@@ -31,12 +47,18 @@ const PlayerData* PlayerDataHandler::ReadStored() {
             // whoever wants to rescue it and carry on as on a first start, which builds a
             // fresh record.
             const std::string damaged = *text;
-            preferences.SetString(std::string(PLAYER_DATA_CORRUPT), damaged);
+            KeepBackup(preferences, damaged);
             preferences.DeleteKey(Key());
             engine::Log::Error("saved player record unreadable (" + reason + "); moved it to " +
                                std::string(PLAYER_DATA_CORRUPT) +
                                " and starting with a new record");
             reportedMissing = true;  // this line already says what happens next
+        }
+    }
+    if (data) {
+        for (std::string_view field : ResetOutOfRangeFields(*data, firstStart, rosterSize)) {
+            engine::Log::Warning("saved player record: " + std::string(field) +
+                                 " is out of range; reading it as on a first start");
         }
     }
     recordStored = data.has_value();
@@ -104,8 +126,9 @@ void PlayerDataHandler::SaveData(const PlayerData& playerData) {
     reportedMissing = false;
 }
 
-PlayerData PlayerDataHandler::CreateFirstRecord(int32_t initialCoins,
-                                                const std::vector<RosterCharacter>& roster) {
+namespace {
+
+PlayerData FirstRecord(int32_t initialCoins, const std::vector<RosterCharacter>& roster) {
     PlayerData data;
     data.WatchedTutorial = 0;
     data.CurrentRewardIndex = 0;
@@ -122,6 +145,26 @@ PlayerData PlayerDataHandler::CreateFirstRecord(int32_t initialCoins,
             data.ListUnlockedCharacter.push_back(character.characterName);
         }
     }
+    return data;
+}
+
+}  // namespace
+
+void PlayerDataHandler::SetFirstStartValues(int32_t initialCoins,
+                                            const std::vector<RosterCharacter>& roster) {
+    PlayerData values = FirstRecord(initialCoins, roster);
+    if (values == firstStart && roster.size() == rosterSize) {
+        return;
+    }
+    firstStart = std::move(values);
+    rosterSize = roster.size();
+    recordRevision.reset();  // a record read before is judged again
+}
+
+PlayerData PlayerDataHandler::CreateFirstRecord(int32_t initialCoins,
+                                                const std::vector<RosterCharacter>& roster) {
+    SetFirstStartValues(initialCoins, roster);
+    PlayerData data = firstStart;
     SaveData(data);
     return data;
 }
@@ -235,6 +278,8 @@ void PlayerDataHandler::ResetCachesForTesting() {
     CurrentTotalCoin = -1;
     CurrentRewardIndex = -1;
     reportedMissing = false;
+    firstStart = PlayerData{};
+    rosterSize = 0;
 }
 
 }  // namespace Orvanta

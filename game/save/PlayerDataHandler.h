@@ -8,9 +8,11 @@
 //
 // A stored record that cannot be read (not JSON, or a field of the wrong type) is moved aside
 // to "ORVANTA_PLAYER_DATA.corrupt" with one logged error, and the game carries on as on a first
-// start. Reads when no record exists (a breach of the first-start rule) answer the defaults of
-// a new record and log one error; updaters then change nothing, so the home scene's first-start
-// path still builds the real first record.
+// start. A field of the right type whose value the game cannot mean (a level of 0, negative
+// coins) reads as its first-start value with one warning naming it; the rest is kept. Reads when no
+// record exists (a breach of the first-start rule) answer the defaults of a new record and log one
+// error; updaters then change nothing, so the home scene's first-start path still builds the real
+// first record.
 
 #include <cstdint>
 #include <optional>
@@ -36,7 +38,8 @@ public:
 
     /// The preference key of the record.
     static constexpr std::string_view PLAYER_DATA = "ORVANTA_PLAYER_DATA";
-    /// Where an unreadable record's text is kept for a developer to look at.
+    /// Where an unreadable record's text is kept for a developer to look at; an earlier one
+    /// there moves to "ORVANTA_PLAYER_DATA.corrupt.<UTC time>" first.
     static constexpr std::string_view PLAYER_DATA_CORRUPT = "ORVANTA_PLAYER_DATA.corrupt";
 
     /// False when no readable record is stored; otherwise loads both caches and answers true.
@@ -49,6 +52,10 @@ public:
     /// its sequence number; saved, and returned.
     static PlayerData CreateFirstRecord(int32_t initialCoins,
                                         const std::vector<RosterCharacter>& roster);
+    /// The record a first start would make, without saving it; out-of-range fields of a stored
+    /// record read as its values. Set at every start, before the record is first read.
+    static void SetFirstStartValues(int32_t initialCoins,
+                                    const std::vector<RosterCharacter>& roster);
 
     static int32_t GetCurrentLevel();
     static void UpdateCurrentLevel(int32_t newLevel);
@@ -79,8 +86,9 @@ public:
     /// Appends the name unless present; saves in either case.
     static void UpdateUnlockedCharacter(const std::string& characterName);
 
-    /// Both caches back to -1 ("not loaded") and the missing-record notice re-armed, as at
-    /// process start. For tests that switch preference stores.
+    /// Both caches back to -1 ("not loaded"), the missing-record notice re-armed and the
+    /// first-start values forgotten, as at process start. For tests that switch preference
+    /// stores.
     static void ResetCachesForTesting();
 
 private:
@@ -99,6 +107,8 @@ private:
     static inline PlayerData record;                // the record as last read or written
     static inline bool recordStored = false;        // whether a record was stored then
     static inline std::optional<uint64_t> recordRevision;  // the store's revision at that time
+    static inline PlayerData firstStart;                   // what a first start would make
+    static inline std::size_t rosterSize = 0;              // figures in the roster; 0 = unknown
 };
 
 }  // namespace Orvanta

@@ -153,17 +153,12 @@ AdManager& AddAdServices(SceneObject& servicesObject, ServicesManager& registry,
     const engine::Settings& settings = engine::Settings::Instance();
     auto& admob = servicesObject.AddComponent<AdmobController>();
     admob.androidBannerID = settings.GetString("ADS_BANNER_ID");
-    admob.bannerPosition = data.bannerPosition;
+    static_cast<AdmobConfiguration&>(admob) = data;
     admob.androidInterstitialAdID = settings.GetString("ADS_INTERSTITIAL_ID");
     admob.androidRewardedAdID = settings.GetString("ADS_REWARDED_ID");
 
     auto& ads = servicesObject.AddComponent<AdManager>();
-    ads.bannerAdType = data.bannerAdType;
-    ads.delayTimeWhenShowingBannerAd = data.delayTimeWhenShowingBannerAd;
-    ads.listInterstitialAdConfiguration = data.listInterstitialAdConfiguration;
-    ads.delayTimeWhenShowingRewardedAd = data.delayTimeWhenShowingRewardedAd;
-    ads.delayTimeWhenRewardingCoins = data.delayTimeWhenRewardingCoins;
-    ads.listRewardedAdType = data.listRewardedAdType;
+    static_cast<AdManagerConfiguration&>(ads) = data;
     ads.admobController = &admob;
     registry.adManager = &ads;
     return ads;

@@ -18,15 +18,16 @@ std::string ReadManager(const ConfigReader::Json& json, IngameConfiguration& out
     const std::string path = "ingameManager";
     ConfigReader r(json, path);
     r.Int("testingLevel", out.testingLevel, 0);
-    r.Float("reviveWaitTime", out.reviveWaitTime, 0.0f);
-    r.Int("initialPlatformAmount", out.initialPlatformAmount, 1);
-    r.Int("jumpCountToChangeColor", out.jumpCountToChangeColor, 1);
+    r.Float("reviveWaitTime", out.reviveWaitTime, 0.0f, 60.0f);
+    // With fewer than three the next platform is placed after the character needs it, and the
+    // end of the track comes too late for the tank.
+    r.Int("initialPlatformAmount", out.initialPlatformAmount, 3, 50);
+    r.Int("jumpCountToChangeColor", out.jumpCountToChangeColor, 1, 1000);
     r.ColorList("listGroundColors", out.listGroundColors, 1);
     r.Claim("listLevelConfiguration");
     r.Claim("listTankParamsConfiguration");
-    r.RejectUnknown();
-    if (!r.Ok()) {
-        return r.Error();
+    if (std::string error = r.Finish(); !error.empty()) {
+        return error;
     }
     if (std::string error = ReadLevelConfigurations(json, out.listLevelConfiguration, path);
         !error.empty()) {
@@ -37,7 +38,7 @@ std::string ReadManager(const ConfigReader::Json& json, IngameConfiguration& out
         if (!music.empty() && music != kLevelMusic) {
             return path + ".listLevelConfiguration[" + std::to_string(i) +
                    "].backgroundMusicClip: must be \"" + kLevelMusic + "\" or null (got \"" +
-                   music + "\")";
+                   ShownText(music) + "\")";
         }
     }
     if (std::string error =
@@ -50,7 +51,8 @@ std::string ReadManager(const ConfigReader::Json& json, IngameConfiguration& out
         const std::string& mesh = out.listTankParamsConfiguration[i].TankMesh();
         if (!mesh.empty() && std::find(models.begin(), models.end(), mesh) == models.end()) {
             return path + ".listTankParamsConfiguration[" + std::to_string(i) +
-                   "].tankMesh: must name a model of data/models (no '" + mesh + "' there)";
+                   "].tankMesh: must name a model of data/models (no '" + ShownText(mesh) +
+                   "' there)";
         }
     }
     return "";
@@ -58,42 +60,39 @@ std::string ReadManager(const ConfigReader::Json& json, IngameConfiguration& out
 
 std::string ReadPlayer(const ConfigReader::Json& json, IngameConfiguration& out) {
     ConfigReader r(json, "playerController");
-    r.Int("bouncingHeight", out.bouncingHeight, 0);
-    r.Float("swipeSpeed", out.swipeSpeed, 0.0f);
-    r.Int("magnetModeActiveTime", out.magnetModeActiveTime, 0);
+    r.Int("bouncingHeight", out.bouncingHeight, 0, 100);
+    r.Float("swipeSpeed", out.swipeSpeed, 0.0f, 1000.0f);
+    r.Int("magnetModeActiveTime", out.magnetModeActiveTime, 0, 600);
     r.Color("burnedColor", out.burnedColor);
     r.Color("freezedColor", out.freezedColor);
-    r.RejectUnknown();
-    return r.Error();
+    return r.Finish();
 }
 
 std::string ReadCamera(const ConfigReader::Json& json, IngameConfiguration& out) {
     ConfigReader r(json, "cameraController");
-    r.Float("smoothTime", out.smoothTime, 0.0f);
-    r.Float("shakeDuration", out.shakeDuration, 0.0f);
-    r.Float("shakeAmount", out.shakeAmount, 0.0f);
-    r.Float("decreaseFactor", out.decreaseFactor, 0.0f);
+    r.Float("smoothTime", out.smoothTime, 0.0f, 10.0f);
+    r.Float("shakeDuration", out.shakeDuration, 0.0f, 10.0f);
+    r.Float("shakeAmount", out.shakeAmount, 0.0f, 10.0f);
+    r.Float("decreaseFactor", out.decreaseFactor, 0.0f, 100.0f);
     if (r.Ok() && out.shakeDuration > 0.0f && out.decreaseFactor <= 0.0f) {
         r.Fail("decreaseFactor",
                "must be above 0 while shakeDuration is (a shake would never end)");
     }
-    r.RejectUnknown();
-    return r.Error();
+    return r.Finish();
 }
 
 std::string ReadSaw(const ConfigReader::Json& json, IngameConfiguration& out) {
     ConfigReader r(json, "sawObstacle");
-    r.Float("minSawMovementSpeed", out.minSawMovementSpeed, 0.0f);
-    r.Float("maxSawMovementSpeed", out.maxSawMovementSpeed, 0.0f);
-    r.Float("sawRotatingSpeed", out.sawRotatingSpeed);
+    r.Float("minSawMovementSpeed", out.minSawMovementSpeed, 0.0f, 100.0f);
+    r.Float("maxSawMovementSpeed", out.maxSawMovementSpeed, 0.0f, 100.0f);
+    r.Float("sawRotatingSpeed", out.sawRotatingSpeed, -3600.0f, 3600.0f);
     if (r.Ok() && out.minSawMovementSpeed <= 0.0f) {
         r.Fail("minSawMovementSpeed", "must be above 0 (a blade leg lasts 8 / speed seconds)");
     }
     if (r.Ok() && out.maxSawMovementSpeed < out.minSawMovementSpeed) {
         r.Fail("maxSawMovementSpeed", "must not be below minSawMovementSpeed");
     }
-    r.RejectUnknown();
-    return r.Error();
+    return r.Finish();
 }
 
 }  // namespace
@@ -108,9 +107,8 @@ std::string ReadIngameConfiguration(const nlohmann::ordered_json& json, IngameCo
     const auto* player = top.Object("playerController");
     const auto* camera = top.Object("cameraController");
     const auto* saw = top.Object("sawObstacle");
-    top.RejectUnknown();
-    if (!top.Ok()) {
-        return top.Error();
+    if (std::string error = top.Finish(); !error.empty()) {
+        return error;
     }
     for (const std::string& error : {ReadManager(*manager, out), ReadPlayer(*player, out),
                                      ReadCamera(*camera, out), ReadSaw(*saw, out)}) {

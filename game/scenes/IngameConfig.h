@@ -10,35 +10,16 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
-#include "game/core/CustomType.h"
+#include "game/level/run/RunConfiguration.h"
 
 namespace Orvanta {
 
-struct IngameConfiguration {
-    // "ingameManager"
-    int32_t testingLevel = 0;
-    float reviveWaitTime = 5.0f;
-    int32_t initialPlatformAmount = 10;
-    int32_t jumpCountToChangeColor = 10;
-    std::vector<glm::vec4> listGroundColors;  // at least one
-    std::vector<LevelConfiguration> listLevelConfiguration;
-    std::vector<TankParamsConfiguration> listTankParamsConfiguration;
-    // "playerController"
-    int32_t bouncingHeight = 15;
-    float swipeSpeed = 30.0f;
-    int32_t magnetModeActiveTime = 15;
-    glm::vec4 burnedColor{0.5f, 0.5f, 0.5f, 1.0f};
-    glm::vec4 freezedColor{0.0f, 0.0f, 1.0f, 1.0f};
-    // "cameraController"
-    float smoothTime = 0.25f;
-    float shakeDuration = 0.5f;
-    float shakeAmount = 0.25f;
-    float decreaseFactor = 1.5f;
-    // "sawObstacle"
-    float minSawMovementSpeed = 10.0f;
-    float maxSawMovementSpeed = 25.0f;
-    float sawRotatingSpeed = 150.0f;
-};
+/// The file's objects "ingameManager", "playerController", "cameraController" and
+/// "sawObstacle", one configuration each.
+struct IngameConfiguration : IngameManagerConfiguration,
+                             PlayerControllerConfiguration,
+                             CameraControllerConfiguration,
+                             SawObstacleConfiguration {};
 
 /// The file the scene's data is read from.
 std::string IngameConfigurationFile();

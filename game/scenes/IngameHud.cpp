@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/TankPhaseTemplates.h"
@@ -70,6 +71,54 @@ void BuildPauseButtons(SceneObject& root, IngameViewController& view) {
     view.unpauseButton = &resume.Object();
 }
 
+// Floats up from the figure when a multiplier or trap changes the points: "×3", "÷2".
+void BuildFeedback(SceneObject& root, IngameViewController& view) {
+    engine::RectTransform& holder =
+        ui::CentredElement(root, "Feedback", {0.0f, 0.0f}, {540.0f, 960.0f}, {520.0f, 170.0f});
+    engine::Text& text = ui::Label(holder, "", 120.0f, kWhite, true);
+    text.outlineColor = {0.08f, 0.1f, 0.2f, 0.9f};
+    text.outlineWidth = 6.0f;
+    text.bestFit = true;
+    text.bestFitMinSize = 60.0f;
+    view.feedbackText = &text;
+    view.feedbackTrans = &holder;
+    holder.Object().SetActive(false);
+}
+
+// Over everything while paused: the game dimmed, and a card with Resume and Home.
+void BuildPauseOverlay(SceneObject& root, IngameViewController& view) {
+    engine::RectTransform& dim = ui::Fill(root, "PausePanel");
+    ui::Shape(dim, ImageShape::Rectangle, {0.02f, 0.03f, 0.08f, 0.6f});  // takes the presses
+    engine::RectTransform& card =
+        ui::CentredElement(dim.Object(), "Card", {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 640.0f});
+    ui::Shape(card, ImageShape::RoundedRectangle, {1.0f, 1.0f, 1.0f, 0.96f}).cornerRadius = 56.0f;
+    engine::RectTransform& title =
+        ui::CentredElement(card.Object(), "Title", {0.5f, 1.0f}, {0.0f, -110.0f}, {640.0f, 130.0f});
+    ui::LocalizedLabel(title, TextLine::Paused, 96.0f, kInk, true).bestFit = true;
+    const auto button = [&card](const char* name, float y, glm::vec4 color, int32_t line,
+                                IconKind icon) -> engine::Button& {
+        engine::RectTransform& element =
+            ui::CentredElement(card.Object(), name, {0.5f, 1.0f}, {0.0f, y}, {560.0f, 150.0f});
+        engine::Button& b = ui::ShapeButton(element, ImageShape::RoundedRectangle, color);
+        b.Object().GetComponent<engine::Image>()->cornerRadius = 75.0f;
+        engine::RectTransform& glyph = ui::CentredElement(element.Object(), "Icon", {0.0f, 0.5f},
+                                                          {95.0f, 0.0f}, {70.0f, 70.0f});
+        ui::Icon(glyph, icon, kWhite);
+        engine::RectTransform& caption = ui::CentredElement(
+            element.Object(), "Caption", {0.5f, 0.5f}, {40.0f, 0.0f}, {380.0f, 120.0f});
+        engine::Text& text = ui::LocalizedLabel(caption, line, 64.0f, kWhite, true);
+        text.bestFit = true;
+        text.bestFitMinSize = 30.0f;
+        return b;
+    };
+    button("ResumeButton", -300.0f, kAccent, TextLine::Resume, IconKind::Play)
+        .onClick.Subscribe([&view] { view.OnClickUnpauseButton(); });
+    button("HomeButton", -490.0f, {0.24f, 0.47f, 0.93f, 1.0f}, TextLine::Home, IconKind::Home)
+        .onClick.Subscribe([&view] { view.OnClickHomeButton(); });
+    view.pausePanelTrans = &dim;
+    dim.Object().SetActive(false);
+}
+
 // Lower middle: how to steer, and the button that starts the first level.
 void BuildTutorial(SceneObject& root, IngameViewController& view) {
     // Low on the screen, under the character waiting on the first platform.
@@ -130,6 +179,9 @@ engine::TemplateRef IngameHudTemplate() {
         BuildPoints(root, view);
         BuildMagnetBar(root, view);
         BuildTutorial(root, view);
+        BuildFeedback(root, view);
+        // Under the pause buttons, so the resume button in the corner still takes its press.
+        BuildPauseOverlay(root, view);
         BuildPauseButtons(root, view);
         view.upgradePanelController = &BuildUpgradePanel(engine::RectTransform::Of(root));
     });

@@ -82,11 +82,7 @@ PlayerController& BuildCharacter(engine::Scene& scene, const IngameConfiguration
     auto& hull = character.AddComponent<engine::MeshCollider>();
     hull.SetSharedMesh(mesh);
     auto& player = character.AddComponent<PlayerController>();
-    player.bouncingHeight = config.bouncingHeight;
-    player.swipeSpeed = config.swipeSpeed;
-    player.magnetModeActiveTime = config.magnetModeActiveTime;
-    player.burnedColor = config.burnedColor;
-    player.freezedColor = config.freezedColor;
+    static_cast<PlayerControllerConfiguration&>(player) = config;
     player.playerRigidbody = &body;
     player.meshCollider = &hull;
 
@@ -116,10 +112,7 @@ CameraController& BuildCamera(engine::Scene& scene, const IngameConfiguration& c
     auto& camera = o.AddComponent<engine::Camera>();
     camera.farClip = 600.0f;
     auto& follow = o.AddComponent<CameraController>();
-    follow.smoothTime = config.smoothTime;
-    follow.shakeDuration = config.shakeDuration;
-    follow.shakeAmount = config.shakeAmount;
-    follow.decreaseFactor = config.decreaseFactor;
+    static_cast<CameraControllerConfiguration&>(follow) = config;
 
     // The sky: a gradient wall riding far behind everything with the camera, coloured by the
     // level band through the in-game controller.
@@ -200,13 +193,20 @@ std::string BuildIngameScene(engine::Scene& scene) {
         !error.empty()) {
         return IngameConfigurationFile() + ": ingameManager." + error;
     }
+    if (testingLevelOverride != 0) {
+        config.testingLevel = testingLevelOverride;
+    }
     // Every model once, while the loading screen is up: pieces made later in the level (an
     // obstacle kind seen for the first time) then parse nothing mid-run.
     engine::ModelLibrary::LoadAll();
     if (std::string error = BuildPersistentObjects(scene); !error.empty()) {
         return error;
     }
+    return BuildLevel(scene, config, design);
+}
 
+std::string BuildLevel(engine::Scene& scene, const IngameConfiguration& config,
+                       const TankPhaseDesign& design) {
     engine::Scene::BuildScope scope(scene);
     SetLighting();
     const engine::MaterialRef backdrop =
@@ -228,13 +228,7 @@ std::string BuildIngameScene(engine::Scene& scene) {
     SetEffectTemplates(scene.CreateObject("EffectManager").AddComponent<EffectManager>());
 
     auto& ingame = scene.CreateObject("IngameManager").AddComponent<IngameManager>();
-    ingame.testingLevel = testingLevelOverride != 0 ? testingLevelOverride : config.testingLevel;
-    ingame.reviveWaitTime = config.reviveWaitTime;
-    ingame.initialPlatformAmount = config.initialPlatformAmount;
-    ingame.jumpCountToChangeColor = config.jumpCountToChangeColor;
-    ingame.listGroundColors = config.listGroundColors;
-    ingame.listLevelConfiguration = config.listLevelConfiguration;
-    ingame.listTankParamsConfiguration = config.listTankParamsConfiguration;
+    static_cast<IngameManagerConfiguration&>(ingame) = config;
     ingame.backgroundMusicClips = {GameSounds::LevelMusic()};
     ingame.backgroundMaterial = backdrop;
     ingame.groundMaterial = engine::MakeMaterial("Ground");

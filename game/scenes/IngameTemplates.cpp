@@ -40,6 +40,9 @@ constexpr float kObstacleScale = 1.35f;
 // Labels lie flat on the tile; a camera above and behind reads them the right way up.
 constexpr glm::vec3 kLyingFlat{90.0f, 0.0f, 0.0f};
 constexpr float kLabelSize = 1.45f;  // world units per em
+// A label keeps a margin from its tile's edges; a longer one ("Reverse", "+120") is drawn
+// smaller to stay inside them.
+constexpr float kLabelMaxWidth = kTileSize * 0.84f;
 
 // A child carrying the model, scaled, so the piece's own object keeps scale 1 for whatever is
 // attached to it (labels, the landing square).
@@ -74,6 +77,7 @@ engine::TemplateRef LabelTemplate(const char* name, engine::TextLabel3D* Label::
         text.GetTransform().SetLocalEulerAngles(kLyingFlat);
         auto& text3d = text.AddComponent<engine::TextLabel3D>();
         text3d.SetSize(kLabelSize);
+        text3d.SetMaxWidth(kLabelMaxWidth);
         text3d.SetColor(color);
         text3d.PrepareGlyphs("+-0123456789X÷Reverse");  // every point, multiplier and trap label
         label.*textField = &text3d;
@@ -115,13 +119,11 @@ engine::TemplateRef SpikeTemplate() {
     });
 }
 
-engine::TemplateRef SawTemplate(float minSpeed, float maxSpeed, float rotatingSpeed) {
-    return engine::MakeTemplate("Saw", [minSpeed, maxSpeed, rotatingSpeed](SceneObject& root) {
+engine::TemplateRef SawTemplate(const SawObstacleConfiguration& config) {
+    return engine::MakeTemplate("Saw", [config](SceneObject& root) {
         auto& saw = root.AddComponent<SawObstacleController>();
         saw.obstacleType = ObstacleType::SAW_OBSTACLE;
-        saw.minSawMovementSpeed = minSpeed;
-        saw.maxSawMovementSpeed = maxSpeed;
-        saw.sawRotatingSpeed = rotatingSpeed;
+        static_cast<SawObstacleConfiguration&>(saw) = config;
         // The base lies across the tile; the blade stands on its slot and slides along it.
         SceneObject& base = root.CreateChild("Base");
         base.GetTransform().SetLocalScale(glm::vec3(kObstacleScale));
@@ -211,9 +213,7 @@ void SetPoolTemplates(PoolManager& pool, const IngameConfiguration& config) {
         {ObstacleType::ICE_OBSTACLE,
          AnimatedObstacleTemplate("Ice", ObstacleType::ICE_OBSTACLE, "ice_",
                                   &IceObstacleController::iceMeshes)},
-        {ObstacleType::SAW_OBSTACLE,
-         SawTemplate(config.minSawMovementSpeed, config.maxSawMovementSpeed,
-                     config.sawRotatingSpeed)},
+        {ObstacleType::SAW_OBSTACLE, SawTemplate(config)},
     };
 }
 

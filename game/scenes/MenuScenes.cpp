@@ -5,14 +5,18 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextLabel3D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "game/economy/CharacterInforController.h"
+#include "game/economy/CharacterManager.h"
 #include "game/level/run/SquareFadeController.h"
 #include "game/scenes/IngameTemplates.h"
 #include "game/scenes/PersistentObjects.h"
-#include "game/screens/CharacterManager.h"
+#include "game/screens/CharacterViewController.h"
 #include "game/screens/HomeManager.h"
 #include "game/screens/LoadingManager.h"
+#include "game/screens/ViewManager.h"
 
 namespace Orvanta {
 
@@ -27,6 +31,14 @@ constexpr glm::vec4 kSkyBottom{0.98f, 0.78f, 0.62f, 1.0f};
 constexpr glm::vec4 kStandColor{0.36f, 0.62f, 1.0f, 1.0f};
 constexpr float kStandScale = 2.6f;   // the tile model, as a stand for one figure
 constexpr float kFigureScale = 2.2f;  // figures are shown larger than on the track
+// The carousel: figures large enough that, 20 units apart, the neighbours peek in at the edges.
+constexpr float kCarouselFigureScale = 9.0f;
+constexpr float kCarouselStandScale = 9.0f;
+constexpr float kCarouselCameraX = -62.0f;
+constexpr float kCarouselCameraY = 13.0f;
+constexpr float kCarouselCameraPitch = 6.0f;
+constexpr float kCarouselNameHeight = 17.0f;  // above the stand's top
+constexpr float kCarouselNameSize = 3.2f;
 
 void SetMenuLighting() {
     engine::LightSettings& light = engine::Renderer::Lighting();
@@ -37,8 +49,9 @@ void SetMenuLighting() {
     light.shadowDistance = 40.0f;
 }
 
-// A camera at `position` looking down by `pitch` degrees, with the gradient sky behind all.
-void BuildMenuCamera(engine::Scene& scene, glm::vec3 position, float pitch) {
+// A camera at `position` looking down by `pitch` degrees, with the gradient sky behind all;
+// returns its node, which a scene may turn further.
+engine::Transform& BuildMenuCamera(engine::Scene& scene, glm::vec3 position, float pitch) {
     SceneObject& o = scene.CreateObject("Camera");
     o.GetTransform().SetPosition(position);
     o.GetTransform().SetEulerAngles({pitch, 0.0f, 0.0f});
@@ -54,6 +67,7 @@ void BuildMenuCamera(engine::Scene& scene, glm::vec3 position, float pitch) {
         engine::ProceduralMeshes::QuadFacingBack({1500.0f, 1500.0f}), sky);
     renderer.castShadows = false;
     renderer.receiveShadows = false;
+    return o.GetTransform();
 }
 
 // The tile model as a stand; returns its renderer, whose bounds tell where its top is.
@@ -118,10 +132,40 @@ std::string BuildCharacterScene(engine::Scene& scene) {
     }
     engine::Scene::BuildScope scope(scene);
     SetMenuLighting();
-    BuildMenuCamera(scene, {0.0f, 5.0f, -13.0f}, 12.0f);
+    // The row runs along the depth axis and the camera looks at it from the side, so the row
+    // slides across the screen: the figures' right is the camera's left.
+    BuildMenuCamera(scene, {kCarouselCameraX, kCarouselCameraY, 0.0f}, kCarouselCameraPitch)
+        .SetEulerAngles({kCarouselCameraPitch, 90.0f, 0.0f});
+
     engine::MeshRenderer& stand = BuildStand(scene, {0.0f, 0.0f, 0.0f});
-    auto& manager = scene.CreateObject("CharacterManager").AddComponent<CharacterManager>();
-    manager.figureRenderer = &BuildFigure(scene, stand);
+    stand.GetTransform().SetLocalScale(glm::vec3(kCarouselStandScale));
+    const float top = stand.WorldBounds().max.y;
+
+    SceneObject& row = scene.CreateObject("CharacterManager");
+    row.GetTransform().SetPosition({0.0f, top, 0.0f});
+    auto& manager = row.AddComponent<CharacterManager>();
+    manager.figureScale = kCarouselFigureScale;
+    manager.figureTurn = -90.0f;  // the figures face +z; the camera looks along +x
+
+    SceneObject& name = scene.CreateObject("AnimalName");
+    name.GetTransform().SetPosition({0.0f, top + kCarouselNameHeight, 0.0f});
+    name.GetTransform().SetEulerAngles({0.0f, 90.0f, 0.0f});  // read from the camera's side
+    auto& label = name.AddComponent<engine::TextLabel3D>();
+    label.SetSize(kCarouselNameSize);
+    label.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    manager.textAnimal = &label;
+
+    manager.started.Subscribe([] {
+        if (ViewManager* views = ViewManager::Instance()) {
+            views->OnShowView(ViewType::CHARACTER_VIEW);
+        }
+    });
+    manager.currentCharacterChanged.Subscribe([](CharacterInforController& entry) {
+        const ViewManager* views = ViewManager::Instance();
+        if (CharacterViewController* screen = views ? views->CharacterViewController() : nullptr) {
+            screen->UpdateCharacterInfor(entry);
+        }
+    });
     return "";
 }
 

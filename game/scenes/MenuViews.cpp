@@ -29,6 +29,7 @@ const glm::vec4 kAccent{1.0f, 0.55f, 0.15f, 1.0f};
 const glm::vec4 kButton{0.22f, 0.50f, 0.95f, 1.0f};
 const glm::vec4 kWarning{1.0f, 0.25f, 0.25f, 1.0f};
 const glm::vec4 kCoinGold{1.0f, 0.80f, 0.20f, 1.0f};
+const glm::vec4 kSelect{0.18f, 0.76f, 0.36f, 1.0f};
 
 // A round button with an icon; `onClick` runs on every click.
 engine::Button& RoundButton(RectTransform& element, IconKind icon, glm::vec4 color,
@@ -163,6 +164,69 @@ void BuildFan(SceneObject& root, HomeViewController& view) {
     view.rateAppButtonTrans = &rate;
 }
 
+// The character view's top: the close button, the title and the coin total.
+void BuildCharacterTopPanel(SceneObject& root, CharacterViewController& view) {
+    RectTransform& top =
+        ui::Element(root, "TopPanel", {0.5f, 1.0f},
+                    {0.0f, CharacterViewController::kTopPanelHiddenY}, {1080.0f, 420.0f});
+    RectTransform& close = ui::CentredElement(top.Object(), "CloseButton", {0.0f, 1.0f},
+                                              {120.0f, -110.0f}, {150.0f, 150.0f});
+    RoundButton(close, IconKind::Home, kAccent, [&view] { view.OnClickCloseButton(); });
+    view.closeButtonTrans = &close;
+    view.totalCoinsText = &CoinPlate(top.Object(), {1.0f, 1.0f}, {-40.0f, -45.0f});
+    RectTransform& title =
+        ui::Element(top.Object(), "Title", {0.5f, 1.0f}, {0.0f, -240.0f}, {900.0f, 160.0f});
+    engine::Text& words = ui::LocalizedLabel(title, TextLine::Characters, 110.0f, kWhite, true);
+    words.outlineColor = kInk;
+    words.outlineWidth = 6.0f;
+    words.bestFit = true;
+    view.topPanelTrans = &top;
+}
+
+// The character view's bottom: select for an unlocked figure, or unlock with the price, in the
+// same place.
+void BuildCharacterBottomPanel(SceneObject& root, CharacterViewController& view) {
+    RectTransform& bottom =
+        ui::Element(root, "BottomPanel", {0.5f, 0.0f},
+                    {0.0f, CharacterViewController::kBottomPanelHiddenY}, {1080.0f, 500.0f});
+    const auto wide = [&bottom](const char* name, glm::vec4 color) -> RectTransform& {
+        RectTransform& element = ui::CentredElement(bottom.Object(), name, {0.5f, 0.5f},
+                                                    {0.0f, 40.0f}, {600.0f, 190.0f});
+        ui::ShapeButton(element, ImageShape::RoundedRectangle, color);
+        return element;
+    };
+    RectTransform& select = wide("SelectButton", kSelect);
+    RectTransform& check =
+        ui::CentredElement(select.Object(), "Icon", {0.0f, 0.5f}, {105.0f, 0.0f}, {110.0f, 110.0f});
+    ui::Icon(check, IconKind::Check, kWhite);
+    RectTransform& selectCaption = ui::CentredElement(select.Object(), "Caption", {0.5f, 0.5f},
+                                                      {60.0f, 0.0f}, {380.0f, 120.0f});
+    engine::Text& selectWords =
+        ui::LocalizedLabel(selectCaption, TextLine::Select, 80.0f, kWhite, true);
+    selectWords.bestFit = true;
+    selectWords.bestFitMinSize = 36.0f;
+    view.selectButton = select.Object().GetComponent<engine::Button>();
+    view.selectButton->onClick.Subscribe([&view] { view.OnClickSelectButton(); });
+
+    RectTransform& unlock = wide("UnlockButton", kAccent);
+    RectTransform& lock =
+        ui::CentredElement(unlock.Object(), "Icon", {0.0f, 0.5f}, {105.0f, 0.0f}, {110.0f, 110.0f});
+    ui::Icon(lock, IconKind::Lock, kWhite);
+    RectTransform& coin = ui::CentredElement(unlock.Object(), "CoinIcon", {0.5f, 0.5f},
+                                             {-60.0f, 0.0f}, {100.0f, 100.0f});
+    ui::Icon(coin, IconKind::Coin, kCoinGold);
+    RectTransform& price = ui::CentredElement(unlock.Object(), "Price", {0.5f, 0.5f},
+                                              {115.0f, 0.0f}, {230.0f, 120.0f});
+    engine::Text& number = ui::Label(price, "0", 90.0f, kWhite, true);
+    number.alignment = engine::TextAnchor::MiddleLeft;
+    number.outlineColor = kInk;
+    number.outlineWidth = 4.0f;
+    view.charPriceText = &number;
+    view.unlockButton = unlock.Object().GetComponent<engine::Button>();
+    view.unlockButton->onClick.Subscribe([&view] { view.OnClickUnlockButton(); });
+    view.bottomPanelTrans = &bottom;
+}
+
 }  // namespace
 
 engine::TemplateRef HomeViewTemplate() {
@@ -213,17 +277,8 @@ engine::TemplateRef CharacterViewTemplate() {
         auto& view = root.AddComponent<CharacterViewController>();
         view.viewType = ViewType::CHARACTER_VIEW;
         view.canvasGroup = &root.AddComponent<engine::CanvasGroup>();
-        RectTransform& title =
-            ui::Element(root, "Title", {0.5f, 1.0f}, {0.0f, -240.0f}, {900.0f, 160.0f});
-        engine::Text& words = ui::LocalizedLabel(title, TextLine::Characters, 110.0f, kWhite, true);
-        words.outlineColor = kInk;
-        words.outlineWidth = 6.0f;
-        words.bestFit = true;
-        view.totalCoinsText = &CoinPlate(root, {1.0f, 1.0f}, {-40.0f, -45.0f});
-        RectTransform& close =
-            ui::CentredElement(root, "CloseButton", {0.5f, 0.0f}, {0.0f, 330.0f}, {200.0f, 200.0f});
-        RoundButton(close, IconKind::Home, kAccent, [&view] { view.OnClickCloseButton(); });
-        view.closeButtonTrans = &close;
+        BuildCharacterTopPanel(root, view);
+        BuildCharacterBottomPanel(root, view);
     });
 }
 

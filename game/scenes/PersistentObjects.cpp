@@ -12,13 +12,19 @@
 #include "game/economy/CharacterContainer.h"
 #include "game/economy/CharacterInforController.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/DailyRewardManager.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/scenes/AdsSetup.h"
+#include "game/scenes/DailyRewardConfig.h"
+#include "game/scenes/DailyRewardView.h"
 #include "game/scenes/EndGameView.h"
 #include "game/scenes/IngameHud.h"
+#include "game/scenes/LeaderboardSetup.h"
 #include "game/scenes/MenuViews.h"
 #include "game/scenes/ServicesConfig.h"
+#include "game/screens/DailyRewardViewController.h"
 #include "game/screens/ViewManager.h"
+#include "game/services/NotificationManager.h"
 #include "game/services/ShareManager.h"
 #include "game/sound/GameSounds.h"
 #include "game/sound/SoundManager.h"
@@ -35,10 +41,7 @@ using engine::SceneObject;
 engine::TemplateRef RosterEntryTemplate(const RosterEntryConfiguration& config) {
     return engine::MakeTemplate(config.characterName, [config](SceneObject& root) {
         auto& entry = root.AddComponent<CharacterInforController>();
-        entry.characterName = config.characterName;
-        entry.characterPrice = config.characterPrice;
-        entry.lockedColor = config.lockedColor;
-        entry.unlockedColor = config.unlockedColor;
+        static_cast<CharacterInforConfiguration&>(entry) = config;
         SceneObject& figure = root.CreateChild("Figure");
         auto& renderer = figure.AddComponent<engine::MeshRenderer>(
             engine::ModelLibrary::Get(config.mesh), engine::MakeMaterial(config.characterName));
@@ -51,7 +54,7 @@ engine::TemplateRef RosterEntryTemplate(const RosterEntryConfiguration& config) 
 }
 
 void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
-                   const AdsSceneData& ads) {
+                   const AdsSceneData& ads, const std::vector<DailyRewardConfiguration>& days) {
     engine::Scene::BuildScope scope(scene);
     SceneObject& root = scene.CreateObject("Services");
     // The registry first: a copy in a later scene must see the live registry before any other
@@ -61,9 +64,7 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
     auto& sound = AddSoundManager(root);
 
     auto& coins = root.AddComponent<CoinManager>();
-    coins.initialCoins = config.initialCoins;
-    coins.minRewardedCoins = config.minRewardedCoins;
-    coins.maxRewardedCoins = config.maxRewardedCoins;
+    static_cast<CoinManagerConfiguration&>(coins) = config;
 
     // The roster entries are held, not shown: they stay under a switched-off holder, and the
     // scenes that show figures dress their own objects from them.
@@ -80,11 +81,25 @@ void BuildServices(engine::Scene& scene, const ServicesConfiguration& config,
 
     auto& share = root.AddComponent<ShareManager>();
 
+    auto& dailyReward = root.AddComponent<DailyRewardManager>();
+    dailyReward.dailyRewardConfigurations = days;
+    // A new cycle clears the claimed marks of the reward screen, if one is up.
+    dailyReward.cycleRestarted.Subscribe([] {
+        const ViewManager* views = ViewManager::Instance();
+        if (DailyRewardViewController* screen =
+                views ? views->DailyRewardViewController() : nullptr) {
+            screen->UpdateClaimedPanelOfAllItems();
+        }
+    });
+
     registry.soundManager = &sound;
     registry.coinManager = &coins;
     registry.characterContainer = &characters;
     registry.shareManager = &share;
+    registry.dailyRewardManager = &dailyReward;
+    registry.notificationManager = &root.AddComponent<NotificationManager>();
     AddAdServices(root, registry, ads);
+    AddLeaderboardService(root, registry);
 }
 
 void BuildViewManager(engine::Scene& scene) {
@@ -96,11 +111,13 @@ void BuildViewManager(engine::Scene& scene) {
     engine::RectTransform::Of(root.CreateChild("ScreenLayer")).Stretch();
     auto& views = root.AddComponent<ViewManager>();
     views.homeViewControllerTemplate = HomeViewTemplate();
+    views.dailyRewardViewControllerTemplate = DailyRewardViewTemplate();
     views.loadingViewControllerTemplate = LoadingViewTemplate();
     views.ingameViewControllerTemplate = IngameHudTemplate();
     views.reviveViewControllerTemplate = ReviveViewTemplate();
     views.endGameViewControllerTemplate = EndGameViewTemplate();
     views.characterViewControllerTemplate = CharacterViewTemplate();
+    views.leaderboardViewControllerTemplate = LeaderboardViewTemplate();
 }
 
 void BuildLocalization(engine::Scene& scene) {
@@ -129,21 +146,27 @@ std::string BuildPersistentObjects(engine::Scene& scene) {
     if (std::string error = LoadAdsSceneData(ads); !error.empty()) {
         return error;
     }
+    std::vector<DailyRewardConfiguration> days;
+    if (std::string error = LoadDailyRewardConfigurations(days); !error.empty()) {
+        return error;
+    }
+    PlayerDataHandler::SetFirstStartValues(config.initialCoins, config.RosterForRecord());
     // Texts first, so every label that wakes later finds its language; then the services the
     // screens play their sounds through; then the screens.
     BuildLocalization(scene);
-    BuildServices(scene, config, ads);
+    BuildServices(scene, config, ads, days);
     BuildViewManager(scene);
     return "";
 }
 
 std::string CreatePlayerRecordIfMissing() {
-    if (PlayerDataHandler::HasData()) {
-        return "";
-    }
     ServicesConfiguration config;
     if (std::string error = LoadServicesConfiguration(config); !error.empty()) {
         return error;
+    }
+    PlayerDataHandler::SetFirstStartValues(config.initialCoins, config.RosterForRecord());
+    if (PlayerDataHandler::HasData()) {
+        return "";
     }
     PlayerDataHandler::CreateFirstRecord(config.initialCoins, config.RosterForRecord());
     return "";

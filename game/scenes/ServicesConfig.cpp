@@ -25,28 +25,26 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
     ConfigReader top(json, "");
     if (const auto* wallet = top.Object("coinManager")) {
         ConfigReader coins(*wallet, "coinManager");
-        coins.Int("initialCoins", out.initialCoins, 0);
-        coins.Int("minRewardedCoins", out.minRewardedCoins, 0);
-        coins.Int("maxRewardedCoins", out.maxRewardedCoins, 0);
+        coins.Int("initialCoins", out.initialCoins, 0, 1'000'000'000);
+        coins.Int("minRewardedCoins", out.minRewardedCoins, 0, 999'999);
+        coins.Int("maxRewardedCoins", out.maxRewardedCoins, 1, 1'000'000);
         if (coins.Ok() && out.maxRewardedCoins <= out.minRewardedCoins) {
             coins.Fail("maxRewardedCoins", "must be above minRewardedCoins (" +
                                                std::to_string(out.minRewardedCoins) +
                                                "); the draw excludes the maximum");
         }
-        coins.RejectUnknown();
-        if (!coins.Ok()) {
-            return coins.Error();
+        if (std::string error = coins.Finish(); !error.empty()) {
+            return error;
         }
     }
     if (const auto* container = top.Object("characterContainer")) {
         ConfigReader roster(*container, "characterContainer");
         const auto* list = roster.List("characterInforControllers");
-        roster.RejectUnknown();
         if (list && list->empty()) {
             roster.Fail("characterInforControllers", "must hold at least one figure");
         }
-        if (!roster.Ok()) {
-            return roster.Error();
+        if (std::string error = roster.Finish(); !error.empty()) {
+            return error;
         }
         const std::vector<std::string>& models = engine::ModelLibrary::Names();
         out.roster.clear();
@@ -57,31 +55,30 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
             ConfigReader e((*list)[i], path);
             e.Text("characterName", entry.characterName, true);
             e.Text("nameLabel", entry.nameLabel);
-            e.Int("characterPrice", entry.characterPrice, 0);
+            e.Int("characterPrice", entry.characterPrice, 0, 1'000'000'000);
             e.Color("lockedColor", entry.lockedColor);
             e.Color("unlockedColor", entry.unlockedColor);
             e.Text("mesh", entry.mesh, true);
-            e.RejectUnknown();
             if (e.Ok() && entry.characterName.empty()) {
                 e.Fail("characterName", "must not be empty");
             }
             if (e.Ok() && std::find(models.begin(), models.end(), entry.mesh) == models.end()) {
-                e.Fail("mesh", "must name a model of data/models (no '" + entry.mesh + "' there)");
+                e.Fail("mesh", "must name a model of data/models (no '" + ShownText(entry.mesh) +
+                                   "' there)");
             }
             for (const RosterEntryConfiguration& earlier : out.roster) {
                 if (e.Ok() && earlier.characterName == entry.characterName) {
-                    e.Fail("characterName", "must be unique ('" + entry.characterName +
+                    e.Fail("characterName", "must be unique ('" + ShownText(entry.characterName) +
                                                 "' is used twice); it is the saved key");
                 }
             }
-            if (!e.Ok()) {
-                return e.Error();
+            if (std::string error = e.Finish(); !error.empty()) {
+                return error;
             }
             out.roster.push_back(std::move(entry));
         }
     }
-    top.RejectUnknown();
-    return top.Error();
+    return top.Finish();
 }
 
 std::string LoadServicesConfiguration(ServicesConfiguration& out) {

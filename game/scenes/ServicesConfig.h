@@ -9,24 +9,18 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include "game/economy/EconomyConfiguration.h"
 #include "game/save/PlayerDataHandler.h"
 
 namespace Orvanta {
 
 /// One figure of the roster as the designer writes it.
-struct RosterEntryConfiguration {
-    std::string characterName;  // identity, the key of the unlocked list
-    std::string nameLabel;      // the display name on the entry's label
-    int32_t characterPrice = 0;
-    glm::vec4 lockedColor{0.0f, 0.0f, 0.0f, 1.0f};
-    glm::vec4 unlockedColor{1.0f, 1.0f, 1.0f, 1.0f};
-    std::string mesh;  // model name (data/models)
+struct RosterEntryConfiguration : CharacterInforConfiguration {
+    std::string nameLabel;  // the display name on the entry's label
+    std::string mesh;       // model name (data/models)
 };
 
-struct ServicesConfiguration {
-    int32_t initialCoins = 0;
-    int32_t minRewardedCoins = 100;
-    int32_t maxRewardedCoins = 150;
+struct ServicesConfiguration : CoinManagerConfiguration {
     std::vector<RosterEntryConfiguration> roster;  // at least one figure
 
     /// The roster as the first saved record needs it.

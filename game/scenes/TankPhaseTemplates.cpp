@@ -22,6 +22,7 @@
 #include "game/level/tank/BulletController.h"
 #include "game/level/tank/HealthBarController.h"
 #include "game/level/tank/ItemController.h"
+#include "game/level/tank/RoadController.h"
 #include "game/level/tank/TankController.h"
 #include "game/level/tank/WallController.h"
 
@@ -249,6 +250,27 @@ engine::TemplateRef ItemTemplate(ItemType itemType) {
                                 });
 }
 
+namespace {
+
+// Enough road for the longest tank run: twelve walls 30 apart, the wait before them and the
+// roll past the finish.
+constexpr int kRoadPieces = 44;
+
+void AddRoad(SceneObject& finish) {
+    SceneObject& roadObject = finish.CreateChild("Road");
+    auto& road = roadObject.AddComponent<RoadController>();
+    const engine::MeshRef mesh = engine::ModelLibrary::Get("road");
+    const engine::MaterialRef material = ModelMaterial("road");
+    for (int i = 0; i < kRoadPieces; ++i) {
+        SceneObject& piece = roadObject.CreateChild("RoadPiece");
+        auto& renderer = piece.AddComponent<engine::MeshRenderer>(mesh, material);
+        renderer.castShadows = false;  // flat: it only receives the tank's and the walls'
+        road.pieces.push_back(&piece.GetTransform());
+    }
+}
+
+}  // namespace
+
 engine::SceneObject& BuildFinishLine(engine::Scene& scene) {
     engine::Scene::BuildScope build(scene);
     SceneObject& finish = scene.CreateObject("Finish");
@@ -259,6 +281,7 @@ engine::SceneObject& BuildFinishLine(engine::Scene& scene) {
     auto& box = finish.AddComponent<engine::BoxCollider>();
     box.SetCenter({0.0f, 0.25f, 0.0f});
     box.SetSize({2.0f * TankController::LaneHalfWidth, 1.5f, 2.0f});
+    AddRoad(finish);
     return finish;
 }
 

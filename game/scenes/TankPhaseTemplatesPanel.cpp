@@ -231,11 +231,14 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
     }
 
     engine::RectTransform& attack =
-        ui::CentredElement(c, "AttackButton", top, {0, -1210}, {620, 150});
+        ui::CentredElement(c, "AttackButton", top, {0, -1170}, {620, 130});
     panel.attackButton =
         &AddButton(attack, kAttackColor, panel, &UpgradePanelController::OnClickCloseButton);
-    Label(attack.Object(), "Label", {0.5f, 0.5f}, {0, 0}, {560, 120}, 68, kWhite, "Attack!",
+    Label(attack.Object(), "Label", {0.5f, 0.5f}, {0, 0}, {560, 110}, 64, kWhite, "Attack!",
           TextLine::Attack);
+    // Filled in by the panel from the walls and what was bought.
+    panel.attackPreviewText =
+        &Label(c, "AttackPreview", top, {0, -1275}, {900, 56}, 34, kMutedInkColor, "");
     return panel;
 }
 

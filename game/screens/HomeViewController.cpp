@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/ServicesManager.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/DailyRewardManager.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/screens/ViewManager.h"
 #include "game/services/AdManager.h"
@@ -58,10 +59,11 @@ void HomeViewController::OnShow() {
     currentLevelText->SetNumber(PlayerDataHandler::GetCurrentLevel());
     ShowSwitches();
 
-    // A reward waits when a rewarded advertisement is ready or the daily reward is due. There is
-    // no daily reward schedule in the game yet, so only the advertisement counts for now.
+    // A reward waits when a rewarded advertisement is ready or the daily reward is due.
     AdManager* ads = Services() ? Services()->AdManager() : nullptr;
-    warningSignTrans->Object().SetActive(ads && ads->IsRewardedAdReady());
+    DailyRewardManager* schedule = Services() ? Services()->DailyRewardManager() : nullptr;
+    warningSignTrans->Object().SetActive((ads && ads->IsRewardedAdReady()) ||
+                                         (schedule && schedule->TimeRemainsTillNextReward() == 0));
 
     ShowIfScreenExists(rewardButtonTrans, ViewType::DAILY_REWARD_VIEW);
     ShowIfScreenExists(leaderboardButtonTrans, ViewType::LEADERBOARD_VIEW);

@@ -1,14 +1,20 @@
 #include "game/screens/IngameViewController.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
 
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/ServicesManager.h"
+#include "game/level/run/GroundController.h"
 #include "game/level/run/IngameManager.h"
 #include "game/level/run/PlayerController.h"
 #include "game/save/PlayerDataHandler.h"
@@ -50,6 +56,13 @@ void IngameViewController::OnShow() {
     }
     SetActive(pauseButton, true);
     SetActive(unpauseButton, false);
+    SetActive(pausePanelTrans, false);
+    SetActive(feedbackTrans, false);
+    feedbackLeft_ = flashLeft_ = 0.0f;
+    leaving_ = false;
+    if (pointsText) {
+        pointsText->color = pointsColor_;
+    }
 }
 
 void IngameViewController::OnClose() {
@@ -66,6 +79,62 @@ void IngameViewController::Update() {
         if (pointsText) {
             pointsText->SetNumber(player->CurrentPoint());
         }
+    }
+    StepFeedback(engine::Time::DeltaTime());
+}
+
+void IngameViewController::Awake() {
+    pointsChangedToken_ = GroundController::PointsChanged.Subscribe(
+        [this](const PointsChange& change) { ShowPointsChange(change); });
+}
+
+void IngameViewController::OnDestroy() {
+    GroundController::PointsChanged.Unsubscribe(pointsChangedToken_);
+}
+
+void IngameViewController::ShowPointsChange(const PointsChange& change) {
+    if (feedbackText && feedbackTrans) {
+        // Just above the figure, in the canvas's units (its origin is the play area's corner).
+        const engine::Screen::Area& area = engine::Screen::PlayArea();
+        glm::vec2 screen = area.min + area.size * 0.5f;
+        if (const engine::Camera* camera = engine::Camera::Main()) {
+            screen = glm::vec2(camera->WorldToScreenPoint(change.at + glm::vec3(0, 0.8f, 0)));
+        }
+        const glm::vec2 at = (screen - area.min) / engine::Canvas::ScaleFor(area.size);
+        feedbackFrom_ = at;
+        feedbackText->SetText(change.label);
+        feedbackText->color = change.after >= change.before ? gainColor : lossColor;
+        feedbackTrans->SetAnchoredPosition(at);
+        feedbackTrans->Object().SetActive(true);
+        feedbackLeft_ = kFeedbackSeconds;
+    }
+    if (pointsText && flashLeft_ <= 0.0f) {
+        pointsColor_ = pointsText->color;  // the colour to return to
+    }
+    flashColor_ = change.after >= change.before ? gainColor : lossColor;
+    flashLeft_ = kFlashSeconds;
+}
+
+void IngameViewController::StepFeedback(float dt) {
+    if (feedbackLeft_ > 0.0f) {
+        feedbackLeft_ = std::max(0.0f, feedbackLeft_ - dt);
+        const float t = 1.0f - feedbackLeft_ / kFeedbackSeconds;
+        if (feedbackTrans) {
+            feedbackTrans->SetAnchoredPosition(feedbackFrom_ + glm::vec2(0.0f, kFeedbackRise * t));
+            const float grow = 1.0f + 0.35f * std::min(1.0f, t * 4.0f);  // pops, then floats
+            feedbackTrans->SetScale({grow, grow, 1.0f});
+            if (feedbackLeft_ <= 0.0f) {
+                feedbackTrans->Object().SetActive(false);
+            }
+        }
+        if (feedbackText) {
+            feedbackText->color.a = 1.0f - t * t;  // fades late, so it is read first
+        }
+    }
+    if (flashLeft_ > 0.0f && pointsText) {
+        flashLeft_ = std::max(0.0f, flashLeft_ - dt);
+        const float k = flashLeft_ / kFlashSeconds;
+        pointsText->color = pointsColor_ + (flashColor_ - pointsColor_) * k;
     }
 }
 
@@ -105,6 +174,7 @@ void IngameViewController::OnClickPauseButton() {
     }
     SetActive(pauseButton, false);
     SetActive(unpauseButton, true);
+    SetActive(pausePanelTrans, true);
 }
 
 void IngameViewController::OnClickUnpauseButton() {
@@ -114,6 +184,20 @@ void IngameViewController::OnClickUnpauseButton() {
     }
     SetActive(pauseButton, true);
     SetActive(unpauseButton, false);
+    SetActive(pausePanelTrans, false);
+}
+
+void IngameViewController::OnClickHomeButton() {
+    if (leaving_) {
+        return;  // one press is enough
+    }
+    leaving_ = true;
+    PlayButtonSound();
+    ServicesManager* services = ServicesManager::Instance();
+    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+        sound->PlayMusic(sound->MusicMenu(), kMenuMusicFade);
+    }
+    LoadScene("Home", kSceneChangeDelay);
 }
 
 void IngameViewController::OnClickCloseTutorialButton() {

@@ -1,9 +1,12 @@
 #include "game/screens/UpgradePanelController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "engine/platform/CharConv.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
@@ -17,6 +20,8 @@
 #include "game/level/tank/TankController.h"
 #include "game/screens/BaseViewController.h"
 #include "game/sound/SoundManager.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedText.h"
 
 namespace Orvanta {
 
@@ -61,6 +66,14 @@ void SetNumber(engine::Text* text, int64_t value) {
     }
 }
 
+// "Level: 2" in the player's language, from the panel's first showing on.
+void SetLevel(engine::Text* text, int32_t level) {
+    if (text) {
+        text->SetText(LocalizationManager::Format(TextLine::LevelNumber, std::to_string(level),
+                                                  "Level: {0}"));
+    }
+}
+
 void SetFill(engine::Image* image, float fill) {
     if (image) {
         image->SetFillAmount(fill);
@@ -76,6 +89,34 @@ float FirePowerFill() {
 // The distance bar shows the fire distance against its maximum.
 float FireDistanceFill() {
     return static_cast<float>(DataManager::CurrentFireDistance()) / kDistanceBarMaximum;
+}
+
+// Volleys a second at fire rate `rate` as the tank really fires them at 60 frames a second:
+// a volley waits for the first frame at which 1 / rate seconds have gathered.
+double VolleysPerSecond(int32_t rate) {
+    if (rate < 1) {
+        return 0.0;
+    }
+    constexpr float kFrameSeconds = 1.0f / 60.0f;
+    const float interval = 1.0f / static_cast<float>(rate);
+    int32_t frames = 0;
+    for (float gathered = 0.0f; gathered < interval; gathered += kFrameSeconds) {
+        ++frames;
+    }
+    return 60.0 / frames;
+}
+
+// A number to one decimal, written without a trailing ".0".
+std::string OneDecimal(double value) {
+    char digits[32];
+    const double rounded = std::round(value * 10.0) / 10.0;
+    return {digits, engine::ToChars(digits, digits + sizeof digits, rounded).ptr};
+}
+
+void Replace(std::string& text, std::string_view key, const std::string& value) {
+    if (const std::size_t at = text.find(key); at != std::string::npos) {
+        text.replace(at, key.size(), value);
+    }
 }
 
 }  // namespace
@@ -131,9 +172,9 @@ void UpgradePanelController::OnShow() {
     SetFill(fireRateLevelSlider, FireRateFill());
     SetFill(firePowerLevelSlider, FirePowerFill());
     SetFill(fireDistanceLevelSlider, FireDistanceFill());
-    SetNumber(fireRateLevelText, DataManager::FireRateLevel());
-    SetNumber(firePowerLevelText, DataManager::FirePowerLevel());
-    SetNumber(fireDistanceLevelText, DataManager::FireDistanceLevel());
+    SetLevel(fireRateLevelText, DataManager::FireRateLevel());
+    SetLevel(firePowerLevelText, DataManager::FirePowerLevel());
+    SetLevel(fireDistanceLevelText, DataManager::FireDistanceLevel());
     SetNumber(fireRatePointText, tankParamsConfig.PointToUpgradeFireRate());
     SetNumber(firePowerPointText, tankParamsConfig.PointToUpgradeFirePower());
     SetNumber(fireDistancePointText, tankParamsConfig.PointToUpgradeFireDistance());
@@ -143,6 +184,36 @@ void UpgradePanelController::OnShow() {
             StartRoutine(CRBlinkArrow(arrow));
         }
     }
+    RefreshAttackPreview();
+}
+
+void UpgradePanelController::RefreshAttackPreview() {
+    if (!attackPreviewText) {
+        return;
+    }
+    // Before the attack the player sees what the points bought: the walls to break and how
+    // fast the shot breaks the first one.
+    int32_t walls = 0;
+    int32_t firstHealth = 0;
+    if (const IngameManager* ingame = IngameManager::Instance()) {
+        for (const WallParams& wall : ingame->ListWallParams()) {
+            if (wall.IsEmptyWall()) {
+                continue;
+            }
+            firstHealth = walls == 0 ? wall.WallHealthAmount() : firstHealth;
+            ++walls;
+        }
+    }
+    const double damagePerSecond = static_cast<double>(tankParams.ShotAmount()) *
+                                   DataManager::CurrentFirePower() *
+                                   VolleysPerSecond(DataManager::CurrentFireRate());
+    const LocalizationManager* texts = LocalizationManager::Instance();
+    const std::string* format = texts ? texts->FindLocalizedText(TextLine::AttackPreview) : nullptr;
+    std::string line = format ? *format : "Walls ahead: {0} · {1} damage/s vs {2} health";
+    Replace(line, "{0}", std::to_string(walls));
+    Replace(line, "{1}", OneDecimal(damagePerSecond));
+    Replace(line, "{2}", std::to_string(firstHealth));
+    attackPreviewText->SetText(line);
 }
 
 void UpgradePanelController::RefreshUpgrades(bool unlocked) {
@@ -170,6 +241,7 @@ void UpgradePanelController::BuyShot(engine::SceneObject* selectedPanel, int32_t
     SetInteractable(tripleShotPanelButton, false);
     RefreshUpgrades(true);
     SetInteractable(attackButton, true);
+    RefreshAttackPreview();
 }
 
 void UpgradePanelController::OnClickSingleShotButton() {
@@ -190,10 +262,9 @@ void UpgradePanelController::BuyUpgrade(int32_t price, void (*upgrade)(), engine
     SpendPoints(price);
     upgrade();
     SetFill(slider, fill());
-    if (levelText) {
-        levelText->SetText("Level: " + std::to_string(level()));
-    }
+    SetLevel(levelText, level());
     RefreshUpgrades(true);
+    RefreshAttackPreview();
 }
 
 void UpgradePanelController::OnClickUpgradeFireRateButton() {

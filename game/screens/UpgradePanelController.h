@@ -44,6 +44,9 @@ public:
     engine::Text* fireRateLevelText = nullptr;
     engine::Text* firePowerLevelText = nullptr;
     engine::Text* fireDistanceLevelText = nullptr;
+    /// The line under the attack control: the walls ahead and what the shot as bought does
+    /// to the first of them (damage per second against its health).
+    engine::Text* attackPreviewText = nullptr;
 
     /// Fetches the level's tank band, resets the shot choice and lays out prices, levels and
     /// which shot patterns the points can pay. Called once per level by the HUD.
@@ -82,6 +85,7 @@ private:
     /// Arrows by affordability; the upgrade buttons too once a shot pattern is bought,
     /// otherwise all three locked.
     void RefreshUpgrades(bool unlocked);
+    void RefreshAttackPreview();
     engine::Routine CRBlinkArrow(engine::Image* arrow);
 
     TankParamsConfiguration tankParamsConfig;

@@ -7,6 +7,7 @@
 #include "game/core/SingleInstance.h"
 #include "game/screens/BaseViewController.h"
 #include "game/screens/CharacterViewController.h"
+#include "game/screens/DailyRewardViewController.h"
 #include "game/screens/EndGameViewController.h"
 #include "game/screens/HomeViewController.h"
 #include "game/screens/IngameViewController.h"
@@ -24,6 +25,10 @@ BaseViewController* ViewManager::View(Orvanta::ViewType viewType) const {
 
 HomeViewController* ViewManager::HomeViewController() const {
     return View<Orvanta::HomeViewController>(ViewType::HOME_VIEW);
+}
+
+DailyRewardViewController* ViewManager::DailyRewardViewController() const {
+    return View<Orvanta::DailyRewardViewController>(ViewType::DAILY_REWARD_VIEW);
 }
 
 LoadingViewController* ViewManager::LoadingViewController() const {

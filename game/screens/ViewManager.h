@@ -19,6 +19,7 @@ namespace Orvanta {
 
 class BaseViewController;
 class CharacterViewController;
+class DailyRewardViewController;
 class EndGameViewController;
 class HomeViewController;
 class LoadingViewController;
@@ -50,6 +51,7 @@ public:
 
     // The views that other parts call directly; nullptr when the screen has no template.
     Orvanta::HomeViewController* HomeViewController() const;
+    Orvanta::DailyRewardViewController* DailyRewardViewController() const;
     Orvanta::LoadingViewController* LoadingViewController() const;
     Orvanta::EndGameViewController* EndGameViewController() const;
     Orvanta::CharacterViewController* CharacterViewController() const;

@@ -1,8 +1,8 @@
 #pragma once
 // The designer's advertising data: the interstitial rules (show one at every n-th entry into a
 // level state) and the values data/config/ads.json gives the advertising policy and its network
-// adapter. Read with the reader of ConfigurationJson.h: fields by their record names, enum values
-// by member name, members starting with "//" are comments, unknown members are errors, and
+// adapter. Read with the designer-data reader (ConfigReader.h): fields by their record names, enum
+// values by member name, members starting with "//" are comments, unknown members are errors, and
 // every reader returns "" or one message "<field path>: <rule>".
 
 #include <cstdint>
@@ -36,18 +36,24 @@ struct InterstitialAdConfiguration {
     }
 };
 
-/// Everything ads.json sets, with the defaults a scene without the file would have.
-struct AdsSceneData {
-    // The policy.
-    BannerAdType bannerAdType = BannerAdType::NONE;
-    float delayTimeWhenShowingBannerAd = 0.5f;  // game seconds before the banner loads
+/// The advertising policy's designer-set values.
+struct AdManagerConfiguration {
+    BannerAdType bannerAdType = BannerAdType::NONE;  // only ADMOB shows a banner
+    float delayTimeWhenShowingBannerAd = 0.5f;       // game seconds before the banner loads
     std::vector<InterstitialAdConfiguration> listInterstitialAdConfiguration;
     float delayTimeWhenShowingRewardedAd = 0.25f;  // real seconds before a rewarded shows
     float delayTimeWhenRewardingCoins = 0.5f;      // game seconds before a coin reward counts
     std::vector<RewardedAdType> listRewardedAdType;
-    // The adapter.
+};
+
+/// The network adapter's designer-set values.
+struct AdmobConfiguration {
     engine::AdPosition bannerPosition = engine::AdPosition::Bottom;
 };
+
+/// Everything ads.json sets, with the defaults a scene without the file would have; the only
+/// place these defaults are written.
+struct AdsSceneData : AdManagerConfiguration, AdmobConfiguration {};
 
 /// All fields optional. ingameStateAmountWhenShowingAd and delayTimeWhenShowingAd must be 0 or
 /// more.

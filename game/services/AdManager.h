@@ -17,15 +17,9 @@ namespace Orvanta {
 
 class AdmobController;
 
-class AdManager : public engine::Component {
+class AdManager : public engine::Component, public AdManagerConfiguration {
 public:
-    // Designer-set.
-    BannerAdType bannerAdType = BannerAdType::NONE;  // only ADMOB shows a banner
-    float delayTimeWhenShowingBannerAd = 0.5f;       // game seconds before the banner loads
-    std::vector<InterstitialAdConfiguration> listInterstitialAdConfiguration;
-    float delayTimeWhenShowingRewardedAd = 0.25f;  // real seconds before a rewarded shows
-    float delayTimeWhenRewardingCoins = 0.5f;      // game seconds before a coin reward counts
-    std::vector<RewardedAdType> listRewardedAdType;
+    // Designer-set, besides the configuration's values.
     AdmobController* admobController = nullptr;
 
     // Runtime state.

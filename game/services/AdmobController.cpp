@@ -7,6 +7,8 @@
 #include "engine/platform/Log.h"
 #include "game/core/ServicesManager.h"
 #include "game/services/AdManager.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedText.h"
 
 namespace Orvanta {
 
@@ -22,10 +24,27 @@ engine::AdRequestConfiguration PrivacyOptions() {
     return configuration;
 }
 
+// The network's own screens in the player's language (a stand-in shows them; a real network
+// has its own).
+engine::AdTexts LocalizedAdTexts() {
+    const auto text = [](int32_t line, const std::string& english) {
+        return LocalizationManager::Format(line, "", english);
+    };
+    engine::AdTexts texts;
+    texts.advertisement = text(TextLine::Advertisement, texts.advertisement);
+    texts.rewardedVideo = text(TextLine::RewardedVideo, texts.rewardedVideo);
+    texts.interstitial = text(TextLine::Interstitial, texts.interstitial);
+    texts.watchForReward = text(TextLine::WatchForReward, texts.watchForReward);
+    texts.rewardEarned = text(TextLine::RewardEarned, texts.rewardEarned);
+    texts.tapToClose = text(TextLine::TapToClose, texts.tapToClose);
+    return texts;
+}
+
 }  // namespace
 
 void AdmobController::Awake() {
     sdk = &engine::AdsSdk::Of(*engine::App::Current());
+    sdk->SetTexts(LocalizedAdTexts());
     if (isInitializeCompleted) {
         return;
     }
@@ -195,7 +214,8 @@ engine::Routine AdmobController::CRShowBannerAd(float delay) {
         bannerView->Destroy();
         bannerView.reset();
     }
-    const engine::AdSize size = sdk->AnchoredAdaptiveBannerSize(engine::Screen::Width());
+    const engine::AdSize size =
+        sdk->AnchoredAdaptiveBannerSize(static_cast<int>(engine::Screen::PlayArea().size.x));
     bannerView = sdk->CreateBannerView(androidBannerID, size, bannerPosition);
     bannerView->LoadAd(engine::AdRequest{});
 }

@@ -11,17 +11,17 @@
 
 #include "engine/platform/AdsSdk.h"
 #include "engine/scene/Component.h"
+#include "game/services/AdConfiguration.h"
 
 namespace Orvanta {
 
-class AdmobController : public engine::Component {
+class AdmobController : public engine::Component, public AdmobConfiguration {
 public:
     /// Readiness queries that find nothing before the next load is started.
     static constexpr int32_t kLoadCountdown = 3;
 
     // Designer-set (the ad unit identifiers come from the deployment's settings).
     std::string androidBannerID;
-    engine::AdPosition bannerPosition = engine::AdPosition::Bottom;
     std::string androidInterstitialAdID;
     std::string androidRewardedAdID;
 

@@ -6,6 +6,8 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/render/ScreenCapture.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedText.h"
 
 namespace Orvanta {
 
@@ -29,9 +31,17 @@ std::optional<std::string> ShareManager::AppUrl() const {
 #endif
 }
 
+void ShareManager::Awake() {
+    // Worked out once: the frame that takes the picture (a level's end) then builds no path.
+    screenshotPath = ScreenshotFilePath();
+}
+
 void ShareManager::NativeShare() {
-    engine::ShareSheet::Share(
-        {ScreenshotFilePath(), shareSubject, shareText + " " + AppUrl().value_or("")});
+    // In the player's language; the designer's texts stand when the language has none.
+    const std::string subject =
+        LocalizationManager::Format(TextLine::ShareSubject, "", shareSubject);
+    const std::string text = LocalizationManager::Format(TextLine::ShareText, "", shareText);
+    engine::ShareSheet::Share({ScreenshotFilePath(), subject, text + " " + AppUrl().value_or("")});
 }
 
 void ShareManager::CreateScreenshot() {
@@ -50,7 +60,7 @@ void ShareManager::CreateScreenshot() {
 engine::Routine ShareManager::CRTakeScreenshot() {
     // The frame's pixels exist from its drawing until it is shown.
     co_await engine::WaitEndOfFrame{};
-    engine::ScreenCapture::CapturePng(ScreenshotFilePath());
+    engine::ScreenCapture::CapturePng(screenshotPath);
 }
 
 }  // namespace Orvanta

@@ -30,8 +30,12 @@ public:
     /// (just the space where there is no store page).
     void NativeShare();
 
+    void Awake() override;
+
 private:
     engine::Routine CRTakeScreenshot();
+
+    std::string screenshotPath;  // ScreenshotFilePath(), found once
 };
 
 }  // namespace Orvanta

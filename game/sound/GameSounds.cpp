@@ -1,8 +1,11 @@
 #include "game/sound/GameSounds.h"
 
+#include <atomic>
 #include <future>
 
+#include "engine/audio/SongCache.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/Threads.h"
 #include "game/sound/SoundManager.h"
 
@@ -10,8 +13,16 @@ namespace Orvanta {
 
 namespace {
 
+// Whether anyone will hear the music: only then is it rendered (or loaded from the cache).
+std::atomic<bool> gAudible{false};
+
+engine::AudioClipRef Music(const engine::Song& song, const char* name) {
+    return gAudible ? engine::SongCache::Get(song, name, engine::Paths::CacheDir())
+                    : engine::SongCache::Silent(song, name);
+}
+
 struct Clips {
-    engine::AudioClipRef musicMenu = engine::SoundBank::MenuLoop();
+    engine::AudioClipRef musicMenu = Music(engine::SoundBank::MenuSong(), "MenuLoop");
     engine::AudioClipRef button = engine::SoundBank::ButtonClick();
     engine::AudioClipRef collectCoinItem = engine::SoundBank::CoinChime();
     engine::AudioClipRef enableMagnetMode = engine::SoundBank::PowerUpSweep();
@@ -30,9 +41,22 @@ struct Clips {
 };
 
 // Made once per process, by whichever thread asks first; a thread that asks while another is
-// making them waits until they are made.
+// making them waits until they are made. For a device the mono effects get their stereo copy
+// now, not at their first play in the middle of a level.
 const Clips& Bank() {
-    static const Clips clips;
+    static const Clips clips = [] {
+        Clips made;
+        if (gAudible) {
+            for (const engine::AudioClipRef* clip :
+                 {&made.button, &made.collectCoinItem, &made.enableMagnetMode, &made.bulletExplode,
+                  &made.wallExplode, &made.playerJumped, &made.playerFalled, &made.playerExploded,
+                  &made.playerBurned, &made.playerFreezed, &made.levelCompleted, &made.levelFailed,
+                  &made.rewarded, &made.tick, &made.unlock}) {
+                (*clip)->StereoSamples();
+            }
+        }
+        return made;
+    }();
     return clips;
 }
 
@@ -43,12 +67,14 @@ std::future<void>& Preparation() {
 
 }  // namespace
 
-void GameSounds::PrepareInBackground() {
+void GameSounds::PrepareInBackground(bool audible) {
     if (!engine::kThreadsAvailable) {
+        gAudible = audible;
         return;  // made at load instead, when the first scene asks for them
     }
     std::future<void>& preparation = Preparation();
     if (!preparation.valid()) {
+        gAudible = audible;
         // The effects and the menu music first: the first scene wants them.
         preparation = std::async(std::launch::async, [] {
             Bank();
@@ -79,7 +105,7 @@ void GameSounds::AssignTo(SoundManager& soundManager) {
 
 const engine::AudioClipRef& GameSounds::LevelMusic() {
     // Made on first use when nothing prepared it.
-    static const engine::AudioClipRef music = engine::SoundBank::LevelLoop();
+    static const engine::AudioClipRef music = Music(engine::SoundBank::LevelSong(), "LevelLoop");
     return music;
 }
 

@@ -18,6 +18,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SongCache.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/Synth.h"
 #include "engine/scene/SceneObject.h"
@@ -387,6 +388,49 @@ namespace {
 
 // The headless loop's fixed frame time, but with a sound device: what the game runs on a
 // machine without a display.
+// A rendered song is kept once and loaded after that; a changed score, or a file that is not a
+// song, is rendered again; silence stands in with the very same length.
+TEST(SongCacheTest, KeepsRenderedSongsAndRendersChangedOrDamagedOnesAgain) {
+    Harness h;
+    const std::string folder = (h.DataDir() / "cache").string();
+    Song song{240.0f, 2, {}};
+    Track bass;
+    bass.instrument = Tone::Of(Wave::Saw, 110.0f, 0.1f, {}, 0.5f);
+    bass.notes = {{0.0f, 0.5f, 45.0f, 1.0f}, {1.0f, 0.5f, 48.0f, 0.8f}};
+    song.tracks.push_back(bass);
+
+    const AudioClipRef rendered = RenderSong(song, "Riff");
+    const AudioClipRef first = SongCache::Get(song, "Riff", folder);
+    const std::string file = SongCache::FileFor(song, "Riff", folder);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto loaded = [&] { return SongCache::Get(song, "Riff", folder); };
+    EXPECT_EQ(first->Samples(), rendered->Samples());
+    EXPECT_EQ(loaded()->Samples(), rendered->Samples());
+    EXPECT_EQ(loaded()->Name(), "Riff");
+    EXPECT_EQ(loaded()->Channels(), 2);
+
+    // Any note changed, or the same score under another name, is another file.
+    Song changed = song;
+    changed.tracks[0].notes[1].velocity = 0.9f;
+    EXPECT_NE(SongCache::FileFor(changed, "Riff", folder), file);
+    EXPECT_NE(SongCache::FileFor(song, "Other", folder), file);
+    EXPECT_NE(SongCache::Get(changed, "Riff", folder)->Samples(), rendered->Samples());
+
+    for (const char* damage : {"not a song", ""}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damage;
+        EXPECT_EQ(loaded()->Samples(), rendered->Samples()) << "damaged: '" << damage << "'";
+        EXPECT_EQ(std::filesystem::file_size(file),
+                  24u + rendered->Samples().size() * sizeof(int16_t))
+            << "written again whole";
+    }
+
+    const AudioClipRef silent = SongCache::Silent(song, "Riff");
+    EXPECT_EQ(silent->Frames(), rendered->Frames());
+    EXPECT_EQ(silent->Channels(), 2);
+    EXPECT_TRUE(std::all_of(silent->Samples().begin(), silent->Samples().end(),
+                            [](int16_t s) { return s == 0; }));
+}
+
 class DeviceBackend : public HeadlessBackend {
 public:
     bool Headless() const override { return false; }

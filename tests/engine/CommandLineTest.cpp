@@ -25,14 +25,17 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
     EXPECT_EQ(o.levels, 1);
 
     AppOptions bot;
-    ASSERT_EQ(
-        engine::ParseCommandLine(
-            {"--autoplay", "--level", "12", "--levels", "3", "--report", "r.json"}, bot, error),
-        ParseResult::Run);
+    ASSERT_EQ(engine::ParseCommandLine({"--autoplay", "--level", "12", "--levels", "3", "--report",
+                                        "r.json", "--bot", "casual", "--player-name", "Al Bo"},
+                                       bot, error),
+              ParseResult::Run);
     EXPECT_TRUE(bot.autoplay);
     EXPECT_EQ(bot.level, 12);
     EXPECT_EQ(bot.levels, 3);
     EXPECT_EQ(bot.report, "r.json");
+    EXPECT_EQ(bot.bot, "casual");
+    EXPECT_EQ(o.bot, "") << "no profile asked for: the game's default";
+    EXPECT_EQ(bot.playerName, "Al Bo");
 
     struct Bad {
         std::vector<std::string> args;
@@ -51,6 +54,10 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
         {{"--autoplay", "--levels", "two"}, "'two'"},
         {{"--report", "r.json"}, "add --autoplay"},
         {{"--levels", "2"}, "add --autoplay"},
+        {{"--bot", "casual"}, "--bot is for the bot; add --autoplay"},
+        {{"--autoplay", "--bot"}, "needs a value"},
+        {{"--player-name", "Al"}, "add --autoplay"},
+        {{"--autoplay", "--player-name"}, "needs a value"},
     };
     for (const Bad& b : cases) {
         AppOptions fresh;
@@ -61,7 +68,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
     }
     AppOptions h;
     EXPECT_EQ(engine::ParseCommandLine({"--help"}, h, error), ParseResult::Help);
-    for (const char* option : {"--headless", "--autoplay", "--level N", "--levels N", "--report"}) {
+    for (const char* option : {"--headless", "--autoplay", "--level N", "--levels N", "--report",
+                               "--bot NAME", "--player-name NAME"}) {
         EXPECT_NE(engine::CommandLineHelp("orvanta").find(option), std::string::npos) << option;
     }
 }

@@ -146,6 +146,30 @@ TEST_F(DeviceSettingsTest, SettableClockAndSecondsAcrossMonthAndYearEnds) {
     EXPECT_TRUE(now.month >= 1 && now.month <= 12 && now.day >= 1 && now.day <= 31);
 }
 
+TEST_F(DeviceSettingsTest, ClockOffsetMovesTheClockFromTheEnvironmentOrTheSettings) {
+    Device::SetClockForTesting(LocalDateTime{2025, 2, 28, 23, 0, 0});
+    struct Case {
+        const char* environment;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, "2025-02-28 23:00:00"},
+        {"90000", "2025-03-02 00:00:00"},  // a day and an hour ahead, over a month end
+        {"-86400", "2025-02-27 23:00:00"},
+        {"0", "2025-02-28 23:00:00"},
+        {"soon", "2025-02-28 23:00:00"},  // not a number: the clock as it is, one error
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment ? c.environment : "-");
+        ScopedEnv env{{"ORVANTA_CLOCK_OFFSET", c.environment}};
+        EXPECT_EQ(Device::Now().ToString(), c.expected);
+    }
+    Settings::Instance().SetForTesting("CLOCK_OFFSET", -3600);
+    EXPECT_EQ(Device::Now().ToString(), "2025-02-28 22:00:00");
+    Settings::Instance().ResetForTesting();
+    Device::SetClockForTesting(std::nullopt);
+}
+
 TEST_F(DeviceSettingsTest, OpenAddressRecordsInTestModeAndFailsWithoutAHandler) {
     const std::string url = "https://example.org/orvanta?a=1&b='x y'";
     {

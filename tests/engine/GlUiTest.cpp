@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "engine/app/SdlBackend.h"
+#include "engine/platform/AllocationCounter.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -146,6 +153,84 @@ TEST_F(GlUiTest, GlIconsDrawTheirShapes) {
         EXPECT_GT(covered, area / 12) << "icon " << i;
         EXPECT_LT(covered, area * 9 / 10) << "icon " << i;
     }
+}
+
+// A canvas that stands still costs the same as no canvas: its shapes are not built again, the
+// frame allocates nothing and the UI buffers are not sent again. A change to any one widget
+// rebuilds that widget alone.
+TEST_F(GlUiTest, GlWidgetsRebuildOnlyWhenTheyChange) {
+    SceneObject& canvas = S().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    RectTransform& panel = Element(canvas, "Panel", {0.5f, 0.5f}, {0, 0}, {800, 400});
+    Image& back = panel.Object().AddComponent<Image>();
+    back.shape = ImageShape::RoundedRectangle;
+    RectTransform& bar = Element(panel.Object(), "Bar", {0.5f, 0.0f}, {0, 40}, {600, 60});
+    Image& fill = bar.Object().AddComponent<Image>();
+    fill.shape = ImageShape::RoundedRectangle;
+    fill.fillMethod = FillMethod::Horizontal;
+    fill.SetFillAmount(0.5f);
+    RectTransform& icon = Element(panel.Object(), "Icon", {0.0f, 1.0f}, {40, -40}, {120, 120});
+    Image& gear = icon.Object().AddComponent<Image>();
+    gear.shape = ImageShape::Icon;
+    gear.icon = IconKind::Gear;
+    RectTransform& label = Element(panel.Object(), "Label", {1.0f, 1.0f}, {-40, -40}, {400, 120});
+    Text& text = label.Object().AddComponent<Text>();
+    text.SetText("Level 12");
+    app_->Run(5);  // atlas, buffers and the kept shapes settle
+
+    const Renderer& renderer = window_->GetRenderer();
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        uint64_t rebuilds;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}, 0},
+        {"a fill", [&] { fill.SetFillAmount(0.75f); }, 1},
+        {"a colour",
+         [&] {
+             back.color = {0.2f, 0.6f, 0.9f, 1};
+         },
+         1},
+        {"a text", [&] { text.SetText("Level 13"); }, 1},
+        {"a parent's position (and so its children's)",
+         [&] {
+             panel.SetAnchoredPosition({10, 0});
+         },
+         4},
+        {"a size",
+         [&] {
+             icon.SetSizeDelta({140, 140});
+         },
+         1},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        const uint64_t rebuiltBefore = Graphic::Rebuilds();
+        app_->Tick();
+        EXPECT_EQ(Graphic::Rebuilds() - rebuiltBefore, step.rebuilds) << step.change;
+        EXPECT_EQ(renderer.LastCounters().uiUploads, step.rebuilds > 0 ? 1 : 0) << step.change;
+        // The frame after the change is a still frame again.
+        const uint64_t allocationsBefore = AllocationCounter::Count();
+        const uint64_t stillBefore = Graphic::Rebuilds();
+        app_->Tick();
+        EXPECT_EQ(Graphic::Rebuilds(), stillBefore) << "after " << step.change;
+        EXPECT_EQ(renderer.LastCounters().uiUploads, 0) << "after " << step.change;
+        EXPECT_EQ(AllocationCounter::Count(), allocationsBefore) << "after " << step.change;
+    }
+    // What the kept shapes draw is what building them draws.
+    const Frame kept = Capture("gl_ui_kept.png");
+    back.color.a = 0.999f;  // a change that rebuilds everything on the panel
+    fill.color.a = 0.999f;
+    gear.color.a = 0.999f;
+    text.color.a = 0.999f;
+    const Frame rebuilt = Capture("gl_ui_rebuilt.png");
+    ASSERT_EQ(kept.rgb.size(), rebuilt.rgb.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < kept.rgb.size(); ++i) {
+        differing += std::abs(kept.rgb[i] - rebuilt.rgb[i]) > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The preference store as the game meets it: values that stay put across runs, odd text that
-// round-trips, a folder that cannot hold the file, and a process killed in the middle of its
-// writes.
+// round-trips, a folder that cannot hold the file, a file that is not ours, a full disk, and a
+// process killed in the middle of its writes.
 
 #include "engine/platform/Preferences.h"
 
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,13 +108,9 @@ TEST_F(PreferencesTest, ValuesRoundTripThroughReopen) {
 
 // Root ignores file permissions, so the unusable places are ones no user can write to.
 TEST_F(PreferencesTest, UnusableFileLogsOneErrorAndKeepsValuesInMemory) {
-    {
-        std::ofstream(dir_ / "afile") << "a regular file, not a folder";
-        std::ofstream(dir_ / "garbage.db") << std::string(4096, 'x');
-    }
+    { std::ofstream(dir_ / "afile") << "a regular file, not a folder"; }
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"folder under a regular file", (dir_ / "afile" / "sub" / "preferences.db").string()},
-        {"file that is not a database", (dir_ / "garbage.db").string()},
     };
     for (const auto& [what, path] : cases) {
         SCOPED_TRACE(what);
@@ -131,6 +129,102 @@ TEST_F(PreferencesTest, UnusableFileLogsOneErrorAndKeepsValuesInMemory) {
         EXPECT_THAT(errors_[0], HasSubstr(path));
         EXPECT_THAT(errors_[0], HasSubstr("saving is off"));
     }
+}
+
+// Files in `dir` whose name starts with `prefix`.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+TEST_F(PreferencesTest, AFileThatIsNotOursIsMovedAsideAndANewStoreIsMade) {
+    std::vector<std::string> warnings;
+    Log::SetSink([&](LogLevel level, std::string_view line) {
+        (level == LogLevel::Warning ? warnings : errors_).emplace_back(line);
+    });
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"garbage", [](const std::string& path) { std::ofstream(path) << std::string(4096, 'x'); }},
+        {"another program's database",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE users (id INTEGER, name TEXT)", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+         }},
+        {"a preference table of other columns",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE preferences (name TEXT, setting TEXT)", nullptr,
+                          nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& old : FilesStartingWith(dir_, "preferences.db")) {
+            fs::remove(old);
+        }
+        warnings.clear();
+        errors_.clear();
+        c.make(DbPath());
+        const auto size = fs::file_size(DbPath());
+        ASSERT_TRUE(Preferences::Reopen(DbPath()));
+        Preferences& store = Preferences::Instance();
+        EXPECT_TRUE(store.SavingEnabled());
+        store.SetString("SelectedLanguage", "fr");
+        ASSERT_TRUE(Preferences::Reopen(DbPath()));
+        EXPECT_EQ(Preferences::Instance().GetString("SelectedLanguage", "none"), "fr");
+
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0], HasSubstr(DbPath()));
+        EXPECT_TRUE(errors_.empty()) << errors_.front();
+        const std::vector<fs::path> kept = FilesStartingWith(dir_, "preferences.db.broken-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(fs::file_size(kept[0]), size) << "kept as it was";
+    }
+}
+
+TEST_F(PreferencesTest, AFailedWriteTurnsSavingOffUntilAWriteWorksAgain) {
+    std::vector<std::string> warnings;
+    Log::SetSink([&](LogLevel level, std::string_view line) {
+        (level == LogLevel::Warning ? warnings : errors_).emplace_back(line);
+    });
+    ASSERT_TRUE(Preferences::Reopen(DbPath()));
+    Preferences& store = Preferences::Instance();
+    store.SetString("before", "kept");
+    // The disk fills up: a large value no longer fits, nor do the small ones after it.
+    store.LimitPagesForTesting(4);
+    store.SetString("ORVANTA_PLAYER_DATA", std::string(200'000, 'r'));
+    EXPECT_FALSE(store.SavingEnabled());
+    store.SetString("during", "in memory");
+    store.DeleteKey("before");
+    ASSERT_EQ(errors_.size(), 1u) << "one error, not one per write";
+    EXPECT_THAT(errors_[0], HasSubstr("saving is off until a write works again"));
+    EXPECT_TRUE(warnings.empty());
+
+    // Room again: the next write works, and the store on disk holds everything in memory.
+    store.LimitPagesForTesting(1'000'000);
+    store.SetString("after", "written");
+    EXPECT_TRUE(store.SavingEnabled());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("saving is back on"));
+    ASSERT_TRUE(Preferences::Reopen(DbPath()));
+    Preferences& reopened = Preferences::Instance();
+    EXPECT_EQ(reopened.GetString("ORVANTA_PLAYER_DATA", "").size(), 200'000u);
+    EXPECT_EQ(reopened.GetString("during", ""), "in memory");
+    EXPECT_EQ(reopened.GetString("after", ""), "written");
+    EXPECT_FALSE(reopened.HasKey("before"));
+    EXPECT_EQ(errors_.size(), 1u);
 }
 
 std::string KeyOf(std::int32_t i) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -16,6 +18,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextLabel3D.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/Transform.h"
 #include "tests/support/Harness.h"
@@ -335,6 +338,49 @@ TEST_F(ParticleTest, EffectsReplayUnderASeedAndNeverShiftTheGamesDraws) {
     const auto [velocity, draw] = run(0);
     EXPECT_EQ(run(0), std::pair(velocity, draw)) << "the same seed plays the same effect";
     EXPECT_EQ(run(5).second, draw) << "effects draw from a stream of their own";
+}
+
+// A label longer than its room is drawn smaller so that it stays inside; a short one keeps its
+// size. Every label a tile carries stays readable on a tile of the game's size.
+TEST_F(RenderTest, WorldLabelsShrinkToFitTheirWidth) {
+    struct Case {
+        const char* text;
+        float maxWidth;
+        bool keepsItsSize;
+    };
+    constexpr float kSize = 1.45f;  // a tile label's em
+    constexpr float kTile = 2.94f;  // the room on a tile
+    const std::vector<Case> cases = {
+        {"+5", kTile, true},       {"X6", kTile, true},      {"÷2", kTile, true},
+        {"+12", kTile, false},     {"+123", kTile, false},   {"-999", kTile, false},
+        {"Reverse", kTile, false}, {"+12345", kTile, false}, {"Reverse", 1.0f, false},
+        {"+5", 0.0f, true},  // no limit
+    };
+    SceneObject& o = h.Scene().CreateObject("Label");
+    TextLabel3D& label = o.AddComponent<TextLabel3D>();
+    label.SetSize(kSize);
+    for (const Case& c : cases) {
+        label.SetMaxWidth(c.maxWidth);
+        label.SetText(c.text);
+        const std::string what = std::string(c.text) + " in " + std::to_string(c.maxWidth);
+        const Bounds ink = label.GetMesh()->LocalBounds();
+        if (c.maxWidth > 0.0f) {
+            EXPECT_LE(ink.Size().x, c.maxWidth * 1.001f) << what;
+        }
+        EXPECT_NEAR(ink.Center().x, 0.0f, 0.05f * kSize) << what << ": still centred";
+        if (c.keepsItsSize) {
+            EXPECT_EQ(label.UsedSize(), kSize) << what;
+        } else {
+            EXPECT_LT(label.UsedSize(), kSize) << what;
+            EXPECT_NEAR(ink.Size().x, c.maxWidth, c.maxWidth * 0.01f) << what << ": fills its room";
+        }
+    }
+    // The game's longest labels keep at least 40 % of their size on a tile.
+    label.SetMaxWidth(kTile);
+    for (const char* text : {"Reverse", "+999", "-999", "÷5", "X6"}) {
+        label.SetText(text);
+        EXPECT_GE(label.UsedSize(), kSize * 0.4f) << text;
+    }
 }
 
 TEST_F(RenderTest, CapturesAreRefusedHeadless) {

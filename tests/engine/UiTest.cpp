@@ -159,9 +159,9 @@ TEST_F(UiTest, CanvasScalesTheReferenceAreaOntoEveryScreen) {
         glm::vec2 canvasSize;
     };
     const Case cases[] = {
-        {720, 1280, 720.0f / 1080.0f, {1080, 1920}},        // the default window
-        {1920, 1080, 1080.0f / 1920.0f, {3413.33f, 1920}},  // landscape: wider canvas
-        {1080, 2400, 1.0f, {1080, 2400}},                   // a long phone: taller canvas
+        {720, 1280, 720.0f / 1080.0f, {1080, 1920}},    // the default window
+        {1920, 1080, 1080.0f / 1920.0f, {1080, 1920}},  // landscape: a portrait area
+        {1080, 2400, 1.0f, {1080, 2400}},               // a long phone: taller canvas
     };
     SceneObject& canvasObject = MakeCanvas();
     Canvas& canvas = *canvasObject.GetComponent<Canvas>();
@@ -173,8 +173,9 @@ TEST_F(UiTest, CanvasScalesTheReferenceAreaOntoEveryScreen) {
         Screen::SetSize(c.w, c.h);
         const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
         EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5) << what;
-        EXPECT_NEAR(canvas.Size().x, c.canvasSize.x, 0.05) << what;
-        EXPECT_NEAR(canvas.Size().y, c.canvasSize.y, 0.05) << what;
+        // The play area is whole pixels: within one pixel of the reference shape.
+        EXPECT_NEAR(canvas.Size().x, c.canvasSize.x, 1.0 / c.scale) << what;
+        EXPECT_NEAR(canvas.Size().y, c.canvasSize.y, 1.0 / c.scale) << what;
         // The portrait reference layout stays on screen, centred.
         const UiRect r = full.ScreenRect();
         EXPECT_GE(r.min.x, -0.01f) << what;
@@ -182,10 +183,11 @@ TEST_F(UiTest, CanvasScalesTheReferenceAreaOntoEveryScreen) {
         EXPECT_LE(r.Max().x, c.w + 0.01f) << what;
         EXPECT_LE(r.Max().y, c.h + 0.01f) << what;
         EXPECT_NEAR(r.Center().x, c.w * 0.5f, 0.01) << what;
-        // An element anchored to a corner follows the real screen corner.
+        // An element anchored to a corner follows the play area's corner.
         const UiRect k = corner.ScreenRect();
-        EXPECT_NEAR(k.Max().x, c.w - 10 * c.scale, 0.01) << what;
-        EXPECT_NEAR(k.Max().y, c.h - 10 * c.scale, 0.01) << what;
+        const Screen::Area& area = Screen::PlayArea();
+        EXPECT_NEAR(k.Max().x, area.min.x + area.size.x - 10 * c.scale, 0.01) << what;
+        EXPECT_NEAR(k.Max().y, area.min.y + area.size.y - 10 * c.scale, 0.01) << what;
     }
 }
 

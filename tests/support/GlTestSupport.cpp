@@ -1,6 +1,7 @@
 #include "tests/support/GlTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,12 +56,16 @@ std::unique_ptr<engine::SdlBackend> OpenWindow(int width, int height, std::strin
 Frame CapturePng(engine::App& app, const std::string& png) {
     Frame frame;
     bool written = false;
-    engine::ScreenCapture::RequestPng(png, [&](bool ok) {
-        written = ok;
-        frame.rgb = engine::ScreenCapture::CaptureRgb(frame.w, frame.h);
-    });
+    engine::ScreenCapture::RequestPng(png, [&](bool ok) { written = ok; });
     app.Tick();
+    engine::ScreenCapture::FinishWrites();
     EXPECT_TRUE(written) << png;
+    // The pixels are checked as written, so the file is what the test looks at too.
+    int channels = 0;
+    if (stbi_uc* pixels = stbi_load(png.c_str(), &frame.w, &frame.h, &channels, 3)) {
+        frame.rgb.assign(pixels, pixels + static_cast<std::size_t>(frame.w) * frame.h * 3);
+        stbi_image_free(pixels);
+    }
     return frame;
 }
 

@@ -1,15 +1,14 @@
 #pragma once
-// A code-built version of the in-game scene for tests: the pools with templates for platform,
-// tile, the three labels, the four obstacles and the wall, with real colliders on the game's
-// layers; a character with a rigid body, a collider and a figure child; a tank seat and a
-// finish stand-in; a fixed camera; the persistent services (sound and coins) and the views,
-// which count how often each screen was shown. The designer values are in IngameDesign so a
-// test can change them before the scene is built. With `withTankPhase` the tank phase is the
-// game's own: the real tank, bullets, brick walls, items and finish line from
-// TankPhaseTemplates, the upgrade panel and magnet bar in the HUD, and the effect pools.
+// The in-game scene for tests, built by the game's own level builder from the shipped designer
+// data with only what a test needs changed (IngameDesign): the level and tank bands, the
+// ground colours, the platforms placed ahead, the landings per colour, the testing level and
+// the saw speeds. So the track, the pools' pieces, the character, the camera, the effects, the
+// tank and the finish are the game's. Beside the level stand the persistent services (sound and
+// coins, no advertising network) and screens that count how often each was shown; the HUD
+// carries the magnet bar and, with `withTankPhase`, the upgrade panel that starts the tank.
 
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -58,12 +57,17 @@ struct IngameDesign {
     int32_t savedLevel = 1;       // the level in the saved record
     bool watchedTutorial = true;  // otherwise nothing starts the level by itself
     int32_t initialCoins = 500;
-    glm::vec3 playerStart{0.0f};
-    glm::vec3 cameraOffset{0.0f, 8.0f, -12.0f};  // camera position minus character position
+    glm::vec3 playerStart{0.0f};  // the camera keeps its place relative to the character
+    /// Camera position minus character position; unset, the builder's own. Once the fixture is
+    /// built it holds the offset in effect.
+    std::optional<glm::vec3> cameraOffset{};
     float minSawMovementSpeed = 10.0f;
     float maxSawMovementSpeed = 25.0f;
-    bool withWalls = true;       // a wall template in the pool manager
-    bool withTankPhase = false;  // the game's own tank phase instead of the stand-ins
+    /// Otherwise the level's walls are kept set aside, far behind the start.
+    bool withWalls = true;
+    /// The upgrade panel in the HUD, which hands the seated tank its weapon and starts it;
+    /// without it the character stays in the parked tank.
+    bool withTankPhase = false;
     Orvanta::TankPhaseDesign tankPhase{};
     engine::TemplateRef reviveView{};  // the revive screen; when null, one that only counts
 };
@@ -98,17 +102,17 @@ public:
     engine::Camera& MainCamera() const { return *camera_; }
     const IngameDesign& Design() const { return design_; }
 
-    // With `withTankPhase` only.
     Orvanta::TankController& TankPhase() const;
-    Orvanta::UpgradePanelController& Panel() const;
     Orvanta::IngameViewController& Hud() const;
     Orvanta::EffectManager& Effects() const { return *effects_; }
+    // With `withTankPhase` only.
+    Orvanta::UpgradePanelController& Panel() const;
     /// Steps until the character sits in the tank and the upgrade panel is up.
     bool StepUntilPanelShown(int maxFrames = 1200) const;
     /// Puts the level's walls far behind the start, where nothing meets them.
     void SetWallsAside() const;
 
-    /// The fire and ice animation frames the templates were given.
+    /// The fire's animation frames: the fire models the game ships.
     const std::vector<engine::MeshRef>& FireMeshes() const { return fireMeshes_; }
 
     /// How often the view of `viewType` was shown.
@@ -137,7 +141,6 @@ private:
     engine::SceneObject* finish_ = nullptr;
     engine::Camera* camera_ = nullptr;
     std::vector<engine::MeshRef> fireMeshes_;
-    std::vector<engine::MeshRef> iceMeshes_;
 };
 
 }  // namespace orvanta_test

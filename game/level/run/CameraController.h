@@ -6,19 +6,14 @@
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
+#include "game/level/run/RunConfiguration.h"
 
 namespace Orvanta {
 
-class CameraController : public engine::Component {
+class CameraController : public engine::Component, public CameraControllerConfiguration {
 public:
     /// Seconds from a shake request to the first shaken frame.
     static constexpr double kShakeDelay = 0.15;
-
-    // Designer-set.
-    float smoothTime = 0.25f;     // seconds the follow needs to catch up with a stopped target
-    float shakeDuration = 0.5f;   // shake budget at the start of a shake
-    float shakeAmount = 0.25f;    // radius of the shake, world units
-    float decreaseFactor = 1.5f;  // budget spent per second of game time
 
     /// Camera position minus character position, measured before the first frame.
     const glm::vec3& Offset() const { return offset; }

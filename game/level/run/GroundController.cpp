@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextLabel3D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "game/core/Utilities.h"
@@ -85,19 +86,33 @@ void GroundController::ApplyLabelToPoints() const {
     if (!player) {
         return;
     }
+    // What the multipliers and traps do shows where it happens: the figure, and the points.
+    const auto changed = [player](const char* label, int32_t before) {
+        PointsChanged.Raise(
+            PointsChange{label, before, player->CurrentPoint(), player->GetTransform().Position()});
+    };
+    const int32_t before = player->CurrentPoint();
     if (boosterController) {
         if (const auto factor = BoosterFactor(boosterController->BoosterType())) {
             player->SetCurrentPoint(Utilities::MultiplyPoint(*factor));
+            static constexpr const char* kTimes[] = {"×0", "×1", "×2", "×3", "×4", "×5", "×6"};
+            changed(kTimes[std::clamp(*factor, 0, 6)], before);
         }
     } else if (trapController) {
         const TrapType trap = trapController->TrapType();
         if (const auto divisor = TrapDivisor(trap)) {
             player->SetCurrentPoint(Utilities::DevidePoint(*divisor));
+            static constexpr const char* kDivide[] = {"÷0", "÷1", "÷2", "÷3", "÷4", "÷5"};
+            changed(kDivide[std::clamp(*divisor, 0, 5)], before);
         } else if (trap == TrapType::REVERSE_POINT) {
             player->SetCurrentPoint(Utilities::ReversePoint());
+            changed(trapController->trapTypeText ? trapController->trapTypeText->GetText().c_str()
+                                                 : "Reverse",
+                    before);
         }
     } else if (pointController) {
-        player->SetCurrentPoint(player->CurrentPoint() + pointController->PointAmount());
+        player->SetCurrentPoint(
+            Utilities::SaturatingAdd(player->CurrentPoint(), pointController->PointAmount()));
     }
 }
 

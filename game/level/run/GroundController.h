@@ -7,6 +7,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 #include "game/core/CustomType.h"
 
 namespace engine {
@@ -19,8 +20,21 @@ class BoosterController;
 class PointController;
 class TrapController;
 
+/// What a landing on a multiplier or a trap did to the character's points, for the screens to
+/// show: the tile's effect as a short text ("×3", "÷2", "Reverse"), the points before and
+/// after, and where the character is.
+struct PointsChange {
+    const char* label = "";
+    int32_t before = 0;
+    int32_t after = 0;
+    glm::vec3 at{0.0f};
+};
+
 class GroundController : public engine::Component {
 public:
+    /// Raised after a multiplier or trap changed the points (point labels only add).
+    static inline engine::Event<const PointsChange&> PointsChanged;
+
     engine::MeshRenderer* meshRenderer = nullptr;  // the tile's renderer
 
     engine::MeshRenderer* MeshRenderer() const { return meshRenderer; }

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/core/ServicesManager.h"
 #include "game/core/SingleInstance.h"
+#include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
 #include "game/level/run/PlayerController.h"
 #include "game/level/run/TankSeat.h"
@@ -189,7 +190,8 @@ void IngameManager::CompletedLevel() {
         return;
     }
     // Raised from the stored level, not from CurrentLevel.
-    PlayerDataHandler::UpdateCurrentLevel(PlayerDataHandler::GetCurrentLevel() + 1);
+    PlayerDataHandler::UpdateCurrentLevel(
+        Utilities::SaturatingAdd(PlayerDataHandler::GetCurrentLevel(), 1));
     if (!PlayerDataHandler::GetUserName().empty()) {
         ServicesManager* services = ServicesManager::Instance();
         if (LeaderboardManager* leaderboard = services ? services->LeaderboardManager() : nullptr) {

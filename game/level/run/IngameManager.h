@@ -17,6 +17,7 @@
 #include "engine/scene/Event.h"
 #include "game/core/CustomType.h"
 #include "game/core/GameEvents.h"
+#include "game/level/run/RunConfiguration.h"
 
 namespace engine {
 class ParticleSystem;
@@ -29,17 +30,10 @@ class PlatformController;
 class PoolManager;
 class TankSeat;
 
-class IngameManager : public engine::Component {
+class IngameManager : public engine::Component, public IngameManagerConfiguration {
 public:
-    // Designer-set.
-    int32_t testingLevel = 0;     // not 0: played as this level, and completing saves nothing
-    float reviveWaitTime = 5.0f;  // seconds the revive screen waits for a decision
-    int32_t initialPlatformAmount = 10;       // platforms placed before the first frame
-    int32_t jumpCountToChangeColor = 10;      // landings between two ground colours
-    std::vector<glm::vec4> listGroundColors;  // the cycle of ground colours (at least one)
-    std::vector<LevelConfiguration> listLevelConfiguration;
-    std::vector<TankParamsConfiguration> listTankParamsConfiguration;  // at least one band
-    std::vector<engine::AudioClipRef> backgroundMusicClips;            // the music the bands name
+    // Designer-set, besides the configuration's values.
+    std::vector<engine::AudioClipRef> backgroundMusicClips;  // the music the bands name
     engine::MaterialRef backgroundMaterial;  // receives the band's "_TopColor"/"_BottomColor"
     engine::MaterialRef groundMaterial;      // copied into one material per platform
     TankSeat* tankController = nullptr;      // the level's tank, parked until the end is placed

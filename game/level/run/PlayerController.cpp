@@ -279,6 +279,7 @@ engine::Routine PlayerController::CRBounce() {
 
         if (ObstacleController* obstacle = FindObstacle()) {
             isStopControl = true;
+            lastObstacle = obstacle->ObstacleType();
             switch (obstacle->ObstacleType()) {
                 case ObstacleType::FIRE_OBSTACLE:
                     co_await CRBurnOrFreeze(&SoundManager::PlayerBurned, burnedColor, burnedEffect);
@@ -295,6 +296,7 @@ engine::Routine PlayerController::CRBounce() {
         }
 
         if (GroundController* ground = FindGround()) {
+            Landed.Raise();
             PlaySound(&SoundManager::PlayerJumped);
             ground->OnPlayerJumped();
             savedLastPos = ground->GetTransform().Position();
@@ -309,6 +311,7 @@ engine::Routine PlayerController::CRBounce() {
             continue;
         }
 
+        lastObstacle.reset();
         co_await CRFall();
         co_return;
     }

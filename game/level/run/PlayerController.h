@@ -6,6 +6,7 @@
 // tile of the last platform sends it into the tank. It also holds the level's points.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -17,6 +18,7 @@
 #include "game/core/CustomType.h"
 #include "game/core/Layers.h"
 #include "game/core/Utilities.h"
+#include "game/level/run/RunConfiguration.h"
 
 namespace engine {
 class Collider;
@@ -33,21 +35,18 @@ class GroundController;
 class ObstacleController;
 class SoundManager;
 
-class PlayerController : public engine::Component, public PointHolder {
+class PlayerController : public engine::Component,
+                         public PlayerControllerConfiguration,
+                         public PointHolder {
 public:
     /// Pieces of the level return to their pools this far (world units) behind the character.
     static constexpr float RecycleDistance = 15.0f;
 
-    // Designer-set.
-    int32_t bouncingHeight = 15;        // control point of an arc above its midpoint, world units
-    float swipeSpeed = 30.0f;           // steering gain
-    int32_t magnetModeActiveTime = 15;  // seconds the tank's magnet mode lasts
-    glm::vec4 burnedColor{0.5f, 0.5f, 0.5f, 1.0f};   // figure after touching fire
-    glm::vec4 freezedColor{0.0f, 0.0f, 1.0f, 1.0f};  // figure after touching ice
-    engine::MeshRenderer* meshRenderer = nullptr;    // the figure: a child that holds the mesh
-    engine::MeshCollider* meshCollider = nullptr;    // the character's collision shape
-    engine::Rigidbody* playerRigidbody = nullptr;    // kinematic while the arcs move it
-    CameraController* cameraController = nullptr;    // shaken when the character is hurt
+    // Designer-set, besides the configuration's values.
+    engine::MeshRenderer* meshRenderer = nullptr;  // the figure: a child that holds the mesh
+    engine::MeshCollider* meshCollider = nullptr;  // the character's collision shape
+    engine::Rigidbody* playerRigidbody = nullptr;  // kinematic while the arcs move it
+    CameraController* cameraController = nullptr;  // shaken when the character is hurt
     engine::ParticleSystem* burnedEffect = nullptr;
     engine::ParticleSystem* freezedEffect = nullptr;
     uint32_t groundLayerMask = Layers::GroundMask;
@@ -57,6 +56,8 @@ public:
     static PlayerController* Instance() { return instance; }
     /// Raised with the new state whenever the state changes.
     static inline engine::Event<Orvanta::PlayerState> PlayerStateChanged;
+    /// Raised whenever the character lands on a tile.
+    static inline engine::Event<> Landed;
     /// True while the character lives and `z` lies more than RecycleDistance behind it.
     static bool IsLeftBehind(float z);
 
@@ -64,6 +65,8 @@ public:
     void SetCurrentPoint(int32_t value) { currentPoint = value; }
     Orvanta::PlayerState PlayerState() const { return playerState; }
     int32_t MagnetModeActiveTime() const { return magnetModeActiveTime; }
+    /// The obstacle the last arc came down on; none when it found no tile and fell, or before.
+    std::optional<ObstacleType> LastObstacle() const { return lastObstacle; }
 
     /// Stores the level's bounce parameters (before the first frame).
     void SetPlayerParams(const PlayerParams& pParams);
@@ -111,6 +114,7 @@ private:
     static inline PlayerController* instance = nullptr;
 
     int32_t currentPoint = 0;
+    std::optional<ObstacleType> lastObstacle;
     Orvanta::PlayerState playerState = Orvanta::PlayerState::Player_Prepare;
     PlayerParams playerParams;
     glm::vec3 savedLastPos{0.0f};

@@ -25,12 +25,10 @@ void HealthBarController::LateUpdate() {
     }
     const glm::vec3 edge =
         camera->WorldToScreenPoint(anchor + camera->GetTransform().Right() * (worldWidth * 0.5f));
-    const float pixelsPerUnit =
-        engine::Canvas::ScaleFor({static_cast<float>(engine::Screen::Width()),
-                                  static_cast<float>(engine::Screen::Height())});
+    const float pixelsPerUnit = engine::Canvas::ScaleFor(engine::Screen::PlayArea().size);
     const float shownWidth =
         2.0f * glm::length(glm::vec2(edge) - glm::vec2(centre)) / pixelsPerUnit;
-    bar->SetAnchoredPosition(glm::vec2(centre) / pixelsPerUnit);
+    bar->SetAnchoredPosition((glm::vec2(centre) - engine::Screen::PlayArea().min) / pixelsPerUnit);
     bar->SetScale(glm::vec3(shownWidth / width, shownWidth / width, 1.0f));
 }
 

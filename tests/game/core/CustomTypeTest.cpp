@@ -419,12 +419,12 @@ TEST(CustomTypeTest, BadBandFieldsAreNamedWithTheirRule) {
         const char* json;
         const char* error;
     } cases[] = {
-        {R"({"maxLevel": 5})", "band.minLevel: required"},
+        {R"({"maxLevel": 5})", "band.minLevel: is required"},
         {R"({"minLevel": "1", "maxLevel": 5})",
          "band.minLevel: must be a whole number (got \"1\")"},
         {R"({"minLevel": 1.5, "maxLevel": 5})", "band.minLevel: must be a whole number (got 1.5)"},
         {R"({"minLevel": 1, "maxLevel": 3000000000})",
-         "band.maxLevel: must be between -2147483648 and 2147483647 (got 3000000000)"},
+         "band.maxLevel: must be from -2147483648 to 2147483647 (got 3000000000)"},
         {R"({"minLevel": 1, "maxLevel": 5, "magnetItemFrequency": true})",
          "band.magnetItemFrequency: must be a number (got true)"},
         {R"({"minLevel": 1, "maxLevel": 5, "backgroundTopColor": [1, 1, 1]})",
@@ -437,7 +437,7 @@ TEST(CustomTypeTest, BadBandFieldsAreNamedWithTheirRule) {
         {R"({"minLevel": 1, "maxLevel": 5, "listTrapConfiguration": {}})",
          "band.listTrapConfiguration: must be a list (got an object)"},
         {R"({"minLevel": 1, "maxLevel": 5, "listObstacleConfiguration": [{}]})",
-         "band.listObstacleConfiguration[0].obstacleType: required"},
+         "band.listObstacleConfiguration[0].obstacleType: is required"},
         {R"({"minLevel": 1, "maxLevel": 5,
              "listObstacleConfiguration": [{"obstacleType": "SPIKE_OBSTACLE"},
                                            {"obstacleType": "LAVA_OBSTACLE"}]})",
@@ -448,8 +448,11 @@ TEST(CustomTypeTest, BadBandFieldsAreNamedWithTheirRule) {
          "band.listBoosterConfiguration[0].frequency: must be a number (got \"often\")"},
         // A misspelt field is reported as unknown rather than silently left at its default,
         // and ahead of the required field it was meant to be.
-        {R"({"minlevel": 1, "maxLevel": 5})", "band.minlevel: unknown field"},
+        {R"({"minlevel": 1, "maxLevel": 5})", "band.minlevel: is not a known field (misspelt?)"},
         {R"([1, 5])", "band: must be an object (got a list)"},
+        // A message stays one line whatever the designer typed into a name.
+        {"{\"min\\nLevel\": 1, \"maxLevel\": 5}",
+         "band.min\\nLevel: is not a known field (misspelt?)"},
     };
     for (const auto& c : cases) {
         LevelConfiguration band;
@@ -479,7 +482,7 @@ TEST(CustomTypeTest, BandListsAreReadAndValidatedTogether) {
         const char* json;
         const char* error;
     } cases[] = {
-        {R"({})", "ingame.listLevelConfiguration: required"},
+        {R"({})", "ingame.listLevelConfiguration: is required"},
         {R"({"listLevelConfiguration": []})", "ingame.listLevelConfiguration: must not be empty"},
         {R"({"listLevelConfiguration": 3})",
          "ingame.listLevelConfiguration: must be a list (got 3)"},
@@ -488,7 +491,7 @@ TEST(CustomTypeTest, BandListsAreReadAndValidatedTogether) {
                                         {"minLevel": 5, "maxLevel": 5}]})",
          "ingame.listLevelConfiguration[2].maxLevel: must be above minLevel (5)"},
         {R"({"listLevelConfiguration": [{"minLevel": 1, "maxLevel": 5, "minLevl": 2}]})",
-         "ingame.listLevelConfiguration[0].minLevl: unknown field"},
+         "ingame.listLevelConfiguration[0].minLevl: is not a known field (misspelt?)"},
         {R"("not an object")", "ingame: must be an object (got \"not an object\")"},
     };
     for (const auto& c : cases) {

@@ -85,7 +85,7 @@ TEST(SceneDataTest, AWrongValueIsOneMessageNamingTheFieldAndTheRule) {
         {true, "/ingameManager/listGroundColors/2", Json{1, 0, 0},
          "ingameManager.listGroundColors[2]: must be [r, g, b, a]"},
         {true, "/ingameManager/initialPlatformAmount", 0,
-         "ingameManager.initialPlatformAmount: must be from 1"},
+         "ingameManager.initialPlatformAmount: must be from 3 to 50 (got 0)"},
         {true, "/ingameManager/listLevelConfiguration/1/maxLevel", 2,
          "ingameManager.listLevelConfiguration[1].maxLevel: must be above minLevel"},
         {true, "/ingameManager/listLevelConfiguration/0/backgroundMusicClip", "Lullaby",
@@ -121,6 +121,46 @@ TEST(SceneDataTest, AWrongValueIsOneMessageNamingTheFieldAndTheRule) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.pointer << " gave: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+TEST(SceneDataTest, EveryCountAmountSpeedAndSizeStaysInsideWhatARealLevelNeeds) {
+    // Past these a level allocates tens of gigabytes, never ends or cannot be won. The data is
+    // written out and parsed again, so the numbers reach the reader as they do from a file.
+    const Json level = Shipped(IngameConfigurationFile());
+    const std::string band = "/ingameManager/listLevelConfiguration/0/";
+    const struct {
+        std::string pointer;
+        int64_t value;
+        const char* message;
+    } cases[] = {
+        {band + "maxPlatformAmount", 2147483647, "maxPlatformAmount: must be from 2 to 200"},
+        {band + "maxPlayerJumpingPoints", 2147483647,
+         "maxPlayerJumpingPoints: must be from 11 to 120"},
+        {band + "maxWallAmount", 2147483647, "maxWallAmount: must be from 2 to 50"},
+        {band + "maxGroundAmountPerPlatform", 2147483647,
+         "maxGroundAmountPerPlatform: must be from 2 to 10"},
+        {band + "maxCoinItemAmount", 2147483647, "maxCoinItemAmount: must be from 1 to 20"},
+        {band + "maxPointAmount", 2147483647, "maxPointAmount: must be from 1 to 10000"},
+        {band + "minPlayerJumpingPoints", 0, "minPlayerJumpingPoints: must be from 10 to 119"},
+        {band + "minPlatformAmount", 0, "minPlatformAmount: must be from 1 to 199 (got 0)"},
+        {band + "minPlatformAmount", -3, "minPlatformAmount: must be from 1 to 199 (got -3)"},
+        {"/ingameManager/listTankParamsConfiguration/0/tankMovementSpeed", 0,
+         "tankMovementSpeed: must be from 1 to 100 (got 0)"},
+        {"/ingameManager/initialPlatformAmount", 1,
+         "ingameManager.initialPlatformAmount: must be from 3 to 50 (got 1)"},
+        {"/ingameManager/initialPlatformAmount", 2,
+         "ingameManager.initialPlatformAmount: must be from 3 to 50 (got 2)"},
+    };
+    for (const auto& c : cases) {
+        Json data = level;
+        data[Json::json_pointer(c.pointer)] = c.value;
+        IngameConfiguration out;
+        const std::string error = ReadIngameConfiguration(Json::parse(data.dump()), out);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.pointer << " gave: " << error;
+    }
+    // The shipped values sit inside every bound.
+    IngameConfiguration shipped;
+    EXPECT_EQ(ReadIngameConfiguration(Json::parse(level.dump()), shipped), "");
 }
 
 }  // namespace

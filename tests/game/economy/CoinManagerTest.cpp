@@ -1,5 +1,5 @@
 // The coin wallet: the eased counts of the saved total and of the level's coins, the reward
-// sound at the start of a count up, and the rewarded-coin draw.
+// sound at the start of a count up, counts that overlap, and the rewarded-coin draw.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,8 @@ TEST_F(CoinManagerTest, AddingToTheTotalWaitsThenCountsUpWithTheRewardSoundAndSa
     PlayerDataHandler::UpdateTotalCoin(200);
     CoinManager& coins = *services.coins;
     coins.AddTotalCoins(50, 0.25f);
+    // Saved whole at once: a kill from here on loses nothing; the count only moves the label.
+    EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 250);
     h.Step(14);  // 0.25 s is 15 frames
     EXPECT_EQ(coins.TotalCoins(), 200);
     EXPECT_EQ(RewardSounds(), 0);
@@ -66,6 +68,18 @@ TEST_F(CoinManagerTest, AddingToTheTotalWaitsThenCountsUpWithTheRewardSoundAndSa
     EXPECT_EQ(RewardSounds(), 1);
     PlayerDataHandler::ResetCachesForTesting();  // read the stored record, not the cache
     EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 250);
+}
+
+TEST_F(CoinManagerTest, TheTotalHoldsAtTheThirtyTwoBitMaximum) {
+    PlayerDataHandler::UpdateTotalCoin(INT32_MAX - 10);
+    CoinManager& coins = *services.coins;
+    coins.AddTotalCoins(500, 0.0f);
+    EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), INT32_MAX);
+    h.StepSeconds(0.5);
+    EXPECT_EQ(coins.TotalCoins(), INT32_MAX);
+    coins.SetCollectedCoins(INT32_MAX - 1);
+    coins.AddCollectedCoins(5, 0.0f);
+    EXPECT_EQ(coins.CollectedCoins(), INT32_MAX);
 }
 
 TEST_F(CoinManagerTest, CountsDownAndCountsOfNothingAreSilent) {
@@ -91,6 +105,23 @@ TEST_F(CoinManagerTest, ACollectedCoinCountsAtOnceAndADelayedCountUpIsHeard) {
     EXPECT_EQ(RewardSounds(), 1);
     h.StepSeconds(0.3);
     EXPECT_EQ(coins.CollectedCoins(), 16);
+}
+
+TEST_F(CoinManagerTest, CountsThatOverlapEndAtTheSumOfAllOfThem) {
+    // A claim counting up after 0.25 s, and a purchase pressed at once, whose count-down starts
+    // sooner and ends first; the claim's count ends last and must not undo the purchase.
+    PlayerDataHandler::UpdateTotalCoin(500);
+    CoinManager& coins = *services.coins;
+    coins.AddTotalCoins(100, 0.25f);
+    EXPECT_EQ(coins.TotalCoinsAfterCounts(), 600);
+    coins.RemoveTotalCoins(150, 0.15f);
+    EXPECT_EQ(coins.TotalCoinsAfterCounts(), 450);
+    EXPECT_EQ(coins.TotalCoins(), 500) << "nothing counted yet";
+    h.StepSeconds(1.0);
+    EXPECT_EQ(coins.TotalCoins(), 450);
+    EXPECT_EQ(coins.TotalCoinsAfterCounts(), 450);
+    PlayerDataHandler::ResetCachesForTesting();
+    EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 450) << "saved";
 }
 
 TEST_F(CoinManagerTest, RewardedCoinsAreFivesFromTheLowerBoundBelowTheUpperOne) {

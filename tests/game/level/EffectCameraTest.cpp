@@ -144,12 +144,12 @@ TEST(EffectTest, TheLandingSquareRidesItsTileAndIsFreeAndResetHalfASecondLater) 
     EXPECT_EQ(square.spriteRenderr->Color(), opaque);
 }
 
-// The run engineer's code-built level, with the camera made to follow.
+// The level with the camera that follows the character.
 class CameraTest : public ::testing::Test {
 protected:
     CameraTest() : level(h) {
-        camera = &level.MainCamera().Object().AddComponent<CameraController>();
-        level.Player().cameraController = camera;
+        camera = level.Player().cameraController;
+        EXPECT_EQ(&camera->Object(), &level.MainCamera().Object());
         EXPECT_TRUE(level.StepUntilState(PlayerState::Player_Living));
     }
     glm::vec3 CameraAt() const { return camera->GetTransform().Position(); }

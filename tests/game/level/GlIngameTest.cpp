@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Camera.h"
@@ -12,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "game/bot/Autoplay.h"
 #include "game/level/run/GroundController.h"
 #include "game/level/run/IngameManager.h"
@@ -20,6 +22,8 @@
 #include "game/level/run/TankSeat.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/PersistentObjects.h"
+#include "game/screens/IngameViewController.h"
+#include "game/screens/ViewManager.h"
 #include "tests/support/GlGameTest.h"
 
 namespace Orvanta {
@@ -114,6 +118,64 @@ TEST_F(GlIngameTest, GlTheBotsLevelShowsSkyTilesFigureAndHud) {
     const Frame seated = Capture("ingame_tank.png");
     ASSERT_GT(seated.w, 0);
     ExpectNear(seated.At(4, nearTop).Unit(), skyAt(nearTop), 0.04f, "sky at the tank");
+    // The tank stands on its road: grey asphalt beside it, where the sky was before.
+    const glm::vec3 tankAt = IngameManager::Instance()->tankController->GetTransform().Position();
+    const glm::vec3 beside = camera.WorldToScreenPoint(tankAt + glm::vec3(3.5f, 0.0f, 4.0f));
+    const glm::vec3 road = seated.At(beside.x, beside.y).Unit();
+    EXPECT_LT(std::max({road.r, road.g, road.b}) - std::min({road.r, road.g, road.b}), 0.15f)
+        << "road pixel " << road.r << "," << road.g << "," << road.b;
+    EXPECT_LT(road.r + road.g + road.b, 1.6f) << "asphalt is dark";
+}
+
+// Paused, the level is dimmed under a card with Resume and Home; a trap's label floats over
+// the figure first.
+TEST_F(GlIngameTest, GlAPausedLevelIsDimmedUnderItsCard) {
+    ASSERT_EQ(CreatePlayerRecordIfMissing(), "");
+    RegisterGameScenes();
+    {
+        engine::Scene::BuildScope build(app_->GetScene());
+        engine::SceneObject& bot = app_->GetScene().CreateObject("Autoplay");
+        app_->GetScene().DontDestroyOnLoad(bot);
+        bot.AddComponent<Autoplay>();
+    }
+    engine::SceneManager::LoadScene("Ingame");
+    ASSERT_TRUE(TickUntil(
+        [] {
+            const PlayerController* p = PlayerController::Instance();
+            return p && p->GetTransform().Position().z > 25.0f;
+        },
+        1200));
+    IngameViewController& hud =
+        *ViewManager::Instance()->View<IngameViewController>(ViewType::INGAME_VIEW);
+    const glm::vec3 figure = PlayerController::Instance()->GetTransform().Position();
+    GroundController::PointsChanged.Raise(PointsChange{"÷2", 12, 6, figure});
+    for (int i = 0; i < 8; ++i) {
+        app_->Tick();
+    }
+    const Frame told = Capture("ingame_feedback.png");
+    ASSERT_GT(told.w, 0);
+    const engine::UiRect label = hud.feedbackTrans->ScreenRect();
+    const auto reddish = [](const orvanta_test::Rgb& px) {
+        return px.r > 180 && px.g < 140 && px.b < 140;
+    };
+    EXPECT_GT(told.Count(label, reddish), 100) << "the loss shows in its colour";
+
+    const Frame before = Capture("ingame_before_pause.png");
+    hud.OnClickPauseButton();
+    app_->Tick();
+    const Frame paused = Capture("ingame_paused.png");
+    ASSERT_GT(paused.w, 0);
+    // The sky in a corner is dimmed; the card in the middle is light.
+    const glm::vec3 was = before.At(4, before.h * 0.2f).Unit();
+    const glm::vec3 now = paused.At(4, paused.h * 0.2f).Unit();
+    EXPECT_LT(now.r + now.g + now.b, (was.r + was.g + was.b) * 0.6f);
+    const engine::UiRect card = hud.pausePanelTrans->Object()
+                                    .FindChild("Card")
+                                    ->GetComponent<engine::RectTransform>()
+                                    ->ScreenRect();
+    const glm::vec3 middle = paused.At(card.Center().x, card.Max().y - 20.0f).Unit();
+    EXPECT_GT(middle.r + middle.g + middle.b, 2.6f) << "the card";
+    hud.OnClickUnpauseButton();
 }
 
 }  // namespace

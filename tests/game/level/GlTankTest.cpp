@@ -1,10 +1,12 @@
 // The tank phase drawn through the real window: the weapon upgrade panel as the player meets it
 // with 20 points, and a wall before and while it bursts. The pixels are checked where the
-// panel's card, a shot button, the attack button, the wall's bricks and its health bar must be,
-// and the pictures are kept for a person to look at. Needs a display (the test script starts
-// Xvfb); skipped without one.
+// panel's card, a shot button, the attack button and the line under it, the wall's bricks and
+// its health bar must be, and the pictures are kept for a person to look at. Needs a display
+// (the test script starts Xvfb); skipped without one.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/Layers.h"
 #include "game/level/run/PlayerController.h"
 #include "game/level/tank/DataManager.h"
@@ -98,6 +101,15 @@ TEST_F(GlTankTest, GlTheUpgradePanelWithTwentyPoints) {
     ExpectNear(bought.At(attack.x, attack.y).Unit(), {0.96f, 0.42f, 0.18f}, 0.06f, "attack button");
     ExpectNear(bought.At(doubleShot.x, doubleShot.y).Unit(), {0.30f, 0.74f, 0.38f}, 0.15f,
                "chosen");
+    // Under the attack button, on the card, the line of what the shot does is written in ink.
+    const engine::UiRect line =
+        panel->attackPreviewText->Object().GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_LT(line.min.y + line.size.y, at(panel->attackButton, {0.5f, 0.0f}).y);
+    float darkest = 1.0f;
+    for (float x = line.min.x; x < line.min.x + line.size.x; x += 1.0f) {
+        darkest = std::min(darkest, bought.At(x, line.min.y + line.size.y * 0.5f).Unit().g);
+    }
+    EXPECT_LT(darkest, 0.6f);
 }
 
 TEST_F(GlTankTest, GlAWallStandsWithItsHealthBarAndBurstsIntoBricks) {

@@ -10,6 +10,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/assets/ModelLibrary.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -25,6 +26,7 @@
 #include "game/level/run/TankSeat.h"
 #include "game/level/run/TrapController.h"
 #include "game/level/run/obstacles/ObstacleController.h"
+#include "game/scenes/TankPhaseTemplates.h"
 #include "game/sound/SoundManager.h"
 #include "tests/support/IngameFixture.h"
 
@@ -123,13 +125,14 @@ TEST(PlayerTest, LandingAppliesTheTilesContentToThePoints) {
         BoosterType booster;
         TrapType trap;
         int32_t before, after;
+        const char* shown;  // what the screens are told (nothing for plain points)
     };
     const Case cases[] = {
-        {"empty", Target::EmptyTile, {}, {}, 42, 42},
-        {"+7", Target::PointLabel, {}, {}, 3, 10},
-        {"X3", Target::BoosterLabel, BoosterType::X3_POINT, {}, -4, -12},
-        {"÷2", Target::TrapLabel, {}, TrapType::DEVIDE_POINT_BY_2, 5, 2},
-        {"Reverse", Target::TrapLabel, {}, TrapType::REVERSE_POINT, 120, 21},
+        {"empty", Target::EmptyTile, {}, {}, 42, 42, ""},
+        {"+7", Target::PointLabel, {}, {}, 3, 10, ""},
+        {"X3", Target::BoosterLabel, BoosterType::X3_POINT, {}, -4, -12, "×3"},
+        {"÷2", Target::TrapLabel, {}, TrapType::DEVIDE_POINT_BY_2, 5, 2, "÷2"},
+        {"Reverse", Target::TrapLabel, {}, TrapType::REVERSE_POINT, 120, 21, "Reverse"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,10 +161,23 @@ TEST(PlayerTest, LandingAppliesTheTilesContentToThePoints) {
         ASSERT_NE(tile, nullptr);
         level.SteerTo(x);
         level.Player().SetCurrentPoint(c.before);
+        std::vector<PointsChange> told;
+        const auto token = GroundController::PointsChanged.Subscribe(
+            [&told](const PointsChange& change) { told.push_back(change); });
 
         // The tile dips from the frame it is landed on.
         ASSERT_TRUE(h.StepUntil([&] { return tile->GetTransform().Position().y < 0.0f; }));
         EXPECT_EQ(level.Player().CurrentPoint(), c.after);
+        GroundController::PointsChanged.Unsubscribe(token);
+        if (*c.shown) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_STREQ(told[0].label, c.shown);
+            EXPECT_EQ(told[0].before, c.before);
+            EXPECT_EQ(told[0].after, c.after);
+            EXPECT_NEAR(told[0].at.x, level.PlayerPosition().x, 1e-3f);
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
         EXPECT_GE(level.Sounding(level.Sound().PlayerJumped()), 1);
         EXPECT_EQ(level.Player().PlayerState(), PlayerState::Player_Living);
         // Down 0.5 in 0.15 s (nine frames, the first being the landing's), and back up
@@ -399,8 +415,11 @@ TEST(PlayerTest, ALastTileSendsTheCharacterIntoTheTanksSeat) {
     Harness h;
     IngameFixture level(h, IngameDesign{.levels = {band}});
     h.Step();
+    // The tank waits 12 past the last platform; the seat is its model's seat anchor.
+    const glm::vec3 seatInTank =
+        engine::ModelLibrary::Info(TankPhaseDesign{}.tankModel).anchors.at("seat");
     const glm::vec3 seat = level.Tank().PlayerPosition();
-    EXPECT_EQ(seat, glm::vec3(0.0f, 1.5f, 42.0f));
+    EXPECT_EQ(seat, glm::vec3(0.0f, 0.0f, 42.0f) + seatInTank);
     PlayerController& player = level.Player();
     ASSERT_TRUE(h.StepUntil([&] { return level.PlayerPosition().z == 30.0f; }));
     h.Step();  // the landing on the last tile; the first sample of the jump is its start
@@ -420,12 +439,13 @@ TEST(PlayerTest, ALastTileSendsTheCharacterIntoTheTanksSeat) {
 
     // It rides along and steers no more.
     level.Tank().GetTransform().SetPosition({1.0f, 0.0f, 50.0f});
-    EXPECT_EQ(level.PlayerPosition(), glm::vec3(1.0f, 0.0f, 50.0f));
+    const glm::vec3 riding = glm::vec3(1.0f, -1.5f, 50.0f) + seatInTank;
+    EXPECT_EQ(level.PlayerPosition(), riding);
     h.PointerDown(level.ScreenPointForWorldX(0.0f));
     h.Step();
     h.PointerMove(level.ScreenPointForWorldX(4.0f));
     h.Step();
-    EXPECT_EQ(level.PlayerPosition(), glm::vec3(1.0f, 0.0f, 50.0f));
+    EXPECT_EQ(level.PlayerPosition(), riding);
     EXPECT_EQ(player.PlayerState(), PlayerState::Player_Living);
 }
 

@@ -24,6 +24,7 @@
 #include "game/level/run/PoolManager.h"
 #include "game/level/tank/BulletController.h"
 #include "game/level/tank/DataManager.h"
+#include "game/level/tank/RoadController.h"
 #include "game/level/tank/TankController.h"
 #include "game/level/tank/WallController.h"
 #include "game/save/PlayerDataHandler.h"
@@ -73,6 +74,37 @@ protected:
     IngameFixture level;
     TankParams params;
 };
+
+// The road runs under the whole tank run: from behind the waiting tank to past the finish, on
+// the lane's centre and just under the finish's top, in pieces laid end to end.
+TEST_F(TankTest, TheRoadRunsFromBehindTheTankToPastTheFinish) {
+    auto* road = level.Finish().GetComponentInChildren<RoadController>();
+    ASSERT_NE(road, nullptr);
+    const glm::vec3 tank = Position();
+    for (const float finishZ : {tank.z + 40.0f, tank.z + 300.0f}) {
+        level.Finish().SetActive(false);
+        level.Finish().GetTransform().SetPosition({0.0f, tank.y, finishZ});
+        level.Finish().SetActive(true);  // as the level places it
+        float from = 1e9f;
+        float to = -1e9f;
+        int laid = 0;
+        for (const engine::Transform* piece : road->pieces) {
+            if (!piece->Object().ActiveInHierarchy()) {
+                continue;
+            }
+            ++laid;
+            const glm::vec3 at = piece->Position();
+            EXPECT_EQ(at.x, 0.0f);
+            EXPECT_NEAR(at.y, tank.y - road->belowSurface, 1e-4f);
+            from = std::min(from, at.z);
+            to = std::max(to, at.z + road->pieceLength);
+        }
+        EXPECT_EQ(laid, road->PiecesLaid());
+        EXPECT_LE(from, tank.z - road->behindTank + 1e-3f) << finishZ;
+        EXPECT_GE(to, finishZ + road->pastFinish) << finishZ;
+        EXPECT_LT(to - from, finishZ + road->pastFinish - from + road->pieceLength) << "no more";
+    }
+}
 
 TEST_F(TankTest, VolleysFallOnWholeFramesAndNeverRunAboveTheRate) {
     // Range 160: a bullet flies 96 frames, so every bullet of the second counted is still out.

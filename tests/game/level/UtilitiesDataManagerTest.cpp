@@ -16,22 +16,23 @@ namespace {
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
-TEST(UtilitiesTest, MultiplyPointWrapsAroundLikeThirtyTwoBitArithmetic) {
+TEST(UtilitiesTest, MultiplyPointAndAddingHoldAtTheThirtyTwoBitLimits) {
+    // A run from level 60 reaches 1.6e9 points; one more multiplier must not lose them.
     const struct {
         int32_t points, factor, expected;
     } cases[] = {
-        {5, 2, 10},
-        {-4, 3, -12},
-        {0, 6, 0},
-        {kMax, 2, -2},
-        {1 << 30, 2, kMin},
-        {kMin, -1, kMin},
-        {123456789, 100, -539222988},
+        {5, 2, 10},       {-4, 3, -12},       {0, 6, 0},
+        {kMax, 2, kMax},  {1 << 30, 2, kMax}, {1'600'000'000, 4, kMax},
+        {kMin, -1, kMax}, {kMin, 2, kMin},    {123456789, 100, kMax},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utilities::MultiplyPoint(c.points, c.factor), c.expected)
             << c.points << " x " << c.factor;
     }
+    EXPECT_EQ(Utilities::SaturatingAdd(kMax, 1), kMax);
+    EXPECT_EQ(Utilities::SaturatingAdd(kMax - 5, 3), kMax - 2);
+    EXPECT_EQ(Utilities::SaturatingAdd(kMin, -1), kMin);
+    EXPECT_EQ(Utilities::SaturatingAdd(-5, 8), 3);
 }
 
 TEST(UtilitiesTest, DevidePointRoundsTheSinglePrecisionQuotientHalfToEven) {
@@ -77,8 +78,9 @@ TEST(UtilitiesTest, ReversePointReversesDigitsAndGivesZeroForZeroOrLess) {
         {-120, 0},
         {kMin, 0},
         {10, 1},
-        {1999999999, 1410065399},  // wraps past 2^31
-        {kMax, -1126087180},
+        {1999999999, kMax},  // 9999999991 is past 2^31
+        {kMax, kMax},
+        {1463847412, 2147483641},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utilities::ReversePoint(c.points), c.expected) << c.points;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,10 +121,14 @@ TEST_F(LocalizationTest, StoredChoiceBeatsDeviceLanguageWhichBeatsEnglish) {
          "warning: No localization file found for device language: ja. Defaulting to English "
          "(en)."},
         {"a stored choice wins", "de", "fr", "fr", "fr:  Play", ""},
-        {"a stored choice without a file", "de", "xx", "xx", "[MISSING LINE: 1]",
-         "error: Localization file not found: xx.txt"},
-        {"a stored value that is not a code is never a path", "de", "../lang/de", "../lang/de",
-         "[MISSING LINE: 1]", "error: Localization file not found: ../lang/de.txt"},
+        // A choice whose file went away falls back to the device language, then English.
+        {"a stored choice without a file", "de", "xx", "de", "de:  Play",
+         "warning: No localization file found for the chosen language: xx. Using de instead."},
+        {"a stored choice and a device language without a file", "ja", "xx", "en", "en:  Play",
+         "warning: No localization file found for the chosen language: xx. Using en instead."},
+        {"a stored value that is not a code is never a path", "de", "../lang/de", "de", "de:  Play",
+         "warning: No localization file found for the chosen language: ../lang/de. Using de "
+         "instead."},
     };
     for (const Case& c : cases) {
         setenv("ORVANTA_LANGUAGE", c.device, 1);
@@ -138,6 +143,42 @@ TEST_F(LocalizationTest, StoredChoiceBeatsDeviceLanguageWhichBeatsEnglish) {
         if (!c.expectLog.empty()) {
             EXPECT_TRUE(h.Logged(c.expectLog)) << c.what;
         }
+    }
+}
+
+TEST_F(LocalizationTest, AnEmptyShortOrUnreadableFileIsOneLineNamingIt) {
+    setenv("ORVANTA_LANGUAGE", "en", 1);
+    const struct {
+        const char* what;
+        std::optional<std::string> text;  // nullopt: a folder where the file belongs
+        std::string logged;
+    } cases[] = {
+        {"empty", "",
+         "warning: Localization file " + (assets_ / "lang/en.txt").string() +
+             " has no text for line 1 (of " + std::to_string(TextLine::Count) + ")"},
+        {"short", "Play\nSettings\n\nFour\n",
+         "has no text for line 3 (of " + std::to_string(TextLine::Count) + ")"},
+        {"a folder", std::nullopt,
+         "error: Localization file " + (assets_ / "lang/en.txt").string() +
+             " cannot be read (not a regular file)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(assets_ / "lang" / "en.txt");
+        if (c.text) {
+            std::ofstream(assets_ / "lang" / "en.txt", std::ios::binary) << *c.text;
+        } else {
+            std::filesystem::create_directory(assets_ / "lang" / "en.txt");
+        }
+        Harness h;
+        LocalizationManager& m = Make(h);
+        EXPECT_EQ(m.GetLocalizedText(3), "[MISSING LINE: 3]");
+        EXPECT_TRUE(h.Logged(c.logged));
+        const auto& lines = h.LogLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return !l.starts_with("info"); }),
+                  1)
+            << ::testing::PrintToString(lines);
     }
 }
 
@@ -181,6 +222,20 @@ TEST_F(LocalizationTest, SetLanguageStoresTheChoiceAndLabelsUpdateWhenShown) {
     h.Step();
     EXPECT_EQ(h.Scene().Find("Localization copy"), nullptr);
     EXPECT_EQ(LocalizationManager::Instance(), &m);
+}
+
+// Texts that carry a number put it where the language wants it; without a manager, or a text,
+// the game's own English form stands in.
+TEST_F(LocalizationTest, FormattedTextsPlaceTheNumberAndFallBackToEnglish) {
+    std::ofstream(assets_ / "lang" / "fr.txt", std::ios::binary)
+        << std::string(TextLine::LevelNumber - 1, '\n') << "Niveau : {0}\n";
+    setenv("ORVANTA_LANGUAGE", "fr", 1);
+    Harness h;
+    EXPECT_EQ(LocalizationManager::Format(TextLine::LevelNumber, "3", "Level: {0}"), "Level: 3");
+    Make(h);
+    EXPECT_EQ(LocalizationManager::Format(TextLine::LevelNumber, "3", "Level: {0}"), "Niveau : 3");
+    EXPECT_EQ(LocalizationManager::Format(TextLine::Advertisement, "", "Advertisement"),
+              "Advertisement");
 }
 
 TEST(LocalizationFiles, EveryShippedLanguageDefinesEveryKey) {

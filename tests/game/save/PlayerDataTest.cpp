@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,6 +172,8 @@ protected:
         engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
             if (level == engine::LogLevel::Error) {
                 errors_.emplace_back(line);
+            } else if (level == engine::LogLevel::Warning) {
+                warnings_.emplace_back(line);
             }
         });
     }
@@ -190,6 +193,7 @@ protected:
 
     fs::path dir_;
     std::vector<std::string> errors_;
+    std::vector<std::string> warnings_;
 };
 
 TEST_F(PlayerDataHandlerTest, KeyIsTheGamesPreferenceKey) {
@@ -266,9 +270,11 @@ TEST_F(PlayerDataHandlerTest, UpdatersReadTheStoreAnewSoNoChangeIsLost) {
     EXPECT_EQ(now.MusicState, 0);
     EXPECT_EQ(PlayerDataHandler::GetCurrentLevel(), 3);
 
-    // A name saved with a bad byte reads back as it was stored, not as it was given.
+    // A name saved with a bad byte reads back as it was stored, not as it was given, and the
+    // stored "ab\uFFFD" is no name the form lets through: it reads as none chosen.
     PlayerDataHandler::UpdateUserName("ab\xFF");
-    EXPECT_EQ(PlayerDataHandler::GetUserName(), "ab\xEF\xBF\xBD");
+    EXPECT_NE(Stored().find("ab\xEF\xBF\xBD"), std::string::npos);
+    EXPECT_EQ(PlayerDataHandler::GetUserName(), "");
     Write(PlayerDataToJson(elsewhere));
     EXPECT_EQ(PlayerDataHandler::GetCurrentLevel(), 1) << "a change made elsewhere is read";
 }
@@ -426,6 +432,89 @@ TEST_F(PlayerDataHandlerTest, ReadsWithoutARecordAnswerDefaultsAndLogOnce) {
     EXPECT_EQ(PlayerDataHandler::GetCurrentLevel(), 1);
     EXPECT_EQ(PlayerDataHandler::GetCurrentLevel(), 1);
     EXPECT_EQ(errors_.size(), 2u);
+}
+
+TEST_F(PlayerDataHandlerTest, ValuesOutOfRangeReadAsFirstStartValuesWithOneWarningEach) {
+    // Cat is free, Dog costs; a first start would give 300 coins with Cat unlocked and selected.
+    PlayerDataHandler::SetFirstStartValues(300, {{"Cat", 0, 0}, {"Dog", 200, 1}});
+    const struct {
+        const char* member;
+        nlohmann::ordered_json stored;
+        const char* field;  // "" = kept as stored
+    } cases[] = {
+        {"CurrentLevel", 0, "CurrentLevel"},
+        {"CurrentLevel", -4, "CurrentLevel"},
+        {"TotalCoins", -1, "TotalCoins"},
+        {"SoundState", 7, "SoundState"},
+        {"MusicState", -1, "MusicState"},
+        {"WatchedTutorial", 2, "WatchedTutorial"},
+        {"CurrentRewardIndex", -3, "CurrentRewardIndex"},
+        {"SelectedCharacterIndex", 2, "SelectedCharacterIndex"},
+        {"UserName", std::string(10'000'000, 'a'), "UserName"},
+        {"UserName", "1abc", "UserName"},
+        {"TimeOfLastReward", "yesterday", "TimeOfLastReward"},
+        {"ListUnlockedCharacter", {"Dog"}, "ListUnlockedCharacter"},
+        {"TotalCoins", 500.0, ""},
+        {"UserName", "Ann Lee", ""},
+        {"ListUnlockedCharacter", {"Dog", "Cat"}, ""},
+    };
+    const PlayerData fresh =
+        PlayerDataHandler::CreateFirstRecord(300, {{"Cat", 0, 0}, {"Dog", 200, 1}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.stored.dump().substr(0, 40));
+        nlohmann::ordered_json record = nlohmann::ordered_json::parse(PlayerDataToJson(fresh));
+        record["CurrentLevel"] = 12;  // kept whatever else is reset
+        record[c.member] = c.stored;
+        warnings_.clear();
+        Write(record.dump());
+        EXPECT_TRUE(PlayerDataHandler::HasData());
+        EXPECT_EQ(PlayerDataHandler::GetCurrentLevel(),
+                  std::string(c.member) == "CurrentLevel" ? 1 : 12);
+        if (*c.field == '\0') {
+            EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+            continue;
+        }
+        ASSERT_EQ(warnings_.size(), 1u);
+        EXPECT_THAT(warnings_[0], HasSubstr(c.field));
+        PlayerData expected = fresh;
+        expected.CurrentLevel = std::string(c.member) == "CurrentLevel" ? 1 : 12;
+        EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), expected.TotalCoins);
+        EXPECT_EQ(PlayerDataHandler::GetUserName(), expected.UserName);
+        EXPECT_FALSE(PlayerDataHandler::IsSoundOff());
+        EXPECT_EQ(PlayerDataHandler::GetSelectedCharacterIndex(), 0);
+        EXPECT_TRUE(PlayerDataHandler::IsUnlockedCharacter("Cat"));
+        // The next save writes the mended value; the damaged one is not written back.
+        PlayerDataHandler::UpdateWatchedTutorial();
+        expected.WatchedTutorial = 1;
+        EXPECT_EQ(StoredRecord(), expected);
+    }
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(PlayerDataHandlerTest, EveryDamagedRecordIsKeptAndNoBackupIsOverwritten) {
+    const std::string deep = std::string(10'000, '[') + std::string(10'000, ']');
+    const std::string deepObject = R"({"TotalCoins":)" + std::string(100'000, '[');
+    const std::string damaged[] = {"{first", deep, deepObject, "[\"third\"]"};
+    for (const std::string& text : damaged) {
+        Write(text);
+        EXPECT_FALSE(PlayerDataHandler::HasData());
+    }
+    ASSERT_EQ(errors_.size(), 4u);
+    EXPECT_THAT(errors_[1], HasSubstr("nested deeper"));
+    EXPECT_EQ(Store().GetString(CorruptKey()), damaged[3]);
+    const std::vector<std::string> earlier = Store().KeysStartingWith(CorruptKey() + ".");
+    ASSERT_EQ(earlier.size(), 3u);
+    std::vector<std::string> kept;
+    for (const std::string& key : earlier) {
+        kept.push_back(Store().GetString(key).value());
+        // "ORVANTA_PLAYER_DATA.corrupt.20261225T063000Z", a counter after it within one second.
+        EXPECT_THAT(key.substr(CorruptKey().size()),
+                    ::testing::MatchesRegex(R"(\.[0-9]{8}T[0-9]{6}Z(-[0-9]+)?)"));
+    }
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> expected(damaged, damaged + 3);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // where its panels wait.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "game/economy/CoinManager.h"
 #include "game/level/run/IngameManager.h"
 #include "game/level/run/PlayerController.h"
+#include "game/save/PlayerData.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/PersistentObjects.h"
@@ -252,6 +254,47 @@ TEST(EndGameViewTest, OnlyTheClaimButtonBanksTheCoinsAndPlayGoesOnToTheSavedLeve
         // Closed, the sunburst stands still.
         EXPECT_EQ(SunbrustTurn(level.h, *view.sunbrustImageTrans), 0.0f);
     }
+}
+
+// The saved total as a process killed at this moment would leave it on disk: read through a
+// connection of its own, which sees exactly what was committed.
+int32_t TotalOnDisk() {
+    sqlite3* db = nullptr;
+    int32_t total = -1;
+    const std::string path = engine::Preferences::Instance().Path();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = 'ORVANTA_PLAYER_DATA'",
+                           -1, &select, nullptr);
+        if (select && sqlite3_step(select) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+            if (const auto record = PlayerDataFromJson(text ? text : "")) {
+                total = record->TotalCoins;
+            }
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return total;
+}
+
+TEST(EndGameViewTest, AKillAtAnyFrameOfTheClaimLeavesTheOldTotalOrTheNewOne) {
+    EndLevel level(false);
+    level.End(true, 37);
+    EndGameViewController& view = EndLevel::View();
+    level.h.StepSeconds(1.3);
+    ASSERT_EQ(TotalOnDisk(), level.startTotal);
+    level.Tap(view.claimButtonTrans);
+    // From the frame of the press on, every frame of the count has the whole claim on disk.
+    int shownBetween = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        EXPECT_EQ(TotalOnDisk(), level.startTotal + 37) << "frame " << frame;
+        const int32_t shown = EndLevel::Coins().TotalCoins();
+        shownBetween += shown > level.startTotal && shown < level.startTotal + 37 ? 1 : 0;
+        level.h.Step();
+    }
+    EXPECT_GT(shownBetween, 5) << "the label still counts up";
+    EXPECT_EQ(view.totalCoinsText->GetText(), std::to_string(level.startTotal + 37));
 }
 
 TEST(EndGameViewTest, AWatchedAdvertisementDoublesTheCoinsThatAClaimThenBanks) {

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -18,12 +20,14 @@
 #include "game/core/ServicesManager.h"
 #include "game/economy/CharacterContainer.h"
 #include "game/economy/CharacterInforController.h"
+#include "game/level/run/GroundController.h"
 #include "game/level/run/IngameManager.h"
 #include "game/level/run/PlayerController.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/scenes/IngameScene.h"
 #include "game/scenes/PersistentObjects.h"
 #include "game/screens/IngameViewController.h"
+#include "game/screens/LoadingManager.h"
 #include "game/screens/ViewManager.h"
 #include "game/sound/SoundManager.h"
 #include "tests/support/Harness.h"
@@ -129,6 +133,66 @@ TEST(HudTest, PauseAndResumeSwapTheirButtonsAndTheLevelsState) {
     EXPECT_EQ(level.Ingame().IngameState(), IngameState::Ingame_Playing);
     EXPECT_TRUE(hud.pauseButton->ActiveSelf());
     EXPECT_FALSE(hud.unpauseButton->ActiveSelf());
+}
+
+// Paused, the level is dimmed under a card: Resume goes on playing, Home leaves for the home
+// screen through the loading screen and keeps nothing of the level.
+TEST(HudTest, ThePauseOverlayResumesOrLeavesForHome) {
+    RealLevel level;
+    engine::SceneManager::Register("Loading", [](engine::Scene& s) { s.CreateObject("loading"); });
+    level.h.StepUntil([&] { return level.Ingame().IngameState() == IngameState::Ingame_Playing; },
+                      60);
+    IngameViewController& hud = level.Hud();
+    ASSERT_NE(hud.pausePanelTrans, nullptr);
+    EXPECT_FALSE(hud.pausePanelTrans->Object().ActiveInHierarchy());
+    const auto control = [&hud](const char* name) -> const engine::SceneObject& {
+        const engine::SceneObject* found = hud.pausePanelTrans->Object().FindChild(name);
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    };
+
+    level.Tap(*hud.pauseButton);
+    EXPECT_TRUE(hud.pausePanelTrans->Object().ActiveInHierarchy());
+    level.Tap(control("ResumeButton"));
+    EXPECT_EQ(level.Ingame().IngameState(), IngameState::Ingame_Playing);
+    EXPECT_FALSE(hud.pausePanelTrans->Object().ActiveInHierarchy());
+    EXPECT_TRUE(hud.pauseButton->ActiveSelf());
+
+    const int32_t saved = PlayerDataHandler::GetCurrentLevel();
+    level.Tap(*hud.pauseButton);
+    level.Tap(control("HomeButton"));
+    level.Tap(control("HomeButton"));  // a second press changes nothing
+    level.h.StepSeconds(0.5);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Loading");
+    EXPECT_EQ(LoadingManager::TargetScene(), "Home");
+    EXPECT_EQ(PlayerDataHandler::GetCurrentLevel(), saved);
+}
+
+// A multiplier or trap shows what it did: its label floats up from the figure and fades, and the
+// points flash in the gain or the loss colour before going back to their own.
+TEST(HudTest, PointChangesFloatALabelAndFlashThePoints) {
+    RealLevel level;
+    level.h.StepUntil([&] { return level.Ingame().IngameState() == IngameState::Ingame_Playing; },
+                      60);
+    IngameViewController& hud = level.Hud();
+    const glm::vec4 own = hud.pointsText->color;
+    const glm::vec3 figure = PlayerController::Instance()->GetTransform().Position();
+    for (const auto& [label, before, after, colour] :
+         {std::tuple{"×3", 5, 15, hud.gainColor}, std::tuple{"÷2", 9, 4, hud.lossColor}}) {
+        GroundController::PointsChanged.Raise(PointsChange{label, before, after, figure});
+        level.h.Step();
+        ASSERT_TRUE(hud.feedbackTrans->Object().ActiveInHierarchy()) << label;
+        EXPECT_EQ(hud.feedbackText->GetText(), label);
+        const glm::vec2 start = hud.feedbackTrans->AnchoredPosition();
+        EXPECT_NE(hud.pointsText->color, own) << label << ": flashing";
+        EXPECT_GT(glm::dot(glm::vec3(hud.pointsText->color - own), glm::vec3(colour - own)), 0.0f)
+            << label << ": towards its own colour";
+        level.h.StepSeconds(0.4);
+        EXPECT_GT(hud.feedbackTrans->AnchoredPosition().y, start.y) << label << ": rises";
+        level.h.StepSeconds(0.7);
+        EXPECT_FALSE(hud.feedbackTrans->Object().ActiveInHierarchy()) << label << ": gone";
+        EXPECT_EQ(hud.pointsText->color, own) << label;
+    }
 }
 
 TEST(HudTest, TheTutorialHoldsTheFirstLevelUntilItsButtonIsPressed) {

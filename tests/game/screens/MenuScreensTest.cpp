@@ -1,7 +1,7 @@
 // The screens around the levels in the real scenes, as a player meets them: the first start
 // at home (the first record, the figure's jump over its dipping stand, the view's entrance),
-// the settings fan and the two switches, the warning sign, and the loading screen's bar on the
-// way from the play button into a level.
+// the settings fan and the two switches, the warning sign (an advertisement or a daily reward
+// waiting), and the loading screen's bar on the way from the play button into a level.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "game/core/ServicesManager.h"
 #include "game/economy/CharacterContainer.h"
 #include "game/economy/CharacterInforController.h"
+#include "game/economy/DailyRewardManager.h"
 #include "game/level/run/IngameManager.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/scenes/GameScenes.h"
@@ -159,15 +160,24 @@ TEST(HomeTest, TheFanOpensInStepsAndTheSwitchesAreKept) {
 }
 
 TEST(HomeTest, TheWarningSignShowsARewardWaitingAndScreensNotInTheGameHaveNoButton) {
-    for (const double fill : {1.0, 0.0}) {
-        Home home(fill);
+    struct Case {
+        double fill;
+        bool claimedToday;
+        bool sign;
+    };
+    for (const Case c : {Case{1.0, true, true}, Case{0.0, true, false}, Case{0.0, false, true},
+                         Case{1.0, false, true}}) {
+        Home home(c.fill);
+        if (c.claimedToday) {
+            ServicesManager::Instance()->DailyRewardManager()->HandleClaimedCurrentDailyReward();
+        }
         // The rewarded advertisement loads after start-up; the sign is read at each show.
         home.h.StepSeconds(1.5);
         ViewManager::Instance()->OnShowView(ViewType::HOME_VIEW);
-        EXPECT_EQ(Home::View().warningSignTrans->Object().ActiveSelf(), fill > 0.0)
-            << "fill rate " << fill;
-        EXPECT_FALSE(Home::View().leaderboardButtonTrans->Object().ActiveSelf());
-        EXPECT_FALSE(Home::View().rewardButtonTrans->Object().ActiveSelf());
+        EXPECT_EQ(Home::View().warningSignTrans->Object().ActiveSelf(), c.sign)
+            << "fill rate " << c.fill << ", claimed today " << c.claimedToday;
+        EXPECT_TRUE(Home::View().leaderboardButtonTrans->Object().ActiveSelf());
+        EXPECT_TRUE(Home::View().rewardButtonTrans->Object().ActiveSelf());
     }
 }
 

@@ -1,6 +1,7 @@
 // The weapon upgrade panel, pressed through its real buttons: which controls the points can
 // pay, prices, level bars and texts, the free single shot when the points pay no pattern at
-// all, the record handed to the tank, the blinking arrows; and the autoplay bot's tank phase.
+// all, the record handed to the tank, the blinking arrows; and the autoplay bot's tank phase,
+// as the expert and as the newcomers of the other profiles.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/bot/AutoplayTank.h"
+#include "game/bot/BotProfile.h"
 #include "game/economy/CoinManager.h"
 #include "game/level/run/IngameManager.h"
 #include "game/level/run/PlayerController.h"
@@ -76,9 +78,9 @@ TEST(UpgradePanelTest, TwentyPointsBuyADoubleShotAndOneFireRateUpgrade) {
     EXPECT_FLOAT_EQ(p.fireRateLevelSlider->FillAmount(), 0.02f);
     EXPECT_FLOAT_EQ(p.firePowerLevelSlider->FillAmount(), 0.02f);
     EXPECT_FLOAT_EQ(p.fireDistanceLevelSlider->FillAmount(), 0.08125f);
-    EXPECT_EQ(p.fireRateLevelText->GetText(), "1");
-    EXPECT_EQ(p.firePowerLevelText->GetText(), "1");
-    EXPECT_EQ(p.fireDistanceLevelText->GetText(), "1");
+    EXPECT_EQ(p.fireRateLevelText->GetText(), "Level: 1");
+    EXPECT_EQ(p.firePowerLevelText->GetText(), "Level: 1");
+    EXPECT_EQ(p.fireDistanceLevelText->GetText(), "Level: 1");
     EXPECT_EQ(p.currentPointsText->GetText(), "20");
 
     const SoundManager& sound = panel.level.Sound();
@@ -183,6 +185,31 @@ TEST(UpgradePanelTest, ThePointsTextFollowsThePointsAndTheArrowsBlink) {
     EXPECT_GT(highest, 0.95f);
 }
 
+TEST(UpgradePanelTest, UnderAttackALineSaysTheWallsAheadAndWhatTheShotDoesToTheFirst) {
+    Panel panel(50);
+    UpgradePanelController& p = panel.P();
+    int walls = 0;
+    int firstHealth = 0;
+    for (const WallParams& wall : panel.level.Ingame().ListWallParams()) {
+        if (!wall.IsEmptyWall()) {
+            firstHealth = walls == 0 ? wall.WallHealthAmount() : firstHealth;
+            ++walls;
+        }
+    }
+    ASSERT_GT(walls, 0);
+    const auto line = [&](const char* damagePerSecond) {
+        return "Walls ahead: " + std::to_string(walls) + " · " + damagePerSecond + " damage/s vs " +
+               std::to_string(firstHealth) + " health";
+    };
+    EXPECT_EQ(p.attackPreviewText->GetText(), line("0")) << "no shot bought yet";
+    panel.Press(p.tripleShotPanelButton);
+    EXPECT_EQ(p.attackPreviewText->GetText(), line("3"));
+    panel.Press(p.upgradeFireRateButton);  // two volleys a second
+    EXPECT_EQ(p.attackPreviewText->GetText(), line("6"));
+    panel.Press(p.upgradeFirePowerButton);  // two damage a bullet
+    EXPECT_EQ(p.attackPreviewText->GetText(), line("12"));
+}
+
 TEST(AutoplayTankTest, TheBotSpendsThePointsThroughThePanelAndDrivesToTheFinish) {
     Panel panel(200);
     AutoplayTank bot;
@@ -199,6 +226,33 @@ TEST(AutoplayTankTest, TheBotSpendsThePointsThroughThePanelAndDrivesToTheFinish)
     EXPECT_GE(panel.Points(), 0);
     EXPECT_GT(DataManager::FireRateLevel(), 1);
     EXPECT_EQ(bot.CoinsCollected(), panel.level.Coins().CollectedCoins());
+}
+
+TEST(AutoplayTankTest, ANewcomerBuysTheWidestPatternThenFireRateAndANoviceNothingMore) {
+    struct Case {
+        const char* profile;
+        const char* purchases;
+        int32_t pointsLeft;
+        int32_t fireRateLevel;
+    };
+    // 62 points at the default prices: triple shot (30), then six fire-rate levels (5 each).
+    for (const Case& c :
+         {Case{"casual", "triple, rate, rate, rate, rate, rate, rate, attack", 2, 7},
+          Case{"novice", "triple, attack", 32, 1}}) {
+        Panel panel(62);
+        BotDice dice(1);
+        AutoplayTank bot;
+        bot.SetProfile(*FindBotProfile(c.profile), dice);
+        for (int frames = 0; !bot.Finished() && frames < 2400; ++frames) {
+            bot.Update();
+            panel.h.Step();
+        }
+        EXPECT_EQ(bot.Purchases(), c.purchases) << c.profile;
+        EXPECT_EQ(panel.Points(), c.pointsLeft) << c.profile;
+        EXPECT_EQ(DataManager::FireRateLevel(), c.fireRateLevel) << c.profile;
+        EXPECT_EQ(DataManager::FirePowerLevel(), 1) << c.profile;
+        EXPECT_EQ(DataManager::FireDistanceLevel(), 1) << c.profile;
+    }
 }
 
 TEST(AutoplayTankTest, WithNoPointsTheBotTakesTheFreeSingleShotAndGoes) {

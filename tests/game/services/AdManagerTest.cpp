@@ -319,10 +319,11 @@ TEST(AdConfigurationTest, TheShippedDataReadsAndMistakesNameTheirField) {
         const char* message;
     } mistakes[] = {
         {R"({"listInterstitialAdConfiguration": [{"delayTimeWhenShowingAd": -1}]})",
-         "listInterstitialAdConfiguration[0].delayTimeWhenShowingAd: must be 0 or more (got -1)"},
+         "listInterstitialAdConfiguration[0].delayTimeWhenShowingAd: must be from 0 to 60 (got "
+         "-1)"},
         {R"({"listInterstitialAdConfiguration": [{"ingameStateAmountWhenShowingAd": 1.5}]})",
          "listInterstitialAdConfiguration[0].ingameStateAmountWhenShowingAd: must be a whole "
-         "number of 0 or more (got 1.5)"},
+         "number (got 1.5)"},
         {R"({"listInterstitialAdConfiguration": [{"ingameStateWhenShowingAd": "Won"}]})",
          "listInterstitialAdConfiguration[0].ingameStateWhenShowingAd: must be one of "
          "Ingame_Playing, Ingame_Pause, Ingame_Revive, Ingame_GameOver, Ingame_CompleteLevel "
@@ -333,8 +334,8 @@ TEST(AdConfigurationTest, TheShippedDataReadsAndMistakesNameTheirField) {
          "bannerPosition: must be one of Top, Bottom, TopLeft, TopRight, BottomLeft, "
          "BottomRight, Center (got \"Left\")"},
         {R"({"delayTimeWhenRewardingCoins": "soon"})",
-         "delayTimeWhenRewardingCoins: must be a number of seconds (got \"soon\")"},
-        {R"({"bannerAdTyp": "ADMOB"})", "bannerAdTyp: unknown field"},
+         "delayTimeWhenRewardingCoins: must be a number (got \"soon\")"},
+        {R"({"bannerAdTyp": "ADMOB"})", "bannerAdTyp: is not a known field (misspelt?)"},
         {R"([])", "top level: must be an object (got a list)"},
     };
     for (const auto& m : mistakes) {
@@ -345,7 +346,7 @@ TEST(AdConfigurationTest, TheShippedDataReadsAndMistakesNameTheirField) {
     }
     AdsSceneData missing;
     EXPECT_EQ(LoadAdsSceneData(missing, "/nonexistent/ads.json"),
-              "/nonexistent/ads.json: cannot be read");
+              "/nonexistent/ads.json: cannot be read (no such file)");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "game/level/run/RunConfiguration.h"
 #include "game/level/run/obstacles/ObstacleController.h"
 
 namespace engine {
@@ -12,12 +13,9 @@ class Transform;
 
 namespace Orvanta {
 
-class SawObstacleController : public ObstacleController {
+class SawObstacleController : public ObstacleController, public SawObstacleConfiguration {
 public:
     engine::Transform* sawObjectTrans = nullptr;  // the blade, a child object
-    float minSawMovementSpeed = 10.0f;            // lowest pace drawn per use
-    float maxSawMovementSpeed = 25.0f;            // highest pace drawn per use
-    float sawRotatingSpeed = 150.0f;              // degrees per second
 
     /// Starts the blade: a new pace and first direction, from wherever the blade was left.
     void OnSetup() override;

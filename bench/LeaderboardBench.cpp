@@ -1,0 +1,90 @@
+// What the leaderboard's requests cost the frame loop: headless frames while requests to a
+// board that never answers in time are in flight (a new one every second, each given up after
+// the client's 10 s), against frames with nothing in flight. Reports the worst frame and its
+// share of the 16.7 ms budget of a 60 fps frame: no frame may wait on the network.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+
+#include "engine/app/App.h"
+#include "engine/platform/Http.h"
+
+namespace {
+
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+// Takes every request and holds its answer until the bench is over.
+class StallingBoard {
+public:
+    StallingBoard() {
+        http_.set_keep_alive_max_count(1);
+        http_.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            release_.wait(lock, [this] { return released_; });
+            response.set_content("", "text/plain");
+        });
+        port_ = http_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { http_.listen_after_bind(); });
+        while (!http_.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~StallingBoard() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        release_.notify_all();
+        http_.stop();
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/lb/x/pipe"; }
+
+private:
+    httplib::Server http_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable release_;
+    bool released_ = false;
+    int port_ = 0;
+};
+
+void BM_FramesWhileTheBoardStalls(benchmark::State& state) {
+    const bool stalling = state.range(0) != 0;
+    StallingBoard board;
+    engine::App app;
+    engine::HttpClient& http = app.Http();
+    double worstMs = 0.0;
+    int64_t frame = 0;
+    for (auto _ : state) {
+        // A request every 60 frames, as a player opening the board again and again would.
+        if (stalling && frame++ % 60 == 0) {
+            http.Get(board.Url(), nullptr);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        app.Tick();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        worstMs = std::max(worstMs, ms);
+        // Paced like a real 60 fps loop, so requests live through many frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.counters["in_flight"] = http.Pending();
+    state.counters["worst_frame_ms"] = worstMs;
+    state.counters["budget_share"] = worstMs / kFrameBudgetMs;
+}
+BENCHMARK(BM_FramesWhileTheBoardStalls)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "game/screens/DailyRewardViewController.h"
+
+#include <algorithm>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/ServicesManager.h"
+#include "game/core/Utilities.h"
+#include "game/economy/CoinManager.h"
+#include "game/economy/DailyRewardManager.h"
+#include "game/screens/DailyRewardItemController.h"
+#include "game/screens/ViewManager.h"
+#include "game/services/AdManager.h"
+
+namespace Orvanta {
+
+namespace {
+
+constexpr float kFadeTime = 0.75f;
+constexpr float kClaimCountDelay = 0.25f;  // seconds before the claimed coins count up
+
+ServicesManager* Services() {
+    return ServicesManager::Instance();
+}
+
+DailyRewardManager* Schedule() {
+    return Services() ? Services()->DailyRewardManager() : nullptr;
+}
+
+}  // namespace
+
+void DailyRewardViewController::OnShow() {
+    FadeInCanvasGroup(canvasGroup, kFadeTime, 0.0f);
+    if (listDailyRewardItemController.empty()) {
+        CreateItems();
+    }
+    UpdateClaimedPanelOfAllItems();
+    const DailyRewardManager* schedule = Schedule();
+    rewardCoinText->SetNumber(schedule ? schedule->GetCoinAmountOfCurrentDailyReward() : 0);
+    AdManager* ads = Services() ? Services()->AdManager() : nullptr;
+    freeCoinsButton->SetInteractable(ads && ads->IsRewardedAdReady());
+    Update();
+}
+
+void DailyRewardViewController::CreateItems() {
+    const DailyRewardManager* schedule = Schedule();
+    if (!schedule || !dailyRewardItemControllerTemplate) {
+        return;
+    }
+    const auto& days = schedule->DailyRewardConfigurations();
+    const int columns = std::max(itemColumns, 1);
+    const int rows = (static_cast<int>(days.size()) + columns - 1) / columns;
+    engine::Scene& scene = Object().GetScene();
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        engine::SceneObject& copy = scene.InstantiateLocal(
+            dailyRewardItemControllerTemplate, &dailyrewardItemsPanelTrans->GetTransform());
+        copy.GetTransform().SetLocalScale(glm::vec3(1.0f));
+        // Row by row from the top, each row centred in the panel.
+        const int column = static_cast<int>(i) % columns;
+        const int row = static_cast<int>(i) / columns;
+        const int inRow = std::min(columns, static_cast<int>(days.size()) - row * columns);
+        engine::RectTransform::Of(copy).SetAnchoredPosition(
+            {(static_cast<float>(column) - static_cast<float>(inRow - 1) * 0.5f) * itemSpacing.x,
+             (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * itemSpacing.y});
+        auto* item = copy.GetComponent<DailyRewardItemController>();
+        item->OnSetup(days[i].DayType(), days[i].CoinAmount());
+        listDailyRewardItemController.push_back(item);
+    }
+}
+
+void DailyRewardViewController::OnClose() {
+    canvasGroup->SetAlpha(0.0f);
+    Object().SetActive(false);
+}
+
+void DailyRewardViewController::Update() {
+    DailyRewardManager* schedule = Schedule();
+    const int32_t remaining = schedule ? schedule->TimeRemainsTillNextReward() : 1;
+    if (remaining <= 0) {
+        countingPanelTrans->Object().SetActive(false);
+        claimButtonTrans->Object().SetActive(true);
+    } else {
+        claimButtonTrans->Object().SetActive(false);
+        countingPanelTrans->Object().SetActive(true);
+        nextRewardTimeText->SetText(Utilities::SecondsToTimeFormat(remaining));
+    }
+    const CoinManager* coins = Services() ? Services()->CoinManager() : nullptr;
+    totalCoinsText->SetNumber(coins ? coins->TotalCoins() : 0);
+}
+
+void DailyRewardViewController::UpdateClaimedPanelOfAllItems() {
+    for (DailyRewardItemController* item : listDailyRewardItemController) {
+        item->HandleClaimedPanel();
+    }
+}
+
+void DailyRewardViewController::OnClickClaimButton() {
+    PlayButtonSound();
+    DailyRewardManager* schedule = Schedule();
+    CoinManager* coins = Services() ? Services()->CoinManager() : nullptr;
+    if (!schedule || !coins) {
+        return;
+    }
+    coins->AddTotalCoins(schedule->GetCoinAmountOfCurrentDailyReward(), kClaimCountDelay);
+    schedule->HandleClaimedCurrentDailyReward();
+    rewardCoinText->SetNumber(schedule->GetCoinAmountOfCurrentDailyReward());
+    UpdateClaimedPanelOfAllItems();
+}
+
+void DailyRewardViewController::OnClickFreeCoinsButton() {
+    PlayButtonSound();
+    freeCoinsButton->SetInteractable(false);
+    if (AdManager* ads = Services() ? Services()->AdManager() : nullptr) {
+        ads->ShowRewardedAd(RewardedAdTarget::GET_FREE_COINS);
+    }
+}
+
+void DailyRewardViewController::OnClickCloseButton() {
+    PlayButtonSound();
+    ViewManager::Instance()->OnShowView(ViewType::HOME_VIEW);
+}
+
+}  // namespace Orvanta

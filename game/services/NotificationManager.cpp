@@ -1,0 +1,62 @@
+#include "game/services/NotificationManager.h"
+
+#include <algorithm>
+
+#include "engine/platform/Device.h"
+#include "engine/platform/LocalNotifications.h"
+#include "engine/platform/Log.h"
+#include "game/core/ServicesManager.h"
+#include "game/economy/DailyRewardManager.h"
+
+namespace Orvanta {
+
+namespace {
+
+using engine::LocalNotifications;
+
+// The icon resource every reminder shows, small and large.
+constexpr const char* kIcon = "icon";
+
+void CancelEverything() {
+    LocalNotifications::CancelAllDisplayed();
+    LocalNotifications::CancelAllScheduled();
+}
+
+void ScheduleIn(const std::string& channel, const std::string& title, const std::string& text,
+                int64_t seconds) {
+    LocalNotifications::Schedule(
+        {channel, title, text, kIcon, kIcon, engine::Device::Now().AddSeconds(seconds)});
+}
+
+}  // namespace
+
+void NotificationManager::Start() {
+    CancelEverything();
+    LocalNotifications::RegisterChannel({dailyNotificationChanelID, "Daily Notification Channel",
+                                         "Generic Notifications",
+                                         engine::NotificationImportance::Default});
+    LocalNotifications::RegisterChannel(
+        {dailyRewardNotificationChanelID, "Rewar Coins Notification Channel",
+         "Generic Notifications", engine::NotificationImportance::Default});
+}
+
+void NotificationManager::OnApplicationPause(bool paused) {
+    if (!paused) {
+        return;
+    }
+    CancelEverything();
+    ScheduleIn(dailyNotificationChanelID, dailyNotificationTitle, dailyNotificationText, fireTime);
+
+    ServicesManager* services = ServicesManager::Instance();
+    DailyRewardManager* reward = services ? services->DailyRewardManager() : nullptr;
+    if (!reward) {
+        engine::Log::Warning("NotificationManager: no daily reward schedule; no reward reminder");
+        return;
+    }
+    const int32_t remaining = std::clamp(reward->TimeRemainsTillNextReward(),
+                                         kMinRewardReminderDelay, kMaxRewardReminderDelay);
+    ScheduleIn(dailyRewardNotificationChanelID, dailyRewardNotificationTitle,
+               dailyRewardNotificationText, remaining);
+}
+
+}  // namespace Orvanta
