@@ -8,7 +8,8 @@ fresh browser profile (so a fresh localStorage):
   - the mouse and real touches (Input.dispatchTouchEvent) drive the game's one pointer: a
     second finger is ignored while the first is down, and a tap on play starts the level;
   - the language is the browser's;
-  - share offers the screenshot as a download where the browser cannot share files.
+  - share offers the screenshot as a download where the browser cannot share files;
+  - hiding the tab sends the game to the background: its two reminders are in localStorage.
 Exits 77 (CTest's "skipped") with the reason when emscripten or Chromium are missing, so a
 machine without them never reports a pass. Usage: tests/web/web_test.py [--no-build]
 """
@@ -175,6 +176,27 @@ def test_share(server):
         browser.close()
 
 
+def test_hidden_tab(server):
+    browser = Browser(*PHONE, mobile=True)
+    try:
+        browser.navigate(server.url("?seed=3"))
+        browser.wait_for("window.Module && Module.orvantaState && Module.orvantaState.frames > 30",
+                         120, "home frames")
+        stored = "JSON.parse(localStorage.getItem('LocalNotifications.Scheduled') || '[]')"
+        check(browser.evaluate(stored + ".length") == 0, "no reminder while the tab is shown")
+        # A headless browser has no tab to switch away from: the page is told it is hidden the
+        # way a browser tells it, and gets no frame in between, as a hidden tab gets none.
+        reminders = browser.evaluate(
+            "Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+            "Object.defineProperty(document, 'visibilityState', {value: 'hidden',"
+            " configurable: true});"
+            "document.dispatchEvent(new Event('visibilitychange'));" + stored)
+        check(len(reminders) == 2 and all(r.get("title") for r in reminders),
+              f"hiding the tab leaves the two reminders at once (got {reminders})")
+    finally:
+        browser.close()
+
+
 def main():
     missing = missing_tools()
     if missing:
@@ -188,7 +210,7 @@ def main():
             return 1
     server = Server(os.path.join(ROOT, "build", "web"))
     try:
-        for test in (test_autoplay, test_home_and_touch, test_share):
+        for test in (test_autoplay, test_home_and_touch, test_share, test_hidden_tab):
             print(f"== {test.__name__}", flush=True)
             try:
                 test(server)
