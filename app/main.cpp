@@ -84,6 +84,10 @@ int main(int argc, char** argv) {
         window.width = options.width;
         window.height = options.height;
         window.fullscreen = options.fullscreen;
+        window.gles = options.gles;
+        // The bot plays in whole 60ths of a second, so its seeded runs replay exactly, in a
+        // window and in the browser as headless.
+        window.fixedFrameSeconds = options.autoplay ? 1.0 / 60.0 : 0.0;
         auto sdl = engine::SdlBackend::Create(window, error);
         if (!sdl) {
             std::fprintf(stderr, "orvanta: %s\n", error.c_str());

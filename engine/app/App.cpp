@@ -5,6 +5,14 @@
 #include <chrono>
 #include <csignal>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/app/FramePacer.h"
+#include "engine/platform/web/Browser.h"
+#endif
+
 #include "engine/app/DesktopAdsSdk.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -33,6 +41,45 @@ double MsSince(Clock::time_point t) {
 // A frame that took longer than this (a stall, a debugger stop, a dragged window) is counted
 // as this long, so the fixed-step loop does not try to catch up seconds of physics at once.
 constexpr float kMaxFrameTime = 0.1f;
+
+#if defined(__EMSCRIPTEN__)
+// The page calls the loop at the display's rate; the game asks for 60 frames a second.
+constexpr double kBrowserFramesPerSecond = 60.0;
+
+struct BrowserLoop {
+    App* app = nullptr;
+    int64_t maxFrames = 0;
+    int64_t frames = 0;
+    FramePacer pacer{kBrowserFramesPerSecond};
+};
+
+void BrowserFrame(void* arg) {
+    BrowserLoop& loop = *static_cast<BrowserLoop*>(arg);
+    if (!loop.pacer.Due(emscripten_get_now() / 1000.0)) {
+        return;
+    }
+    loop.app->Tick();
+    const glm::vec2 pointer = Input::PointerPosition();
+    web::ReportFrame(SceneManager::ActiveSceneName(), Input::PointerHeld(), pointer.x, pointer.y);
+    if (++loop.frames == 1) {
+        web::NotifyFirstFrame();
+    }
+    if (loop.app->QuitRequested() || (loop.maxFrames > 0 && loop.frames >= loop.maxFrames)) {
+        emscripten_cancel_main_loop();
+        // As a desktop game's quitting does, the end of the loop sends the game to the
+        // background.
+        loop.app->SetApplicationPaused(true);
+        web::NotifyEnded(loop.app->ExitCode());
+    }
+}
+
+// A hidden tab is sent no frames, so its pause cannot wait for the next frame's window events:
+// the game goes to the background (and leaves its reminders) as the tab is hidden.
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void* app) {
+    static_cast<App*>(app)->SetApplicationPaused(event->hidden != 0);
+    return EM_FALSE;
+}
+#endif
 constexpr double kNotificationCheckSeconds = 1.0;
 }  // namespace
 
@@ -176,6 +223,15 @@ double App::MsSinceProcessStart() {
 }
 
 int App::Run(int64_t maxFrames) {
+#if defined(__EMSCRIPTEN__)
+    // The page's own loop calls the frames; this call never returns, and what main() holds on
+    // its stack stays alive, as the browser runs on after main has been left.
+    static BrowserLoop loop;
+    loop.app = this;
+    loop.maxFrames = maxFrames;
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, VisibilityChanged);
+    emscripten_set_main_loop_arg(BrowserFrame, &loop, 0, 1);
+#endif
     for (int64_t frame = 0; !quit_ && (maxFrames <= 0 || frame < maxFrames); ++frame) {
         Tick();
     }

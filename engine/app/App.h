@@ -83,6 +83,7 @@ public:
     int Run(int64_t maxFrames = 0);
     void Quit(int exitCode = 0);
     bool QuitRequested() const { return quit_; }
+    int ExitCode() const { return exitCode_; }
 
     /// The game went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);

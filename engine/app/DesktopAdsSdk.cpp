@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "engine/app/App.h"
+#include "engine/platform/CharConv.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Threads.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Canvas.h"
@@ -27,7 +29,7 @@ constexpr int Index(DesktopAdsSdk::AdKind kind) {
 // Shortest text that reads back as the same number: 1 shows as "1", 0.25 as "0.25".
 std::string Number(double value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = engine::ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
@@ -299,14 +301,18 @@ void DesktopAdsSdk::Initialize(Action onComplete) {
         return;
     }
     initCallbacks_.push_back(std::move(onComplete));
-    if (initThread_.joinable()) {
+    if (initStarted_) {
         return;
     }
+    initStarted_ = true;
     // A phone SDK starts up on a thread of its own and calls back from there; so does this one,
     // so the game's hand-over to the main thread is exercised on the desktop too. When start-up
     // is over is decided on the main thread, by the frames' clock (FrameStart), so a run replays
     // the same however busy the machine is.
     initDue_ = Now() + options_.initDelay;
+    if (!kThreadsAvailable) {
+        return;  // FinishStartUpWhenDue calls back on the main thread
+    }
     initThread_ = std::thread([this] {
         std::unique_lock wait(mutex_);
         stop_.wait(wait, [this] { return stopping_ || initReleased_; });
@@ -327,7 +333,23 @@ void DesktopAdsSdk::Initialize(Action onComplete) {
 }
 
 void DesktopAdsSdk::FinishStartUpWhenDue(double now) {
-    if (!initThread_.joinable() || initReleased_ || now < initDue_) {
+    if (!initStarted_ || initReleased_ || now < initDue_) {
+        return;
+    }
+    if (!kThreadsAvailable) {
+        // The same frame as on the desktop, with the callbacks run here instead of on a thread.
+        initReleased_ = true;
+        std::vector<Action> callbacks;
+        {
+            std::lock_guard lock(mutex_);
+            initialized_.store(true);
+            callbacks = std::move(initCallbacks_);
+            initCallbacks_.clear();
+        }
+        for (const Action& callback : callbacks) {
+            callback();
+        }
+        initCalledBack_ = true;
         return;
     }
     // Let the start-up thread finish and wait for its callbacks: what they hand to the main

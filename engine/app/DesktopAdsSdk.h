@@ -163,6 +163,7 @@ private:
     std::condition_variable stop_;
     bool stopping_ = false;
     std::vector<Action> initCallbacks_;
+    bool initStarted_ = false;     // Initialize has begun the start-up
     double initDue_ = 0.0;         // when start-up finishes, by Now()
     bool initReleased_ = false;    // the main thread let the start-up thread finish
     bool initCalledBack_ = false;  // and its callbacks have run

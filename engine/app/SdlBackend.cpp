@@ -1,7 +1,6 @@
 #include "engine/app/SdlBackend.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/TextInput.h"
@@ -25,9 +25,23 @@ namespace engine {
 
 namespace {
 
+// Without a working vsync the loop is held to this rate so it does not burn a core.
+constexpr int kFallbackFrameRate = 60;
+
+#if defined(__EMSCRIPTEN__)
+// The browser offers WebGL 2 (OpenGL ES 3.0) only, and it paces frames itself: the App's loop
+// runs from its animation-frame callback.
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+
 // The game's icon on the window (the one its notifications show); a missing file only leaves
-// the desktop's default icon.
+// the desktop's default icon. A browser tab shows the page's icon instead.
 void SetIcon(SDL_Window* window) {
+    if (kBrowser) {
+        return;
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load(LocalNotifications::IconPath().c_str(), &w, &h, &channels, 4);
     if (!pixels) {
@@ -41,9 +55,6 @@ void SetIcon(SDL_Window* window) {
     }
     stbi_image_free(pixels);
 }
-
-// Without a working vsync the loop is held to this rate so it does not burn a core.
-constexpr int kFallbackFrameRate = 60;
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa unloads its driver when the last context goes; what the driver's globals still point
@@ -79,8 +90,8 @@ bool SoftwareRenderer() {
     return false;
 }
 
-std::string Asked(int samples) {
-    std::string s = "OpenGL 3.3 core context";
+std::string Asked(bool es, int samples) {
+    std::string s = es ? "OpenGL ES 3.0 context" : "OpenGL 3.3 core context";
     if (samples > 0) {
         s += " with " + std::to_string(samples) + "x multisampling";
     }
@@ -97,6 +108,8 @@ struct SdlBackend::Impl {
     int windowW = 1;
     int windowH = 1;
     int samples = 0;
+    bool es = false;
+    double fixedFrameSeconds = 0.0;
     bool capFrames = false;
     double frameSeconds = 1.0 / kFallbackFrameRate;  // the pace when capFrames is set
     Uint64 lastPoll = 0;
@@ -119,8 +132,9 @@ struct SdlBackend::Impl {
 
     bool Open(const WindowOptions& o, int msaa) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -186,7 +200,9 @@ void SdlBackend::Impl::Handle(App& app, const SDL_Event& e) {
             app.Quit(0);
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+            // A page is left by its tab, not by a key: in the browser Escape quits nothing.
+            if (!kBrowser &&
+                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
                 app.Quit(0);
             } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 TextInput::QueueKey(TextInput::Key::Backspace);
@@ -299,6 +315,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
+    impl->es = options.gles || kBrowser;
+    impl->fixedFrameSeconds = options.fixedFrameSeconds;
     const bool automatic = options.multisamples == WindowOptions::kAutoMultisamples;
     // Asked for by name, the software renderer is known before the window exists, and the
     // window need not be made twice.
@@ -315,12 +333,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
             SDL_ClearError();
             opened = impl->Open(options, 0);
             if (opened) {
-                Log::Warning("no " + Asked(msaa) + " (" + first +
+                Log::Warning("no " + Asked(impl->es, msaa) + " (" + first +
                              "); drawing without multisampling");
             }
         }
         if (!opened) {
-            error = "cannot create an " + Asked(msaa) + ": " + first + "; try --headless";
+            error = "cannot create an " + Asked(impl->es, msaa) + ": " + first + "; try --headless";
             return nullptr;
         }
     }
@@ -332,7 +350,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         impl->context = nullptr;
         impl->window = nullptr;
         if (!impl->Open(options, 0)) {
-            error = "cannot create an " + Asked(0) + ": " + SDL_GetError() + "; try --headless";
+            error = "cannot create an " + Asked(impl->es, 0) + ": " + SDL_GetError() +
+                    "; try --headless";
             return nullptr;
         }
         impl->samples = 0;
@@ -345,22 +364,24 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std
         SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
         impl->samples = got;
     }
-    if (options.vsync) {
-        if (SDL_GL_SetSwapInterval(1) != 0) {
+    // In the browser the swap interval belongs to the page's main loop, which is not running yet
+    // and paces the frames itself.
+    if (!kBrowser) {
+        if (!options.vsync) {
+            SDL_GL_SetSwapInterval(0);
+        } else if (SDL_GL_SetSwapInterval(1) != 0) {
             Log::Info(std::string("vsync unavailable (") + SDL_GetError() +
                       "); frames are paced to 60 per second");
             impl->capFrames = true;
         }
-    } else {
-        SDL_GL_SetSwapInterval(0);
     }
     impl->UpdateSize();
     ScreenCapture::Prepare(impl->drawableW, impl->drawableH);
     impl->renderer = std::make_unique<Renderer>();
     std::string why;
     if (!impl->renderer->Init(why)) {
-        error = "the " + Asked(impl->samples) + " was made but drawing cannot start: " + why +
-                "; try --headless";
+        error = "the " + Asked(impl->es, impl->samples) +
+                " was made but drawing cannot start: " + why + "; try --headless";
         return nullptr;
     }
     return std::make_unique<SdlBackend>(std::move(impl));
@@ -386,7 +407,7 @@ double SdlBackend::PollEvents(App& app) {
                                             static_cast<double>(SDL_GetPerformanceFrequency())
                                       : 0.0;
     impl_->lastPoll = now;
-    return dt;
+    return impl_->fixedFrameSeconds > 0.0 ? impl_->fixedFrameSeconds : dt;
 }
 
 void SdlBackend::Draw(Scene&) {
@@ -394,7 +415,7 @@ void SdlBackend::Draw(Scene&) {
 }
 
 void SdlBackend::SetTargetFrameRate(int framesPerSecond) {
-    if (framesPerSecond <= 0) {
+    if (framesPerSecond <= 0 || kBrowser) {
         return;
     }
     impl_->frameSeconds = 1.0 / framesPerSecond;

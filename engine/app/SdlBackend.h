@@ -15,6 +15,7 @@ struct WindowOptions {
     int width = 720;  // window size in screen units (the drawable may be larger on high DPI)
     int height = 1280;
     bool fullscreen = false;
+    bool gles = false;    // OpenGL ES 3.0 instead of OpenGL 3.3 core (always so in the browser)
     bool hidden = false;  // no visible window (tests and benchmarks)
     bool vsync = true;    // off: frames run as fast as they can (benchmarks)
     /// Multisampled anti-aliasing: a sample count, 0 for none, or kAutoMultisamples: 4 on a
@@ -23,6 +24,9 @@ struct WindowOptions {
     /// to none when the driver refuses.
     static constexpr int kAutoMultisamples = -1;
     int multisamples = kAutoMultisamples;
+    // > 0: every frame advances exactly this many seconds of game and real time, as headless
+    // frames do, however long it took; a seeded run then replays exactly (the bot's runs).
+    double fixedFrameSeconds = 0.0;
     std::string title = "Orvanta";
 };
 

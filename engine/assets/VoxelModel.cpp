@@ -11,6 +11,8 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "engine/platform/CharConv.h"
+
 namespace engine {
 
 namespace {
@@ -49,7 +51,7 @@ bool Number(std::string_view token, int& out) {
 // Finite numbers only: an "inf" scale or a "nan" pivot would put every vertex nowhere.
 bool Number(std::string_view token, float& out) {
     const char* end = token.data() + token.size();
-    auto [ptr, ec] = std::from_chars(token.data(), end, out);
+    auto [ptr, ec] = engine::FromChars(token.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

@@ -41,6 +41,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
             options.headless = true;
         } else if (a == "--fullscreen") {
             options.fullscreen = true;
+        } else if (a == "--gles") {
+            options.gles = true;
         } else if (a == "--stats") {
             options.stats = true;
         } else if (a == "--frames") {
@@ -134,6 +136,7 @@ std::string CommandLineHelp(const std::string& program) {
            "  --frames N         stop after N frames\n"
            "  --size WxH         window size in pixels (default 720x1280)\n"
            "  --fullscreen       fill the screen\n"
+           "  --gles             draw through OpenGL ES 3.0, as a phone and the browser do\n"
            "  --stats            show frame times (update, physics, draw)\n"
            "  --screenshot FILE  write the last drawn frame to FILE as PNG (use with --frames)\n"
            "  --seed N           fix the random seed so a run can be replayed\n"

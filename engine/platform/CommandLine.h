@@ -15,6 +15,7 @@ struct AppOptions {
     int width = 720;
     int height = 1280;
     bool fullscreen = false;
+    bool gles = false;  // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
     bool stats = false;
     std::string screenshot;  // write the last drawn frame here
     std::optional<uint64_t> seed;

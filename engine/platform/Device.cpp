@@ -14,6 +14,10 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/web/Browser.h"
+#endif
+
 namespace engine {
 
 namespace {
@@ -126,6 +130,10 @@ std::string Device::LanguageCode() {
     if (std::string chosen = Env("ORVANTA_LANGUAGE"); !chosen.empty()) {
         return LanguageCodeOf(chosen);
     }
+#if defined(__EMSCRIPTEN__)
+    // A page's environment is made up; the browser knows the user's language.
+    return LanguageCodeOf(web::BrowserLanguage());
+#endif
     // The POSIX order of precedence for the messages category.
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (std::string locale = Env(variable); !locale.empty()) {
@@ -177,6 +185,14 @@ bool Device::OpenAddress(const std::string& url) {
         LastAddress() = url;
         return true;
     }
+#if defined(__EMSCRIPTEN__)
+    if (!web::OpenInNewTab(url)) {
+        Log::Warning("cannot open address " + url + ": the browser refused a new tab");
+        return false;
+    }
+    Log::Info("opened address " + url);
+    return true;
+#endif
 
     // Everything the children need is prepared before fork: after it only async-signal-safe
     // calls are made, because other threads (audio, HTTP) may hold locks at that moment.

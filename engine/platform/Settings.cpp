@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/platform/CharConv.h"
 #include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Paths.h"
@@ -77,7 +78,7 @@ std::optional<double> ParseNumber(std::string_view text) {
         digits.remove_prefix(1);
     }
     double value = 0.0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const auto [end, error] = FromChars(digits.data(), digits.data() + digits.size(), value);
     // "nan" and "inf" parse, but no setting of ours means either.
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
         !std::isfinite(value)) {
@@ -92,7 +93,7 @@ std::string NumberText(const json& value) {
                                           : std::to_string(value.get<std::int64_t>());
     }
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value.get<double>());
+    const auto result = ToChars(text, text + sizeof text, value.get<double>());
     return std::string(text, result.ptr);
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +13,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/platform/MemoryResource.h"
 #include "engine/render/Texture.h"
 
 struct stbtt_fontinfo;
@@ -164,11 +164,11 @@ private:
     // The lookups grow the first time a glyph is drawn at a size, which can be in the middle of
     // a level (a panel that opens, a label that pops). Their nodes come from memory the font
     // takes once, so that costs no heap allocation.
-    std::pmr::monotonic_buffer_resource arena_;
-    std::pmr::unsynchronized_pool_resource pool_{&arena_};
-    std::pmr::unordered_map<uint64_t, AtlasGlyph> glyphs_{&pool_};
-    mutable std::pmr::unordered_map<char32_t, float> advances_{&pool_};
-    mutable std::pmr::unordered_map<char32_t, int> indices_{&pool_};
+    pmr::monotonic_buffer_resource arena_;
+    pmr::unsynchronized_pool_resource pool_{&arena_};
+    pmr::unordered_map<uint64_t, AtlasGlyph> glyphs_{&pool_};
+    mutable pmr::unordered_map<char32_t, float> advances_{&pool_};
+    mutable pmr::unordered_map<char32_t, int> indices_{&pool_};
     std::vector<uint8_t> bitmap_;  // a glyph's coverage while it is rasterised
 };
 

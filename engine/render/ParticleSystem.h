@@ -133,7 +133,6 @@ private:
     std::minstd_rand rng_;
     float cycleTime_ = 0.0f;
     float rateCarry_ = 0.0f;
-    std::size_t nextBurst_ = 0;
     bool playing_ = false;
     bool emitting_ = false;
 };

@@ -1,7 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shaders.h"
@@ -270,7 +269,7 @@ bool Succeeded(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog,
 
 GLuint Compile(GLenum type, const char* body, std::string& error) {
     const GLuint s = glCreateShader(type);
-    const char* parts[2] = {shaders::kHeader, body};
+    const char* parts[2] = {gl::IsEs() ? shaders::kEsHeader : shaders::kHeader, body};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     if (!Succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
@@ -562,10 +561,10 @@ const Renderer::Counters& Renderer::LastCounters() const {
 }
 
 bool Renderer::Init(std::string& error) {
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is needed, the context offers " +
-                std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10);
+    if (gl::Version() < (gl::IsEs() ? 30 : 33)) {
+        error = std::string(gl::IsEs() ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                " is needed, the context offers " + std::to_string(gl::Version() / 10) + "." +
+                std::to_string(gl::Version() % 10);
         return false;
     }
     ++gGeneration;

@@ -1,6 +1,5 @@
 #include "engine/render/ScreenCapture.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include <utility>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Threads.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -119,7 +120,14 @@ struct Slot {
     std::string error;  // empty: written
 };
 
-// The thread that compresses and writes. Results are logged and reported on the main thread,
+// Compresses the slot's frame and writes it; the error, or empty when written.
+std::string Encode(Slot& slot) {
+    ToRgbRows(slot.frame, slot.rgb);
+    return WriteWhole(slot.path, slot.rgb, slot.frame.w, slot.frame.h, slot.temporary);
+}
+
+// The thread that compresses and writes (where the platform has none, the main thread does,
+// when the frame is handed over). Results are logged and reported on the main thread,
 // where the log and the callbacks live.
 class Writer {
 public:
@@ -146,6 +154,11 @@ public:
     }
 
     void Queue(Slot& slot) {
+        if (!kThreadsAvailable) {
+            slot.error = Encode(slot);
+            slot.state = Slot::State::Written;
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             if (!thread_.joinable()) {
@@ -191,7 +204,7 @@ public:
         slot.rgb.reserve(pixels * 3);
         slot.path.reserve(kReservedPathChars);
         slot.temporary.reserve(kReservedPathChars + 8);
-        if (!thread_.joinable()) {
+        if (kThreadsAvailable && !thread_.joinable()) {
             thread_ = std::thread([this] { Run(); });
         }
     }
@@ -220,9 +233,7 @@ private:
             }
             slot->state = Slot::State::Writing;
             lock.unlock();
-            ToRgbRows(slot->frame, slot->rgb);
-            std::string error =
-                WriteWhole(slot->path, slot->rgb, slot->frame.w, slot->frame.h, slot->temporary);
+            std::string error = Encode(*slot);
             lock.lock();
             slot->error = std::move(error);
             slot->state = Slot::State::Written;

@@ -2,8 +2,9 @@
 
 namespace engine::shaders {
 
-// A phone build swaps this for "#version 300 es"; nothing below may need more than that.
+// Nothing below may need more than OpenGL ES 3.0, so one body serves both version lines.
 const char* const kHeader = "#version 330 core\n";
+const char* const kEsHeader = "#version 300 es\n";
 
 // Every mesh pass: per-vertex data at 0-3, per-instance model matrix at 4-7 and tint at 8.
 const char* const kMeshVertex = R"(

@@ -4,8 +4,10 @@
 
 namespace engine::shaders {
 
-/// The version line every program starts with.
+/// The version line every program starts with: desktop OpenGL 3.3 core, or OpenGL ES 3.0
+/// (a phone, the browser's WebGL 2, the desktop with --gles).
 extern const char* const kHeader;
+extern const char* const kEsHeader;
 
 extern const char* const kMeshVertex;
 extern const char* const kLitFragment;

@@ -11,10 +11,11 @@
 // Deactivating the owner's object ends its routines for good; reactivating does not resume them.
 
 #include <array>
-#include <coroutine>
 #include <cstddef>
 #include <functional>
 #include <utility>
+
+#include "engine/scene/Coroutine.h"
 
 namespace engine {
 

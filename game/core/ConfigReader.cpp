@@ -1,9 +1,9 @@
 #include "game/core/ConfigReader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "engine/platform/CharConv.h"
 #include "engine/platform/JsonText.h"
 
 namespace Orvanta {
@@ -59,7 +59,7 @@ std::string JoinNames(std::span<const std::string_view> names) {
 
 std::string FloatText(float value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = engine::ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/platform/CharConv.h"
+
 namespace Orvanta {
 
 namespace {
@@ -29,7 +31,7 @@ int32_t TruncateToInt32(double value) {
 std::string RoundedSecondsText(double seconds) {
     const double secs = std::nearbyint(std::fmod(seconds, 60.0));
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, secs);
+    const auto result = engine::ToChars(buffer, buffer + sizeof buffer, secs);
     return std::string(buffer, result.ptr);
 }
 

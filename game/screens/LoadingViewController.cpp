@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/platform/CharConv.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -14,7 +15,7 @@ std::string LoadingViewController::PercentText(float amount) {
     // Two decimals, halves to the even digit (nearbyint rounds that way in the default mode).
     const double rounded = std::nearbyint(percent * 100.0) / 100.0;
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, rounded).ptr;
+    const auto end = engine::ToChars(buffer, buffer + sizeof buffer, rounded).ptr;
     return std::string(buffer, end) + "%";
 }
 

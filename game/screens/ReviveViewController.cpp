@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/platform/CharConv.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -29,7 +30,7 @@ constexpr float kPulseHalfPeriod = 0.5f;
 // The shortest text that reads back as the same float: 5 shows as "5", 4.5 as "4.5".
 std::string FloatText(float value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = engine::ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

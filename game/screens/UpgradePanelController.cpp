@@ -1,12 +1,12 @@
 #include "game/screens/UpgradePanelController.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine/platform/CharConv.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
@@ -110,8 +110,8 @@ double VolleysPerSecond(int32_t rate) {
 void Replace(std::string& text, std::string_view key, double value) {
     char digits[32];
     const double rounded = std::round(value * 10.0) / 10.0;
-    const std::string_view shown(digits,
-                                 std::to_chars(digits, digits + sizeof digits, rounded).ptr);
+    const char* end = engine::ToChars(digits, digits + sizeof digits, rounded).ptr;
+    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
     if (const std::size_t at = text.find(key); at != std::string::npos) {
         text.replace(at, key.size(), shown);
     }

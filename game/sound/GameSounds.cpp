@@ -6,6 +6,7 @@
 #include "engine/audio/SongCache.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/Threads.h"
 #include "game/sound/SoundManager.h"
 
 namespace Orvanta {
@@ -67,6 +68,10 @@ std::future<void>& Preparation() {
 }  // namespace
 
 void GameSounds::PrepareInBackground(bool audible) {
+    if (!engine::kThreadsAvailable) {
+        gAudible = audible;
+        return;  // made at load instead, when the first scene asks for them
+    }
     std::future<void>& preparation = Preparation();
     if (!preparation.valid()) {
         gAudible = audible;

@@ -9,7 +9,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
     AppOptions o;
     std::string error;
     ASSERT_EQ(engine::ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--size",
-                                        "540x960", "--scene", "Ingame", "--stats"},
+                                        "540x960", "--scene", "Ingame", "--stats", "--gles"},
                                        o, error),
               ParseResult::Run);
     EXPECT_TRUE(o.headless);
@@ -19,6 +19,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
     EXPECT_EQ(o.height, 960);
     EXPECT_EQ(o.scene, "Ingame");
     EXPECT_TRUE(o.stats);
+    EXPECT_TRUE(o.gles);
     EXPECT_FALSE(o.autoplay);
     EXPECT_EQ(o.level, 0);
     EXPECT_EQ(o.levels, 1);

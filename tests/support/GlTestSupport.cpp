@@ -37,7 +37,8 @@ void ExpectColor(const Rgb& got, glm::vec3 want, int tol, const char* what) {
     EXPECT_NEAR(got.b, want.b * 255.0f, tol) << what;
 }
 
-std::unique_ptr<engine::SdlBackend> OpenWindow(int width, int height, std::string& error) {
+std::unique_ptr<engine::SdlBackend> OpenWindow(int width, int height, std::string& error,
+                                               bool gles) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         error = "no DISPLAY: drawing tests need a display (Xvfb)";
@@ -48,6 +49,7 @@ std::unique_ptr<engine::SdlBackend> OpenWindow(int width, int height, std::strin
     options.height = height;
     options.hidden = true;
     options.vsync = false;
+    options.gles = gles;
     return engine::SdlBackend::Create(options, error);
 }
 

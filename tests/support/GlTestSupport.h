@@ -68,9 +68,10 @@ private:
     std::unique_ptr<engine::SdlBackend> window_;
 };
 
-/// A hidden window of the given size without vsync; null, with `error` saying why, when there
-/// is no display or the window cannot be made.
-std::unique_ptr<engine::SdlBackend> OpenWindow(int width, int height, std::string& error);
+/// A hidden window of the given size without vsync, on OpenGL ES 3.0 when `gles`; null, with
+/// `error` saying why, when there is no display or the window cannot be made.
+std::unique_ptr<engine::SdlBackend> OpenWindow(int width, int height, std::string& error,
+                                               bool gles = false);
 
 /// Captures the next frame `app` draws into `png` (a path) and returns its pixels.
 Frame CapturePng(engine::App& app, const std::string& png);

@@ -1,0 +1,17 @@
+// Runs inside the game's module before it starts.
+
+// SDL's web audio hands its audio context to this helper, which this emscripten does not
+// provide. Browsers start audio contexts suspended until the page is touched, so the context
+// is resumed on the first key, mouse or touch event.
+var autoResumeAudioContext = function (context) {
+  if (!context || context.state !== "suspended") return;
+  const resume = function () {
+    context.resume();
+    ["keydown", "mousedown", "touchstart", "touchend"].forEach(function (name) {
+      document.removeEventListener(name, resume, true);
+    });
+  };
+  ["keydown", "mousedown", "touchstart", "touchend"].forEach(function (name) {
+    document.addEventListener(name, resume, true);
+  });
+};
