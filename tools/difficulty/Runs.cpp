@@ -53,18 +53,18 @@ struct Running {
     std::chrono::steady_clock::time_point started;
 };
 
-// Starts the game for `spec` in `folder`; -1 (problem set) when it cannot.
-pid_t Start(const RunSpec& spec, const fs::path& folder, const RunOptions& options,
+// Starts the game for `plan` in `folder`; -1 (problem set) when it cannot.
+pid_t Start(const RunPlan& plan, const fs::path& folder, const RunOptions& options,
             std::string& problem) {
     const std::vector<std::string> args{options.game.string(),
                                         "--headless",
                                         "--autoplay",
                                         "--bot",
-                                        spec.profile,
+                                        plan.profile,
                                         "--seed",
-                                        std::to_string(spec.seed),
+                                        std::to_string(plan.seed),
                                         "--level",
-                                        std::to_string(spec.level),
+                                        std::to_string(plan.level),
                                         "--report",
                                         (folder / "report.json").string()};
     std::vector<char*> argv;
@@ -148,17 +148,17 @@ bool ReadReport(const std::string& json, RunResult& result) {
     return true;
 }
 
-std::vector<RunResult> PlayAll(const std::vector<RunSpec>& specs, const RunOptions& options) {
-    std::vector<RunResult> results(specs.size());
+std::vector<RunResult> PlayAll(const std::vector<RunPlan>& plans, const RunOptions& options) {
+    std::vector<RunResult> results(plans.size());
     std::vector<Running> running;
     std::size_t next = 0;
     const auto timeout = std::chrono::duration<double>(options.timeoutSeconds);
-    while (next < specs.size() || !running.empty()) {
-        while (next < specs.size() && static_cast<int>(running.size()) < options.jobs) {
+    while (next < plans.size() || !running.empty()) {
+        while (next < plans.size() && static_cast<int>(running.size()) < options.jobs) {
             RunResult& result = results[next];
-            result.spec = specs[next];
+            result.plan = plans[next];
             Running run{next, -1, FreshFolder(), std::chrono::steady_clock::now()};
-            run.pid = Start(specs[next], run.folder, options, result.problem);
+            run.pid = Start(plans[next], run.folder, options, result.problem);
             ++next;
             if (run.pid < 0) {
                 std::error_code ec;

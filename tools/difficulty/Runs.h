@@ -9,7 +9,7 @@
 
 namespace difficulty {
 
-struct RunSpec {
+struct RunPlan {
     std::string profile;
     int32_t level = 1;
     uint64_t seed = 1;
@@ -17,7 +17,7 @@ struct RunSpec {
 
 /// What one run reported about its level.
 struct RunResult {
-    RunSpec spec;
+    RunPlan plan;
     bool ok = false;      // the game exited normally and wrote a report
     std::string problem;  // why not, with the end of its log
     bool completed = false;
@@ -32,8 +32,8 @@ struct RunOptions {
     double timeoutSeconds = 120.0;
 };
 
-/// Plays every spec; the results are in the order of `specs`.
-std::vector<RunResult> PlayAll(const std::vector<RunSpec>& specs, const RunOptions& options);
+/// Plays every planned run; the results are in the order of `plans`.
+std::vector<RunResult> PlayAll(const std::vector<RunPlan>& plans, const RunOptions& options);
 
 /// Reads one run's report (the game's JSON) into `result`; false with `result.problem` set
 /// when it is not a report of one level.

@@ -16,7 +16,7 @@ std::vector<Row> Summarize(const std::vector<RunResult>& results,
             row.level = level;
             int64_t tankPoints = 0;
             for (const RunResult& r : results) {
-                if (r.spec.profile != profile || r.spec.level != level) {
+                if (r.plan.profile != profile || r.plan.level != level) {
                     continue;
                 }
                 if (!r.ok) {

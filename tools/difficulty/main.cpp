@@ -145,24 +145,24 @@ int main(int argc, char** argv) {
         title = "Levels completed per bot profile, " + std::to_string(seeds) + " seeds each";
     }
 
-    std::vector<difficulty::RunSpec> specs;
+    std::vector<difficulty::RunPlan> plans;
     for (const std::string& profile : profiles) {
         for (const int32_t level : levels) {
             // Levels of one band would otherwise replay the same tracks: each level has its
             // own run of seeds, the same for every profile.
             for (uint64_t s = 0; s < seeds; ++s) {
-                specs.push_back({profile, level, kSeedsPerLevel * level + firstSeed + s});
+                plans.push_back({profile, level, kSeedsPerLevel * level + firstSeed + s});
             }
         }
     }
-    std::fprintf(stderr, "difficulty: %zu runs, %d at a time\n", specs.size(), options.jobs);
-    const std::vector<difficulty::RunResult> results = difficulty::PlayAll(specs, options);
+    std::fprintf(stderr, "difficulty: %zu runs, %d at a time\n", plans.size(), options.jobs);
+    const std::vector<difficulty::RunResult> results = difficulty::PlayAll(plans, options);
     int problems = 0;
     for (const difficulty::RunResult& r : results) {
         if (!r.ok) {
             ++problems;
-            std::fprintf(stderr, "difficulty: %s level %d seed %llu: %s\n", r.spec.profile.c_str(),
-                         r.spec.level, static_cast<unsigned long long>(r.spec.seed),
+            std::fprintf(stderr, "difficulty: %s level %d seed %llu: %s\n", r.plan.profile.c_str(),
+                         r.plan.level, static_cast<unsigned long long>(r.plan.seed),
                          r.problem.c_str());
         }
     }
