@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -23,10 +22,7 @@ bool ShareSheet::Share(const SharedItem& item) {
         Log::Warning("share: there is no picture at " + item.filePath + " yet; nothing to show");
         return false;
     }
-    if (Device::Headless()) {
-        return true;
-    }
-    return Device::OpenAddress("file://" + item.filePath);
+    return HandOver(item);
 }
 
 const SharedItem& ShareSheet::LastShare() {
