@@ -28,16 +28,13 @@
 #include "game/core/ServicesManager.h"
 #include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
-#include "game/level/run/BoosterController.h"
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/GroundController.h"
 #include "game/level/run/IngameManager.h"
 #include "game/level/run/PlayerController.h"
-#include "game/level/run/PointController.h"
 #include "game/level/run/PoolManager.h"
 #include "game/level/run/SquareFadeController.h"
 #include "game/level/run/TankSeat.h"
-#include "game/level/run/TrapController.h"
 #include "game/level/run/obstacles/ObstacleController.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/scenes/IngameScene.h"
@@ -54,33 +51,6 @@ constexpr float kSameSpot = 0.2f;        // world units: an obstacle stands on t
 // The reach counted on for choosing a tile: the finger also lifts and presses again at the
 // screen's edges, so a drag moves the character at well under its top speed.
 constexpr float kReachShare = 0.6f;
-
-// What landing on `tile` makes of `points`, and whether the tile carries a trap.
-int32_t PointsAfter(const GroundController& tile, int32_t points, bool& trap) {
-    trap = false;
-    for (const engine::Transform* child : tile.GetTransform().Children()) {
-        const engine::SceneObject& o = child->Object();
-        if (!o.ActiveSelf()) {
-            continue;
-        }
-        if (const auto* label = o.GetComponent<PointController>()) {
-            return points + label->PointAmount();
-        }
-        if (const auto* label = o.GetComponent<BoosterController>()) {
-            const auto factor = BoosterFactor(label->BoosterType());
-            return factor ? Utilities::MultiplyPoint(points, *factor) : points;
-        }
-        if (const auto* label = o.GetComponent<TrapController>()) {
-            trap = true;
-            if (const auto divisor = TrapDivisor(label->TrapType())) {
-                return Utilities::DevidePoint(points, *divisor);
-            }
-            return label->TrapType() == TrapType::REVERSE_POINT ? Utilities::ReversePoint(points)
-                                                                : points;
-        }
-    }
-    return points;
-}
 
 // The active obstacle nearest to `pos` within `radius` (sideways and along the track).
 const ObstacleController* ObstacleNear(const PoolManager& pool, const glm::vec3& pos,
@@ -611,9 +581,9 @@ float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {
         r.distance = std::abs(t.x - x);
         const bool deadly = ObstacleNear(*pool, t, kSameSpot) != nullptr;
         r.safety = deadly ? 0 : (r.distance <= reach ? 2 : 1);
-        bool trap = false;
-        r.points = PointsAfter(*tile, player->CurrentPoint(), trap);
-        r.noTrap = trap ? 0 : 1;
+        const TileContent content = tile->Content();
+        r.points = Utilities::PointsAfterTile(player->CurrentPoint(), content);
+        r.noTrap = content.kind == TileContent::Kind::Trap ? 0 : 1;
         if (r.Beats(best)) {
             best = r;
             bestX = t.x;

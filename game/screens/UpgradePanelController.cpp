@@ -38,7 +38,7 @@ int32_t CurrentPoint() {
 
 void SpendPoints(int32_t price) {
     if (PlayerController* player = PlayerController::Instance()) {
-        player->SetCurrentPoint(player->CurrentPoint() - price);
+        player->SpendPoints(price);
     }
 }
 

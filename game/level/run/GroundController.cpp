@@ -6,7 +6,6 @@
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
-#include "game/core/Utilities.h"
 #include "game/level/run/BoosterController.h"
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/PlayerController.h"
@@ -81,38 +80,56 @@ void GroundController::OnPlayerJumped() {
     }
 }
 
+TileContent GroundController::Content() const {
+    TileContent content;
+    if (isEmptyGround) {
+        return content;
+    }
+    if (boosterController) {
+        content.kind = TileContent::Kind::Booster;
+        content.booster = boosterController->BoosterType();
+    } else if (trapController) {
+        content.kind = TileContent::Kind::Trap;
+        content.trap = trapController->TrapType();
+    } else if (pointController) {
+        content.kind = TileContent::Kind::Points;
+        content.pointAmount = pointController->PointAmount();
+    }
+    return content;
+}
+
+const char* GroundController::ChangeText(const TileContent& content) const {
+    if (content.kind == TileContent::Kind::Booster) {
+        if (const auto factor = BoosterFactor(content.booster)) {
+            static constexpr const char* kTimes[] = {"×0", "×1", "×2", "×3", "×4", "×5", "×6"};
+            return kTimes[std::clamp(*factor, 0, 6)];
+        }
+    } else if (content.kind == TileContent::Kind::Trap) {
+        if (const auto divisor = TrapDivisor(content.trap)) {
+            static constexpr const char* kDivide[] = {"÷0", "÷1", "÷2", "÷3", "÷4", "÷5"};
+            return kDivide[std::clamp(*divisor, 0, 5)];
+        }
+        if (content.trap == TrapType::REVERSE_POINT) {
+            return trapController->trapTypeText ? trapController->trapTypeText->GetText().c_str()
+                                                : "Reverse";
+        }
+    }
+    return nullptr;
+}
+
 void GroundController::ApplyLabelToPoints() const {
     PlayerController* player = PlayerController::Instance();
     if (!player) {
         return;
     }
-    // What the multipliers and traps do shows where it happens: the figure, and the points.
-    const auto changed = [player](const char* label, int32_t before) {
-        PointsChanged.Raise(
-            PointsChange{label, before, player->CurrentPoint(), player->GetTransform().Position()});
-    };
+    const TileContent content = Content();
     const int32_t before = player->CurrentPoint();
-    if (boosterController) {
-        if (const auto factor = BoosterFactor(boosterController->BoosterType())) {
-            player->SetCurrentPoint(Utilities::MultiplyPoint(*factor));
-            static constexpr const char* kTimes[] = {"×0", "×1", "×2", "×3", "×4", "×5", "×6"};
-            changed(kTimes[std::clamp(*factor, 0, 6)], before);
-        }
-    } else if (trapController) {
-        const TrapType trap = trapController->TrapType();
-        if (const auto divisor = TrapDivisor(trap)) {
-            player->SetCurrentPoint(Utilities::DevidePoint(*divisor));
-            static constexpr const char* kDivide[] = {"÷0", "÷1", "÷2", "÷3", "÷4", "÷5"};
-            changed(kDivide[std::clamp(*divisor, 0, 5)], before);
-        } else if (trap == TrapType::REVERSE_POINT) {
-            player->SetCurrentPoint(Utilities::ReversePoint());
-            changed(trapController->trapTypeText ? trapController->trapTypeText->GetText().c_str()
-                                                 : "Reverse",
-                    before);
-        }
-    } else if (pointController) {
-        player->SetCurrentPoint(
-            Utilities::SaturatingAdd(player->CurrentPoint(), pointController->PointAmount()));
+    player->LandOn(content);
+    // What the multipliers and traps do shows where it happens: the figure, and the points
+    // (a point label only adds, and shows on its own).
+    if (const char* text = ChangeText(content)) {
+        PointsChanged.Raise(
+            PointsChange{text, before, player->CurrentPoint(), player->GetTransform().Position()});
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Event.h"
 #include "game/core/CustomType.h"
+#include "game/core/Utilities.h"
 
 namespace engine {
 class MeshRenderer;
@@ -53,6 +54,8 @@ public:
     void CreateTrap(const TrapConfiguration& trapConfig);
     /// Places a pooled point label on the tile and remembers it; nothing on an empty tile.
     void CreatePoint(int32_t pointAmount);
+    /// What the tile carries for the points (nothing on an empty tile).
+    TileContent Content() const;
     /// The character landed here: landing square, dip, and the label's effect on its points.
     void OnPlayerJumped();
     /// Makes the tile's renderer use `material` (the platform's own).
@@ -64,6 +67,9 @@ private:
     /// Places a label taken from its pool on the tile, facing forward, as a child of the tile.
     void AttachLabel(engine::Component& label);
     void ApplyLabelToPoints() const;
+    /// The short text of what a multiplier or trap did ("×3", "÷2", "Reverse"); nullptr for a
+    /// point label or a kind without a rule.
+    const char* ChangeText(const TileContent& content) const;
     engine::Routine CRDip();
 
     bool isEmptyGround = false;

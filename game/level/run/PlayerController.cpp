@@ -83,14 +83,18 @@ glm::vec3 PlayerController::CalculateQuadraticBezierPoint(float t, const glm::ve
 
 void PlayerController::Awake() {
     TakeOverInstance(instance, *this);
-    Utilities::SetPointHolder(this);
 }
 
 void PlayerController::OnDestroy() {
-    if (Utilities::CurrentPointHolder() == this) {
-        Utilities::SetPointHolder(nullptr);
-    }
     ReleaseInstance(instance, *this);
+}
+
+bool PlayerController::SpendPoints(int32_t price) {
+    if (currentPoint < price) {
+        return false;
+    }
+    currentPoint -= price;
+    return true;
 }
 
 void PlayerController::OnEnable() {

@@ -35,9 +35,7 @@ class GroundController;
 class ObstacleController;
 class SoundManager;
 
-class PlayerController : public engine::Component,
-                         public PlayerControllerConfiguration,
-                         public PointHolder {
+class PlayerController : public engine::Component, public PlayerControllerConfiguration {
 public:
     /// Pieces of the level return to their pools this far (world units) behind the character.
     static constexpr float RecycleDistance = 15.0f;
@@ -61,8 +59,17 @@ public:
     /// True while the character lives and `z` lies more than RecycleDistance behind it.
     static bool IsLeftBehind(float z);
 
-    int32_t CurrentPoint() const override { return currentPoint; }
+    /// The level's points. The character is their only writer: a landing applies the tile's
+    /// rule and the upgrade panel spends through SpendPoints.
+    int32_t CurrentPoint() const { return currentPoint; }
+    /// Sets the points outright: for tests and tools that start from a given position.
     void SetCurrentPoint(int32_t value) { currentPoint = value; }
+    /// Applies what the tile landed on carries to the points.
+    void LandOn(const TileContent& tile) {
+        currentPoint = Utilities::PointsAfterTile(currentPoint, tile);
+    }
+    /// Takes `price` points when there are that many; false (and nothing taken) otherwise.
+    bool SpendPoints(int32_t price);
     Orvanta::PlayerState PlayerState() const { return playerState; }
     int32_t MagnetModeActiveTime() const { return magnetModeActiveTime; }
     /// The obstacle the last arc came down on; none when it found no tile and fell, or before.
