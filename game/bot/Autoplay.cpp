@@ -57,7 +57,7 @@ const ObstacleController* ObstacleNear(const PoolManager& pool, const glm::vec3&
                                        float radius) {
     const ObstacleController* nearest = nullptr;
     float best = radius;
-    for (const ObstacleController* obstacle : pool.ListObstacleController()) {
+    for (const ObstacleController* obstacle : pool.Obstacles().List()) {
         if (!obstacle->Object().ActiveSelf()) {
             continue;
         }
@@ -531,7 +531,7 @@ std::optional<float> Autoplay::RandomSafeTileX(float landingZ) {
     }
     std::array<float, 16> safe{};  // more tiles than a platform ever holds
     std::size_t count = 0;
-    for (const GroundController* tile : pool->ListGroundController()) {
+    for (const GroundController* tile : pool->Grounds().List()) {
         const glm::vec3 t = tile->GetTransform().Position();
         if (tile->Object().ActiveSelf() && std::abs(t.z - landingZ) <= 0.5f &&
             !ObstacleNear(*pool, t, kSameSpot) && count < safe.size()) {
@@ -572,7 +572,7 @@ float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {
     };
     Rank best;
     float bestX = x;
-    for (const GroundController* tile : pool->ListGroundController()) {
+    for (const GroundController* tile : pool->Grounds().List()) {
         const glm::vec3 t = tile->GetTransform().Position();
         if (!tile->Object().ActiveSelf() || std::abs(t.z - landingZ) > 0.5f) {
             continue;

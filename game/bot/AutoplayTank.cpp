@@ -348,7 +348,7 @@ void AutoplayTank::Drive() {
     float nearest = kLookAhead;
     const ItemController* target = nullptr;
     if (const PoolManager* pool = PoolManager::Instance()) {
-        for (const ItemController* item : pool->ListItemController()) {
+        for (const ItemController* item : pool->Items().List()) {
             if (!item->Object().ActiveInHierarchy()) {
                 continue;
             }

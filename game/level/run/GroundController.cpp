@@ -23,7 +23,7 @@ constexpr float kDipHalfTime = 0.15f;  // seconds down, then the same up
 
 void GroundController::CreateObstacle(const ObstacleConfiguration& obstacleConfig) {
     ObstacleController* obstacle =
-        PoolManager::Instance()->GetObstacleController(obstacleConfig.ObstacleType());
+        PoolManager::Instance()->Obstacles().Take(obstacleConfig.ObstacleType());
     if (!obstacle) {
         return;
     }
@@ -33,7 +33,7 @@ void GroundController::CreateObstacle(const ObstacleConfiguration& obstacleConfi
 }
 
 void GroundController::CreateBooster(const BoosterConfiguration& boosterConfig) {
-    boosterController = PoolManager::Instance()->GetBoosterController();
+    boosterController = PoolManager::Instance()->Boosters().Take();
     if (!boosterController) {
         return;
     }
@@ -42,7 +42,7 @@ void GroundController::CreateBooster(const BoosterConfiguration& boosterConfig) 
 }
 
 void GroundController::CreateTrap(const TrapConfiguration& trapConfig) {
-    trapController = PoolManager::Instance()->GetTrapController();
+    trapController = PoolManager::Instance()->Traps().Take();
     if (!trapController) {
         return;
     }
@@ -54,7 +54,7 @@ void GroundController::CreatePoint(int32_t pointAmount) {
     if (isEmptyGround) {
         return;
     }
-    pointController = PoolManager::Instance()->GetPointController();
+    pointController = PoolManager::Instance()->Points().Take();
     if (!pointController) {
         return;
     }

@@ -10,11 +10,15 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneObject.h"
+#include "game/level/run/BoosterController.h"
 #include "game/level/run/EffectManager.h"
+#include "game/level/run/GroundController.h"
 #include "game/level/run/PlatformController.h"
 #include "game/level/run/PlayerController.h"
+#include "game/level/run/PointController.h"
 #include "game/level/run/PoolManager.h"
 #include "game/level/run/TankSeat.h"
+#include "game/level/run/TrapController.h"
 #include "game/level/run/obstacles/ObstacleController.h"
 #include "game/level/tank/BulletController.h"
 #include "game/level/tank/DataManager.h"
@@ -117,7 +121,7 @@ void IngameManager::CreateNextPlatform() {
 
 void IngameManager::PlaceNextPlatform() {
     PoolManager* pool = PoolManager::Instance();
-    PlatformController* platform = pool ? pool->GetPlatformController() : nullptr;
+    PlatformController* platform = pool ? pool->Platforms().Take() : nullptr;
     if (!platform) {
         return;
     }
@@ -160,18 +164,18 @@ void IngameManager::ReserveLevelPieces() {
     engine::Routine::FrameReserve frames;
     if (PoolManager* pool = PoolManager::Instance()) {
         ReserveTrackPieces(*pool, frames);
-        pool->ReserveWallControllers(listWallParams.size());
-        pool->ReserveItemControllers(ItemType::COIN, coins);
-        pool->ReserveItemControllers(ItemType::MAGNET, magnets);
-        pool->ReserveBulletControllers(upTo(bulletSeconds));
-        if (!pool->ListBulletController().empty()) {
-            pool->ListBulletController().front()->ReserveFlights(frames, upTo(bulletSeconds));
+        pool->Walls().Reserve(listWallParams.size());
+        pool->Items().Reserve(ItemType::COIN, coins);
+        pool->Items().Reserve(ItemType::MAGNET, magnets);
+        pool->Bullets().Reserve(upTo(bulletSeconds));
+        if (!pool->Bullets().List().empty()) {
+            pool->Bullets().List().front()->ReserveFlights(frames, upTo(bulletSeconds));
         }
-        if (!pool->ListWallController().empty()) {
-            pool->ListWallController().front()->ReserveBursts(frames, listWallParams.size());
+        if (!pool->Walls().List().empty()) {
+            pool->Walls().List().front()->ReserveBursts(frames, listWallParams.size());
         }
-        if (!pool->ListItemController().empty()) {
-            pool->ListItemController().front()->ReserveMoves(frames, coins);
+        if (!pool->Items().List().empty()) {
+            pool->Items().List().front()->ReserveMoves(frames, coins);
         }
     }
     if (EffectManager* effects = EffectManager::Instance()) {
@@ -195,8 +199,8 @@ void IngameManager::ReserveTrackPieces(PoolManager& pool,
         tiles += tilesOf(i) - (i >= window ? tilesOf(i - window) : 0);
         mostTiles = std::max(mostTiles, tiles);
     }
-    pool.ReserveGroundControllers(mostTiles);
-    pool.ReservePointControllers(mostTiles);
+    pool.Grounds().Reserve(mostTiles);
+    pool.Points().Reserve(mostTiles);
     if (listPlatformParams.empty()) {
         return;
     }
@@ -209,18 +213,18 @@ void IngameManager::ReserveTrackPieces(PoolManager& pool,
                                    [](const auto& entry) { return entry.Frequency() > 0.0f; });
     };
     if (anyWeight(band.ListBoosterConfiguration())) {
-        pool.ReserveBoosterControllers(platforms);
+        pool.Boosters().Reserve(platforms);
     }
     if (anyWeight(band.ListTrapConfiguration())) {
-        pool.ReserveTrapControllers(platforms);
+        pool.Traps().Reserve(platforms);
     }
     if (const auto* obstacles = band.ListObstacleConfiguration()) {
         for (const ObstacleConfiguration& obstacle : *obstacles) {
             if (obstacle.Frequency() <= 0.0f) {
                 continue;
             }
-            pool.ReserveObstacleControllers(obstacle.ObstacleType(), platforms);
-            for (ObstacleController* made : pool.ListObstacleController()) {
+            pool.Obstacles().Reserve(obstacle.ObstacleType(), platforms);
+            for (ObstacleController* made : pool.Obstacles().List()) {
                 if (made->ObstacleType() == obstacle.ObstacleType()) {
                     made->ReserveRoutines(frames, platforms);
                     break;
@@ -240,7 +244,7 @@ void IngameManager::PlaceEndSection() {
     }
     PoolManager* pool = PoolManager::Instance();
     for (const WallParams& wallParams : listWallParams) {
-        if (WallController* wall = pool ? pool->GetWallController() : nullptr) {
+        if (WallController* wall = pool ? pool->Walls().Take() : nullptr) {
             engine::Transform& t = wall->GetTransform();
             t.SetPosition(nextPlatformPos);
             t.SetRotation(kFacingForward);
@@ -271,7 +275,7 @@ void IngameManager::CountPlayerJump() {
     // into a kept buffer so the wave allocates nothing once the level is warm.
     wavePlatforms.clear();
     if (const PoolManager* pool = PoolManager::Instance()) {
-        for (PlatformController* platform : pool->ListPlatformController()) {
+        for (PlatformController* platform : pool->Platforms().List()) {
             if (platform->IsActiveAndEnabled()) {
                 wavePlatforms.push_back(platform);
             }

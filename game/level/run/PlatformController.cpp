@@ -123,7 +123,7 @@ std::size_t PlatformController::TakeRandomFreePosition() {
 
 GroundController* PlatformController::PlaceTile(std::size_t index,
                                                 const PlatformParams& platformParams) {
-    GroundController* tile = PoolManager::Instance()->GetGroundController();
+    GroundController* tile = PoolManager::Instance()->Grounds().Take();
     if (!tile) {
         return nullptr;
     }

@@ -254,7 +254,7 @@ GroundController* PlayerController::FindGround() {
         return nullptr;
     }
     const PoolManager* pool = PoolManager::Instance();
-    return pool ? pool->FindGroundController(overlaps.front()->Object()) : nullptr;
+    return pool ? pool->Grounds().FindOwner(overlaps.front()->Object()) : nullptr;
 }
 
 engine::Routine PlayerController::CRBounce() {

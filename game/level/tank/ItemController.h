@@ -57,4 +57,9 @@ private:
     std::vector<engine::Collider*> overlaps;  // reused by every pickup test
 };
 
+/// The type its pool hands it out as.
+inline ItemType PieceType(const ItemController& piece) {
+    return piece.ItemType();
+}
+
 }  // namespace Orvanta

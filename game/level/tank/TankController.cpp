@@ -211,7 +211,7 @@ void TankController::Fire() {
 
 void TankController::CreateBullet(const glm::vec3& pos, const glm::vec3& forward) {
     PoolManager* pool = PoolManager::Instance();
-    BulletController* bullet = pool ? pool->GetBulletController() : nullptr;
+    BulletController* bullet = pool ? pool->Bullets().Take() : nullptr;
     if (!bullet) {
         return;
     }

@@ -86,7 +86,7 @@ void WallController::PlaceItem(ItemType itemType) {
     }
     usedItemPoints.push_back(index);
     PoolManager* pool = PoolManager::Instance();
-    ItemController* item = pool ? pool->GetItemController(itemType) : nullptr;
+    ItemController* item = pool ? pool->Items().Take(itemType) : nullptr;
     if (!item) {
         return;
     }

@@ -25,4 +25,9 @@ public:
     void Update() override;
 };
 
+/// The type its pool hands it out as.
+inline ObstacleType PieceType(const ObstacleController& piece) {
+    return piece.ObstacleType();
+}
+
 }  // namespace Orvanta
