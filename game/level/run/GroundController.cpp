@@ -8,7 +8,6 @@
 #include "engine/scene/Time.h"
 #include "game/level/run/BoosterController.h"
 #include "game/level/run/EffectManager.h"
-#include "game/level/run/PlayerController.h"
 #include "game/level/run/PointController.h"
 #include "game/level/run/PoolManager.h"
 #include "game/level/run/TrapController.h"
@@ -75,9 +74,6 @@ void GroundController::OnPlayerJumped() {
         effects->CreateSquarefadeEffect(GetTransform().Position(), &GetTransform());
     }
     StartRoutine(CRDip());
-    if (!isEmptyGround) {
-        ApplyLabelToPoints();
-    }
 }
 
 TileContent GroundController::Content() const {
@@ -117,22 +113,6 @@ const char* GroundController::ChangeText(const TileContent& content) const {
     return nullptr;
 }
 
-void GroundController::ApplyLabelToPoints() const {
-    PlayerController* player = PlayerController::Instance();
-    if (!player) {
-        return;
-    }
-    const TileContent content = Content();
-    const int32_t before = player->CurrentPoint();
-    player->LandOn(content);
-    // What the multipliers and traps do shows where it happens: the figure, and the points
-    // (a point label only adds, and shows on its own).
-    if (const char* text = ChangeText(content)) {
-        PointsChanged.Raise(
-            PointsChange{text, before, player->CurrentPoint(), player->GetTransform().Position()});
-    }
-}
-
 void GroundController::SetMaterial(const engine::MaterialRef& material) {
     if (meshRenderer) {
         meshRenderer->SetSharedMaterial(material);
@@ -157,12 +137,7 @@ engine::Routine GroundController::CRDip() {
     }
 }
 
-void GroundController::Update() {
-    if (!PlayerController::IsLeftBehind(GetTransform().Position().z)) {
-        return;
-    }
-    // The labels stay where they are and go back to their own pools by their own rule, so a
-    // tile taken from the pool again never carries a label from its previous use.
+void GroundController::Recycle() {
     engine::Component* labels[] = {pointController, boosterController, trapController};
     for (engine::Component* label : labels) {
         if (label) {

@@ -1,7 +1,7 @@
 #pragma once
 // A ground tile: the square the character lands on. It carries at most one label (points, a
-// multiplier or a trap), applies it to the character's points when the character lands, dips
-// under the landing, and goes back to its pool once the living character has left it behind.
+// multiplier or a trap), which the character applies to its points when it lands, dips under
+// the landing, and is sent back to its pool once the living character has left it behind.
 
 #include <glm/vec3.hpp>
 
@@ -56,20 +56,21 @@ public:
     void CreatePoint(int32_t pointAmount);
     /// What the tile carries for the points (nothing on an empty tile).
     TileContent Content() const;
-    /// The character landed here: landing square, dip, and the label's effect on its points.
+    /// The character landed here: the landing square and the dip.
     void OnPlayerJumped();
+    /// The short text of what a multiplier or trap does ("×3", "÷2", "Reverse"); nullptr for a
+    /// point label, nothing, or a kind without a rule.
+    const char* ChangeText(const TileContent& content) const;
+    /// Back to the pool: the labels stay where they are and go back to their own pools by
+    /// their own rule, so a tile taken from the pool again never carries a label from its
+    /// previous use.
+    void Recycle();
     /// Makes the tile's renderer use `material` (the platform's own).
     void SetMaterial(const engine::MaterialRef& material);
-
-    void Update() override;
 
 private:
     /// Places a label taken from its pool on the tile, facing forward, as a child of the tile.
     void AttachLabel(engine::Component& label);
-    void ApplyLabelToPoints() const;
-    /// The short text of what a multiplier or trap did ("×3", "÷2", "Reverse"); nullptr for a
-    /// point label or a kind without a rule.
-    const char* ChangeText(const TileContent& content) const;
     engine::Routine CRDip();
 
     bool isEmptyGround = false;

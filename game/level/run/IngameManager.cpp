@@ -8,7 +8,6 @@
 #include "game/core/SingleInstance.h"
 #include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
-#include "game/level/run/PlayerController.h"
 #include "game/level/run/TankSeat.h"
 #include "game/level/tank/DataManager.h"
 #include "game/save/PlayerDataHandler.h"
@@ -78,8 +77,6 @@ void IngameManager::Start() {
     if (tankController) {
         tankController->Object().SetActive(false);
     }
-    const PlayerController* player = PlayerController::Instance();
-    nextPlatformPos = player ? player->GetTransform().Position() : glm::vec3(0.0f);
     platformParamsIndex = 0;
     groundColorsIndex = engine::Random::Range(0, static_cast<int32_t>(listGroundColors.size()));
     currentLevel = testingLevel != 0 ? testingLevel : PlayerDataHandler::GetCurrentLevel();

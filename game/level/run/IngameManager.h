@@ -85,9 +85,12 @@ public:
 
     void Awake() override;
     void Start() override;
+    /// Sends back to their pools the pieces the living character has left behind.
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    void RecycleLeftBehind();
     void SetIngameState(Orvanta::IngameState state);
     void ShowView(ViewType viewType, double delay);
     engine::Routine CRShowView(ViewType viewType, double delay);

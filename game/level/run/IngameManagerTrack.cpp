@@ -42,7 +42,34 @@ constexpr double kWaveStep = 0.1;  // seconds between neighbouring platforms of 
 
 }  // namespace
 
+void IngameManager::Update() {
+    RecycleLeftBehind();
+}
+
+void IngameManager::RecycleLeftBehind() {
+    PoolManager* pool = PoolManager::Instance();
+    if (!pool) {
+        return;
+    }
+    const auto leftBehind = [](float z) { return PlayerController::IsLeftBehind(z); };
+    const auto switchOff = [](engine::Component& piece) { piece.Object().SetActive(false); };
+    pool->Grounds().RecycleLeftBehind(leftBehind, [](GroundController& tile) { tile.Recycle(); });
+    pool->Points().RecycleLeftBehind(leftBehind, switchOff);
+    pool->Boosters().RecycleLeftBehind(leftBehind, switchOff);
+    pool->Traps().RecycleLeftBehind(leftBehind, switchOff);
+    pool->Obstacles().RecycleLeftBehind(leftBehind, switchOff);
+    pool->Items().RecycleLeftBehind(leftBehind, switchOff);
+    // Last, so the new platform ahead can take the tiles just sent back.
+    pool->Platforms().RecycleLeftBehind(leftBehind, [this](PlatformController& platform) {
+        platform.Object().SetActive(false);
+        CreateNextPlatform();
+    });
+}
+
 void IngameManager::GenerateLevel() {
+    // The track starts where the character stands.
+    const PlayerController* character = PlayerController::Instance();
+    nextPlatformPos = character ? character->GetTransform().Position() : glm::vec3(0.0f);
     currentLevelConfigs = FindLevelConfiguration(listLevelConfiguration, currentLevel);
     if (!currentLevelConfigs && !listLevelConfiguration.empty()) {
         // Past the designed levels the game goes on with the hardest band instead of leaving

@@ -6,8 +6,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "game/level/run/GroundController.h"
-#include "game/level/run/IngameManager.h"
-#include "game/level/run/PlayerController.h"
 #include "game/level/run/PoolManager.h"
 
 namespace Orvanta {
@@ -155,15 +153,6 @@ engine::Routine PlatformController::CRChangeColor(glm::vec4 color, float delay) 
         t += engine::Time::DeltaTime();
         material->color = start + (color - start) * std::min(t / kColorChangeTime, 1.0f);
         co_await engine::NextFrame{};
-    }
-}
-
-void PlatformController::Update() {
-    if (PlayerController::IsLeftBehind(GetTransform().Position().z)) {
-        Object().SetActive(false);
-        if (IngameManager* ingame = IngameManager::Instance()) {
-            ingame->CreateNextPlatform();
-        }
     }
 }
 

@@ -89,6 +89,18 @@ void PlayerController::OnDestroy() {
     ReleaseInstance(instance, *this);
 }
 
+void PlayerController::LandOn(const GroundController& ground) {
+    const TileContent content = ground.Content();
+    const int32_t before = currentPoint;
+    currentPoint = Utilities::PointsAfterTile(currentPoint, content);
+    // What the multipliers and traps do shows where it happens: the figure, and the points (a
+    // point label only adds, and shows on its own).
+    if (const char* text = ground.ChangeText(content)) {
+        GroundController::PointsChanged.Raise(
+            PointsChange{text, before, currentPoint, GetTransform().Position()});
+    }
+}
+
 bool PlayerController::SpendPoints(int32_t price) {
     if (currentPoint < price) {
         return false;
@@ -303,6 +315,7 @@ engine::Routine PlayerController::CRBounce() {
             Landed.Raise();
             PlaySound(&SoundManager::PlayerJumped);
             ground->OnPlayerJumped();
+            LandOn(*ground);
             savedLastPos = ground->GetTransform().Position();
             if (IngameManager* ingame = IngameManager::Instance()) {
                 ingame->CountPlayerJump();

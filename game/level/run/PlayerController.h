@@ -64,10 +64,6 @@ public:
     int32_t CurrentPoint() const { return currentPoint; }
     /// Sets the points outright: for tests and tools that start from a given position.
     void SetCurrentPoint(int32_t value) { currentPoint = value; }
-    /// Applies what the tile landed on carries to the points.
-    void LandOn(const TileContent& tile) {
-        currentPoint = Utilities::PointsAfterTile(currentPoint, tile);
-    }
     /// Takes `price` points when there are that many; false (and nothing taken) otherwise.
     bool SpendPoints(int32_t price);
     Orvanta::PlayerState PlayerState() const { return playerState; }
@@ -105,6 +101,8 @@ private:
     ObstacleController* FindObstacle();
     /// The tile under the character at the end of an arc, or nullptr.
     GroundController* FindGround();
+    /// Applies what `ground` carries to the points and shows what a multiplier or trap did.
+    void LandOn(const GroundController& ground);
 
     using SoundClip = const engine::AudioClipRef& (SoundManager::*)() const;
     void PlaySound(SoundClip clip) const;

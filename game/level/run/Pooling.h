@@ -96,11 +96,12 @@ public:
     }
     /// Every piece made so far, in creation order.
     const std::vector<T*>& List() const { return list; }
-    /// Hands every piece in use that `leftBehind` says is left behind to `recycle`, which sends
-    /// it back.
+    /// Hands every piece in use that `leftBehind` says is left behind (by its z) to `recycle`,
+    /// which sends it back; `recycle` may take pieces of this pool meanwhile.
     template <typename LeftBehind, typename Recycle>
-    void RecycleLeftBehind(LeftBehind leftBehind, Recycle recycle) const {
-        for (T* piece : list) {
+    void RecycleLeftBehind(LeftBehind leftBehind, Recycle recycle) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            T* piece = list[i];
             if (!IsFree(piece) && leftBehind(piece->GetTransform().Position().z)) {
                 recycle(*piece);
             }

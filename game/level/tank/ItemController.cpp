@@ -43,23 +43,18 @@ void ItemController::Start() {
 void ItemController::Update() {
     engine::Transform& t = GetTransform();
     t.RotateAround(t.Position(), kWorldUp, rotatingSpeed * engine::Time::DeltaTime());
-    if (TryCollect()) {
-        return;
-    }
-    if (PlayerController::IsLeftBehind(t.Position().z)) {
-        Object().SetActive(false);
-    }
+    TryCollect();
 }
 
-bool ItemController::TryCollect() {
+void ItemController::TryCollect() {
     if (!meshRenderer) {
-        return false;
+        return;
     }
     engine::Transform& t = GetTransform();
     const engine::Bounds box = meshRenderer->WorldBounds();
     if (engine::PhysicsWorld::Instance().OverlapBox(box.Center(), box.Extents(), t.Rotation(),
                                                     playerLayerMask, overlaps) == 0) {
-        return false;
+        return;
     }
     ServicesManager* services = ServicesManager::Instance();
     SoundManager* sound = services ? services->SoundManager() : nullptr;
@@ -87,7 +82,6 @@ bool ItemController::TryCollect() {
     }
     t.SetParent(nullptr, true);
     Object().SetActive(false);
-    return true;
 }
 
 engine::Routine ItemController::CRMoveToPlayer() {

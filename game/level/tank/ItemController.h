@@ -1,7 +1,7 @@
 #pragma once
 // A collectible item of the tank phase, a coin or a magnet. It spins in place where its wall
-// put it, is collected when the character's tank touches it, and switches itself off once the
-// character has passed it. A magnet starts the tank's magnet mode; while that runs, a coin
+// put it, is collected when the character's tank touches it, and is sent back to its pool once
+// the character has passed it. A magnet starts the tank's magnet mode; while that runs, a coin
 // within reach flies to the character by itself.
 
 #include <cstdint>
@@ -49,8 +49,8 @@ public:
     }
 
 private:
-    /// Whether something of the player's layers touches the item; collects it if so.
-    bool TryCollect();
+    /// Collects the item when something of the player's layers touches it.
+    void TryCollect();
     engine::Routine CRMoveToPlayer();
 
     float rotatingSpeed = 0.0f;

@@ -333,8 +333,10 @@ TEST_F(WallItemTest, ItemsSpinInPlaceAndAreCollectedByTheTank) {
     EXPECT_EQ(Sounding(sound.Rewarded()), 0);
     EXPECT_EQ(ActiveEffects(level.Effects().ListCollectCoinItemEffect()), 1);
 
-    // An item the living character has left 15 units behind goes quietly.
-    ItemController& behind = Place(ItemType::MAGNET, Character() - glm::vec3(0.0f, 0.0f, 15.5f));
+    // An item of the pool the living character has left 15 units behind goes back quietly.
+    ItemController& behind = *level.Pool().Items().Take(ItemType::MAGNET);
+    behind.GetTransform().SetPosition(Character() - glm::vec3(0.0f, 0.0f, 15.5f));
+    behind.Object().SetActive(true);
     h.Step();
     EXPECT_FALSE(behind.Object().ActiveSelf());
     EXPECT_EQ(Sounding(sound.EnableMagnetMode()), 0);
