@@ -217,6 +217,7 @@ std::string BuildLevel(engine::Scene& scene, const IngameConfiguration& config,
     // the camera then follows where it went.
     PlayerController& player = BuildCharacter(scene, config);
     player.cameraController = &BuildCamera(scene, config, backdrop);
+    player.cameraController->target = &player.GetTransform();
     BuildBackdropPieces(scene);
 
     auto& pool = scene.CreateObject("PoolManager").AddComponent<PoolManager>();

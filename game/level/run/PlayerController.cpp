@@ -140,6 +140,9 @@ void PlayerController::SetPlayerState(Orvanta::PlayerState state) {
         return;
     }
     playerState = state;
+    if (cameraController) {
+        cameraController->SetFollowing(state == PlayerState::Player_Living);
+    }
     PlayerStateChanged.Raise(state);
 }
 

@@ -44,7 +44,9 @@ public:
     engine::MeshRenderer* meshRenderer = nullptr;  // the figure: a child that holds the mesh
     engine::MeshCollider* meshCollider = nullptr;  // the character's collision shape
     engine::Rigidbody* playerRigidbody = nullptr;  // kinematic while the arcs move it
-    CameraController* cameraController = nullptr;  // shaken when the character is hurt
+    // Made by the scene builder, owned by the scene: told to follow while the character lives,
+    // and shaken when it is hurt.
+    CameraController* cameraController = nullptr;
     engine::ParticleSystem* burnedEffect = nullptr;
     engine::ParticleSystem* freezedEffect = nullptr;
     uint32_t groundLayerMask = Layers::GroundMask;

@@ -12,7 +12,7 @@
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/IngameManager.h"
 #include "game/level/run/PlayerController.h"
-#include "game/level/tank/TankController.h"
+#include "game/level/run/TankSeat.h"
 #include "game/sound/SoundManager.h"
 
 namespace Orvanta {
@@ -27,7 +27,7 @@ bool Playing() {
 }
 
 bool MagnetModeOn() {
-    const TankController* tank = TankController::Instance();
+    const TankSeat* tank = TankSeat::Instance();
     return tank && tank->IsActiveMagnetMode();
 }
 
@@ -66,7 +66,7 @@ void ItemController::TryCollect() {
         if (effects) {
             effects->CreateCollectMagnetItemEffect(box.Center());
         }
-        if (TankController* tank = TankController::Instance()) {
+        if (TankSeat* tank = TankSeat::Instance()) {
             tank->ActiveMagnetMode();
         }
     } else {

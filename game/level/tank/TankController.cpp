@@ -46,9 +46,13 @@ glm::vec3 Normalize(const glm::vec3& v) {
 
 void TankController::Awake() {
     TakeOverInstance(instance, *this);
+    seat = this;
 }
 
 void TankController::OnDestroy() {
+    if (seat == this) {
+        seat = nullptr;
+    }
     ReleaseInstance(instance, *this);
 }
 

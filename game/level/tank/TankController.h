@@ -48,7 +48,7 @@ public:
     /// The tank of the scene, or nullptr.
     static TankController* Instance() { return instance; }
 
-    bool IsActiveMagnetMode() const { return isActiveMagnetMode; }
+    bool IsActiveMagnetMode() const override { return isActiveMagnetMode; }
     /// Driving, steering, testing for crash and finish, and firing.
     bool IsMoving() const { return isMoving; }
 
@@ -59,7 +59,7 @@ public:
     /// the new model's anchors.
     void UpdateTankModel() override;
     /// Starts magnet mode for the character's magnet time; nothing while it already runs.
-    void ActiveMagnetMode();
+    void ActiveMagnetMode() override;
 
     void Awake() override;
     void Update() override;

@@ -13,8 +13,8 @@
 #include "game/core/ServicesManager.h"
 #include "game/level/run/PlayerController.h"
 #include "game/level/run/PoolManager.h"
+#include "game/level/run/TankSeat.h"
 #include "game/level/tank/ItemController.h"
-#include "game/level/tank/TankController.h"
 #include "game/sound/SoundManager.h"
 
 namespace Orvanta {
@@ -164,7 +164,7 @@ engine::Routine WallController::CRBurst() {
     // them.
     for (std::size_t flying = brickRigidbodies.size(); flying > 0;) {
         co_await engine::NextFrame{};
-        const TankController* tank = TankController::Instance();
+        const TankSeat* tank = TankSeat::Instance();
         if (!tank) {
             co_return;
         }
