@@ -8,12 +8,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/DailyRewardManager.h"
 #include "game/screens/DailyRewardItemController.h"
-#include "game/screens/ViewManager.h"
 #include "game/services/AdManager.h"
 
 namespace Orvanta {
@@ -121,7 +121,7 @@ void DailyRewardViewController::OnClickFreeCoinsButton() {
 
 void DailyRewardViewController::OnClickCloseButton() {
     PlayButtonSound();
-    ViewManager::Instance()->OnShowView(ViewType::HOME_VIEW);
+    GameEvents::ViewRequested.Raise(ViewType::HOME_VIEW);
 }
 
 }  // namespace Orvanta

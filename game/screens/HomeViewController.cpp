@@ -7,11 +7,11 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/DailyRewardManager.h"
 #include "game/save/PlayerDataHandler.h"
-#include "game/screens/ViewManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/ShareManager.h"
 #include "game/sound/SoundManager.h"
@@ -38,11 +38,10 @@ void ShowExactlyOne(engine::RectTransform* on, engine::RectTransform* off, bool 
     off->Object().SetActive(isOff);
 }
 
-// Shown only while the view manager has the screen the button leads to.
-void ShowIfScreenExists(engine::RectTransform* button, ViewType screen) {
-    const ViewManager* views = ViewManager::Instance();
+// Shown only while the screen the button leads to exists.
+void ShowIfScreenExists(engine::RectTransform* button, bool exists) {
     if (button) {
-        button->Object().SetActive(views && views->View(screen) != nullptr);
+        button->Object().SetActive(exists);
     }
 }
 
@@ -65,8 +64,8 @@ void HomeViewController::OnShow() {
     warningSignTrans->Object().SetActive((ads && ads->IsRewardedAdReady()) ||
                                          (schedule && schedule->TimeRemainsTillNextReward() == 0));
 
-    ShowIfScreenExists(rewardButtonTrans, ViewType::DAILY_REWARD_VIEW);
-    ShowIfScreenExists(leaderboardButtonTrans, ViewType::LEADERBOARD_VIEW);
+    ShowIfScreenExists(rewardButtonTrans, hasDailyRewardScreen);
+    ShowIfScreenExists(leaderboardButtonTrans, hasLeaderboardScreen);
     Update();
 }
 
@@ -104,12 +103,12 @@ void HomeViewController::OnClickCharacterButton() {
 
 void HomeViewController::OnClickRewardButton() {
     PlayButtonSound();
-    ViewManager::Instance()->OnShowView(ViewType::DAILY_REWARD_VIEW);
+    GameEvents::ViewRequested.Raise(ViewType::DAILY_REWARD_VIEW);
 }
 
 void HomeViewController::OnClickLeaderboardButton() {
     PlayButtonSound();
-    ViewManager::Instance()->OnShowView(ViewType::LEADERBOARD_VIEW);
+    GameEvents::ViewRequested.Raise(ViewType::LEADERBOARD_VIEW);
 }
 
 void HomeViewController::OnClickSettingButton() {

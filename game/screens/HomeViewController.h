@@ -49,6 +49,13 @@ public:
     /// 1 while the fan is closed, -1 while it is open.
     int32_t SettingButtonTurn() const { return settingButtonTurn; }
 
+    /// Which of the screens the gift and leaderboard buttons lead to exist (the view manager
+    /// says so once it made its views); a button to a missing screen is hidden.
+    void SetLinkedScreens(bool dailyReward, bool leaderboard) {
+        hasDailyRewardScreen = dailyReward;
+        hasLeaderboardScreen = leaderboard;
+    }
+
     /// Slides the panels in, grows the title and play button, and fills the level, the
     /// switches and the warning sign.
     void OnShow() override;
@@ -73,6 +80,8 @@ private:
     void ShowSwitches();
 
     int32_t settingButtonTurn = 1;
+    bool hasDailyRewardScreen = false;
+    bool hasLeaderboardScreen = false;
 };
 
 }  // namespace Orvanta

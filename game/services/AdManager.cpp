@@ -31,10 +31,13 @@ void AdManager::Start() {
 void AdManager::OnEnable() {
     ingameStateToken = GameEvents::IngameStateChanged.Subscribe(
         [this](IngameState state) { OnIngameStateChanged(state); });
+    rewardedClosedToken = AdmobController::RewardedAdClosed.Subscribe(
+        [this](bool watched) { OnRewardedAdClosed(watched); });
 }
 
 void AdManager::OnDisable() {
     GameEvents::IngameStateChanged.Unsubscribe(ingameStateToken);
+    AdmobController::RewardedAdClosed.Unsubscribe(rewardedClosedToken);
 }
 
 void AdManager::OnIngameStateChanged(IngameState state) {

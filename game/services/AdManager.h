@@ -50,6 +50,7 @@ private:
     void GrantReward(RewardedAdTarget target);
 
     engine::Event<IngameState>::Token ingameStateToken = 0;
+    engine::Event<bool>::Token rewardedClosedToken = 0;
 };
 
 }  // namespace Orvanta
