@@ -23,14 +23,14 @@
 #include "game/level/tank/DataManager.h"
 #include "game/level/tank/ItemController.h"
 #include "game/level/tank/TankController.h"
+#include "game/level/tank/WeaponShop.h"
 #include "game/screens/UpgradePanelController.h"
 
 namespace Orvanta {
 
 namespace {
 
-constexpr int32_t kMaximumLevel = 50;          // every upgrade stops rising here
-constexpr float kFrameSeconds = 1.0f / 60.0f;  // the frame rate the game asks for
+constexpr int32_t kMaximumLevel = 50;    // every upgrade stops rising here
 constexpr float kAimGain = 0.2f;         // heading x per unit of sideways distance to the target
 constexpr float kMaxAim = 0.4f;          // never turn further than this (heading x)
 constexpr float kMaxDragPixels = 40.0f;  // a finger's movement in one frame
@@ -44,26 +44,11 @@ struct Levels {
     std::array<int32_t, 3> level{1, 1, 1};
 };
 
-// Frames between volleys at `rate`, counted the way the tank gathers frame times.
-int32_t FramesPerVolley(int32_t rate) {
-    if (rate < 1) {
-        return std::numeric_limits<int32_t>::max();  // never fires
-    }
-    const float interval = 1.0f / static_cast<float>(rate);
-    float gathered = 0.0f;
-    int32_t frames = 0;
-    while (gathered < interval) {
-        gathered += kFrameSeconds;
-        ++frames;
-    }
-    return frames;
-}
-
 // Damage one wall takes from the moment it comes into range until the tank would reach it:
 // bullets per volley × power × volleys per second × seconds in range (range / speed, the
 // speed being the same for every plan and left out).
 double Value(int32_t shots, const Levels& l) {
-    const double volleys = 60.0 / FramesPerVolley(l.level[Rate]);
+    const double volleys = WeaponShop::VolleysPerSecond(l.level[Rate]);
     const double range = 3.0 * l.level[Distance] + 10.0;
     return shots * static_cast<double>(l.level[Power]) * volleys * range;
 }
@@ -96,7 +81,8 @@ Plan PlanFor(int32_t shots, int32_t shotPrice, int32_t points, Levels levels,
                 ++next.level[u];
                 ++steps;
             } while (u == Rate && next.level[u] < kMaximumLevel &&
-                     FramesPerVolley(next.level[u]) == FramesPerVolley(levels.level[u]));
+                     WeaponShop::FramesPerVolley(next.level[u]) ==
+                         WeaponShop::FramesPerVolley(levels.level[u]));
             const int64_t cost = static_cast<int64_t>(steps) * prices[u];
             if (next.level[u] > kMaximumLevel || cost > points) {
                 continue;
@@ -182,12 +168,10 @@ void AutoplayTank::Update() {
 void AutoplayTank::PlanPurchases() {
     const PlayerController* player = PlayerController::Instance();
     const int32_t points = player ? player->CurrentPoint() : 0;
-    const IngameManager* ingame = IngameManager::Instance();
-    const TankParamsConfiguration* band = ingame ? ingame->GetTankParamsConfiguration() : nullptr;
-    const TankParamsConfiguration prices = band ? *band : TankParamsConfiguration{};
-    const std::array<int32_t, 3> upgradePrices{prices.PointToUpgradeFireRate(),
-                                               prices.PointToUpgradeFirePower(),
-                                               prices.PointToUpgradeFireDistance()};
+    const WeaponShop& shop = panel->Shop();
+    const std::array<int32_t, 3> upgradePrices{shop.UpgradePrice(WeaponUpgrade::FireRate),
+                                               shop.UpgradePrice(WeaponUpgrade::FirePower),
+                                               shop.UpgradePrice(WeaponUpgrade::FireDistance)};
     Levels levels;
     levels.level = {std::max(DataManager::FireRateLevel(), 1),
                     std::max(DataManager::FirePowerLevel(), 1),
@@ -197,10 +181,12 @@ void AutoplayTank::PlanPurchases() {
         PlanLikeANewcomer(points, upgradePrices);
         return;
     }
-    const std::array<engine::Button*, 3> shotButtons{
-        panel->singleShotPanelButton, panel->doubleShotPanelButton, panel->tripleShotPanelButton};
-    const std::array<int32_t, 3> shotPrices{panel->SingleShotPrice(), panel->DoubleShotPrice(),
-                                            panel->TripleShotPrice()};
+    const std::array<engine::Button*, 3> shotButtons{panel->Card(ShotPattern::Single).button,
+                                                     panel->Card(ShotPattern::Double).button,
+                                                     panel->Card(ShotPattern::Triple).button};
+    const std::array<int32_t, 3> shotPrices{panel->Shop().ShotPrice(ShotPattern::Single),
+                                            panel->Shop().ShotPrice(ShotPattern::Double),
+                                            panel->Shop().ShotPrice(ShotPattern::Triple)};
     Plan best;
     for (int32_t shots = 1; shots <= 3; ++shots) {
         engine::Button* button = shotButtons[static_cast<std::size_t>(shots - 1)];
@@ -227,9 +213,9 @@ void AutoplayTank::PlanPurchases() {
     if (best.shots > 0) {
         buy(shotButtons[static_cast<std::size_t>(best.shots - 1)], kShotNames[best.shots - 1]);
     }
-    const std::array<engine::Button*, 3> upgradeButtons{panel->upgradeFireRateButton,
-                                                        panel->upgradeFirePowerButton,
-                                                        panel->upgradeFireDistanceButton};
+    const std::array<engine::Button*, 3> upgradeButtons{
+        panel->Row(WeaponUpgrade::FireRate).button, panel->Row(WeaponUpgrade::FirePower).button,
+        panel->Row(WeaponUpgrade::FireDistance).button};
     for (std::size_t i = 0; i < best.upgradeCount; ++i) {
         buy(upgradeButtons[best.upgrades[i]], kUpgradeNames[best.upgrades[i]]);
     }
@@ -243,10 +229,12 @@ void AutoplayTank::PlanPurchases() {
 }
 
 void AutoplayTank::PlanLikeANewcomer(int32_t points, const std::array<int32_t, 3>& upgradePrices) {
-    const std::array<engine::Button*, 3> shotButtons{
-        panel->singleShotPanelButton, panel->doubleShotPanelButton, panel->tripleShotPanelButton};
-    const std::array<int32_t, 3> shotPrices{panel->SingleShotPrice(), panel->DoubleShotPrice(),
-                                            panel->TripleShotPrice()};
+    const std::array<engine::Button*, 3> shotButtons{panel->Card(ShotPattern::Single).button,
+                                                     panel->Card(ShotPattern::Double).button,
+                                                     panel->Card(ShotPattern::Triple).button};
+    const std::array<int32_t, 3> shotPrices{panel->Shop().ShotPrice(ShotPattern::Single),
+                                            panel->Shop().ShotPrice(ShotPattern::Double),
+                                            panel->Shop().ShotPrice(ShotPattern::Triple)};
     static constexpr std::string_view kShotNames[] = {"single", "double", "triple"};
     static constexpr std::string_view kUpgradeNames[] = {"rate", "power", "distance"};
     pressCount = 0;
@@ -266,9 +254,9 @@ void AutoplayTank::PlanLikeANewcomer(int32_t points, const std::array<int32_t, 3
         }
     }
     if (profile->buying == BotProfile::Buying::WidestThenRate && pressCount > 0) {
-        const std::array<engine::Button*, 3> upgradeButtons{panel->upgradeFireRateButton,
-                                                            panel->upgradeFirePowerButton,
-                                                            panel->upgradeFireDistanceButton};
+        const std::array<engine::Button*, 3> upgradeButtons{
+            panel->Row(WeaponUpgrade::FireRate).button, panel->Row(WeaponUpgrade::FirePower).button,
+            panel->Row(WeaponUpgrade::FireDistance).button};
         Levels levels;
         levels.level = {std::max(DataManager::FireRateLevel(), 1),
                         std::max(DataManager::FirePowerLevel(), 1),

@@ -163,19 +163,7 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
         }
         Label(b, "Label", {0.5f, 0.5f}, {0, 8}, {250, 60}, 40, kWhite, shot.label, shot.line);
         engine::Text& price = Price(b, {0, -82}, 52);
-        if (shot.bullets == 1) {
-            panel.singleShotPanelButton = &button;
-            panel.singleShotPointText = &price;
-            panel.singleShotSelectedPanel = &mark.Object();
-        } else if (shot.bullets == 2) {
-            panel.doubleShotPanelButton = &button;
-            panel.doubleShotPointText = &price;
-            panel.doubleShotSelectedPanel = &mark.Object();
-        } else {
-            panel.tripleShotPanelButton = &button;
-            panel.tripleShotPointText = &price;
-            panel.tripleShotSelectedPanel = &mark.Object();
-        }
+        panel.Card(static_cast<ShotPattern>(shot.bullets - 1)) = {&mark.Object(), &button, &price};
     }
 
     const UpgradeRow upgrades[] = {
@@ -209,25 +197,9 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
             ui::CentredElement(c, name + "Button", top, {345, upgrade.y}, {200, 120});
         engine::Button& button = AddButton(rect, kUpgradeColor, panel, upgrade.handler);
         engine::Text& price = Price(rect.Object(), {0, 0}, 46);
-        if (name == "FireRate") {
-            panel.upgradeFireRateButton = &button;
-            panel.fireRateLevelSlider = &fill;
-            panel.fireRateArrowImage = &arrow;
-            panel.fireRatePointText = &price;
-            panel.fireRateLevelText = &level;
-        } else if (name == "FirePower") {
-            panel.upgradeFirePowerButton = &button;
-            panel.firePowerLevelSlider = &fill;
-            panel.firePowerArrowImage = &arrow;
-            panel.firePowerPointText = &price;
-            panel.firePowerLevelText = &level;
-        } else {
-            panel.upgradeFireDistanceButton = &button;
-            panel.fireDistanceLevelSlider = &fill;
-            panel.fireDistanceArrowImage = &arrow;
-            panel.fireDistancePointText = &price;
-            panel.fireDistanceLevelText = &level;
-        }
+        // The rows are listed in the panel's order: fire rate, power, distance.
+        panel.upgradeRows[static_cast<std::size_t>(&upgrade - upgrades)] = {&button, &fill, &arrow,
+                                                                            &price, &level};
     }
 
     engine::RectTransform& attack =

@@ -102,7 +102,8 @@ void PlayerController::LandOn(const GroundController& ground) {
 }
 
 bool PlayerController::SpendPoints(int32_t price) {
-    if (currentPoint < price) {
+    // Something free is had whatever the points are.
+    if (price > 0 && currentPoint < price) {
         return false;
     }
     currentPoint -= price;

@@ -66,7 +66,8 @@ public:
     int32_t CurrentPoint() const { return currentPoint; }
     /// Sets the points outright: for tests and tools that start from a given position.
     void SetCurrentPoint(int32_t value) { currentPoint = value; }
-    /// Takes `price` points when there are that many; false (and nothing taken) otherwise.
+    /// Takes `price` points when there are that many (a price of 0 is always paid); false (and
+    /// nothing taken) otherwise.
     bool SpendPoints(int32_t price);
     Orvanta::PlayerState PlayerState() const { return playerState; }
     int32_t MagnetModeActiveTime() const { return magnetModeActiveTime; }

@@ -23,6 +23,7 @@
 #include "game/level/run/PoolManager.h"
 #include "game/level/tank/BulletController.h"
 #include "game/level/tank/DataManager.h"
+#include "game/level/tank/WeaponShop.h"
 
 namespace Orvanta {
 
@@ -153,7 +154,7 @@ void TankController::Update() {
     // never runs above FireRate. A rate of 0 never fires.
     rateOfFire += dt;
     const int32_t fireRate = tankParams->FireRate();
-    if (fireRate > 0 && rateOfFire >= 1.0f / static_cast<float>(fireRate)) {
+    if (WeaponShop::VolleyDue(rateOfFire, fireRate)) {
         rateOfFire = 0.0f;
         Fire();
     }
