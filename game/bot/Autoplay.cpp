@@ -439,7 +439,7 @@ bool Autoplay::AdvertisingSettled() {
     // death early in the level can already be offered a revive. The wait does not count
     // towards the level's frames.
     const engine::App* app = engine::App::Current();
-    const engine::DesktopAdsSdk* sdk = app ? app->Ads() : nullptr;
+    const engine::DesktopAdsSdk* sdk = app ? app->FindSystem<engine::DesktopAdsSdk>() : nullptr;
     // A network that never answers does not hold the run up for good. Start-up runs on a thread
     // of its own, so this is wall-clock time, whatever clock the frames keep.
     constexpr double kLongestWaitMs = 5000.0;
@@ -452,7 +452,7 @@ void Autoplay::CloseAdvertisement() {
     // A reward counts once the advertisement has run its course, so the close control is only
     // pressed when the countdown is over (one that closes by itself goes before that).
     const engine::App* app = engine::App::Current();
-    const engine::DesktopAdsSdk* sdk = app ? app->Ads() : nullptr;
+    const engine::DesktopAdsSdk* sdk = app ? app->FindSystem<engine::DesktopAdsSdk>() : nullptr;
     if (sdk && (sdk->CountdownSeconds() == 0 || screens.TapHalfway())) {
         screens.Tap(sdk->CloseControlRect().Center());
     }
