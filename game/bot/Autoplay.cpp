@@ -344,8 +344,7 @@ void Autoplay::EndLevel(const char* result, bool reachedTank) {
         engine::Input::Queue(engine::Input::EventKind::Up, engine::Input::PointerPosition());
     }
     const PlayerController* player = PlayerController::Instance();
-    const ServicesManager* services = ServicesManager::Instance();
-    const CoinManager* coins = services ? services->CoinManager() : nullptr;
+    const CoinManager* coins = ServicesManager::Get<CoinManager>();
     current.result = result;
     current.reachedTank = reachedTank;
     tankBot.reset();

@@ -132,8 +132,7 @@ void AutoplayTank::SetProfile(const BotProfile& playAs, BotDice& rolls) {
 }
 
 int32_t AutoplayTank::CoinsCollected() const {
-    const ServicesManager* services = ServicesManager::Instance();
-    const CoinManager* coins = services ? services->CoinManager() : nullptr;
+    const CoinManager* coins = ServicesManager::Get<CoinManager>();
     return coins ? coins->CollectedCoins() : 0;
 }
 

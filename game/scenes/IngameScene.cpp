@@ -65,8 +65,7 @@ void SetLighting() {
 
 PlayerController& BuildCharacter(engine::Scene& scene, const IngameConfiguration& config) {
     // Dressed as the selected figure of the roster.
-    const ServicesManager* services = ServicesManager::Instance();
-    const CharacterContainer* roster = services ? services->CharacterContainer() : nullptr;
+    const CharacterContainer* roster = ServicesManager::Get<CharacterContainer>();
     const CharacterInforController* entry = roster ? roster->SelectedCharacterInfor() : nullptr;
     const engine::MeshRef mesh = entry ? entry->Mesh() : ModelLibrary::Get("animal_fox");
     engine::MaterialRef material = entry ? entry->Material() : nullptr;

@@ -118,8 +118,7 @@ void BaseViewController::LoadScene(const std::string& sceneName, float delay) {
 }
 
 void BaseViewController::PlayButtonSound() {
-    ServicesManager* services = ServicesManager::Instance();
-    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->PlaySound(sound->Button());
     }
 }

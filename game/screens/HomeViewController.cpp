@@ -20,10 +20,6 @@ namespace Orvanta {
 
 namespace {
 
-ServicesManager* Services() {
-    return ServicesManager::Instance();
-}
-
 // The element's anchored position with one coordinate replaced.
 glm::vec2 AtX(const engine::RectTransform* element, float x) {
     return {x, element->AnchoredPosition().y};
@@ -59,8 +55,8 @@ void HomeViewController::OnShow() {
     ShowSwitches();
 
     // A reward waits when a rewarded advertisement is ready or the daily reward is due.
-    AdManager* ads = Services() ? Services()->AdManager() : nullptr;
-    DailyRewardManager* schedule = Services() ? Services()->DailyRewardManager() : nullptr;
+    AdManager* ads = ServicesManager::Get<AdManager>();
+    DailyRewardManager* schedule = ServicesManager::Get<DailyRewardManager>();
     warningSignTrans->Object().SetActive((ads && ads->IsRewardedAdReady()) ||
                                          (schedule && schedule->TimeRemainsTillNextReward() == 0));
 
@@ -82,7 +78,7 @@ void HomeViewController::OnClose() {
 }
 
 void HomeViewController::Update() {
-    const CoinManager* coins = Services() ? Services()->CoinManager() : nullptr;
+    const CoinManager* coins = ServicesManager::Get<CoinManager>();
     totalCoinsText->SetNumber(coins ? coins->TotalCoins() : 0);
 }
 
@@ -134,14 +130,14 @@ engine::Routine HomeViewController::CRHandleSettingButtons() {
 
 void HomeViewController::OnClickShareButton() {
     PlayButtonSound();
-    if (ShareManager* share = Services() ? Services()->ShareManager() : nullptr) {
+    if (ShareManager* share = ServicesManager::Get<ShareManager>()) {
         share->NativeShare();
     }
 }
 
 void HomeViewController::OnClickRateAppButton() {
     PlayButtonSound();
-    const ShareManager* share = Services() ? Services()->ShareManager() : nullptr;
+    const ShareManager* share = ServicesManager::Get<ShareManager>();
     const std::optional<std::string> url = share ? share->AppUrl() : std::nullopt;
     if (url) {
         engine::Device::OpenAddress(*url);
@@ -157,7 +153,7 @@ void HomeViewController::OnClickRateAppButton() {
 void HomeViewController::OnClickSoundButton() {
     // The click first, so switching the effects off still clicks.
     PlayButtonSound();
-    if (SoundManager* sound = Services() ? Services()->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->ToggleSound();
     }
     ShowSwitches();
@@ -165,7 +161,7 @@ void HomeViewController::OnClickSoundButton() {
 
 void HomeViewController::OnClickMusicButton() {
     PlayButtonSound();
-    if (SoundManager* sound = Services() ? Services()->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->ToggleMusic();
     }
     ShowSwitches();

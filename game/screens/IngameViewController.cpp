@@ -193,8 +193,7 @@ void IngameViewController::OnClickHomeButton() {
     }
     leaving_ = true;
     PlayButtonSound();
-    ServicesManager* services = ServicesManager::Instance();
-    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->PlayMusic(sound->MusicMenu(), kMenuMusicFade);
     }
     LoadScene("Home", kSceneChangeDelay);

@@ -23,8 +23,7 @@ namespace Orvanta {
 namespace {
 
 LeaderboardManager* Leaderboard() {
-    const ServicesManager* services = ServicesManager::Instance();
-    return services ? services->LeaderboardManager() : nullptr;
+    return ServicesManager::Get<LeaderboardManager>();
 }
 
 std::string Trimmed(const std::string& text) {

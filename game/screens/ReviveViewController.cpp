@@ -52,8 +52,7 @@ void ReviveViewController::OnClose() {
 
 void ReviveViewController::OnClickReviveButton() {
     PlayButtonSound();
-    ServicesManager* services = ServicesManager::Instance();
-    if (AdManager* ads = services ? services->AdManager() : nullptr) {
+    if (AdManager* ads = ServicesManager::Get<AdManager>()) {
         ads->ShowRewardedAd(RewardedAdTarget::REVIVE_PLAYER);
     }
 }

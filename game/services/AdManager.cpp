@@ -12,8 +12,7 @@ namespace Orvanta {
 namespace {
 
 CoinManager* Coins() {
-    ServicesManager* services = ServicesManager::Instance();
-    return services ? services->CoinManager() : nullptr;
+    return ServicesManager::Get<CoinManager>();
 }
 
 }  // namespace

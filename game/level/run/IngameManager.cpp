@@ -27,13 +27,11 @@ constexpr double kEndScreenDelay = 0.25;
 constexpr double kEndScreenAfterDeathDelay = 1.0;
 
 SoundManager* Sound() {
-    ServicesManager* services = ServicesManager::Instance();
-    return services ? services->SoundManager() : nullptr;
+    return ServicesManager::Get<SoundManager>();
 }
 
 bool RewardedAdReady() {
-    ServicesManager* services = ServicesManager::Instance();
-    AdManager* ads = services ? services->AdManager() : nullptr;
+    AdManager* ads = ServicesManager::Get<AdManager>();
     return ads && ads->IsRewardedAdReady();
 }
 
@@ -63,10 +61,8 @@ void IngameManager::OnReviveAdClosed(bool watched) {
 
 void IngameManager::Start() {
     DataManager::ResetDatas();
-    if (ServicesManager* services = ServicesManager::Instance()) {
-        if (CoinManager* coins = services->CoinManager()) {
-            coins->SetCollectedCoins(0);
-        }
+    if (CoinManager* coins = ServicesManager::Get<CoinManager>()) {
+        coins->SetCollectedCoins(0);
     }
     ShowView(ViewType::INGAME_VIEW, 0.0);
 
@@ -190,8 +186,7 @@ void IngameManager::CompletedLevel() {
     PlayerDataHandler::UpdateCurrentLevel(
         Utilities::SaturatingAdd(PlayerDataHandler::GetCurrentLevel(), 1));
     if (!PlayerDataHandler::GetUserName().empty()) {
-        ServicesManager* services = ServicesManager::Instance();
-        if (LeaderboardManager* leaderboard = services ? services->LeaderboardManager() : nullptr) {
+        if (LeaderboardManager* leaderboard = ServicesManager::Get<LeaderboardManager>()) {
             leaderboard->SetPlayerLeaderboardData();
         }
     }

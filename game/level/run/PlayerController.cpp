@@ -49,10 +49,8 @@ constexpr float kFallAngularImpulse = 15.0f;
 constexpr float kCrashImpulse = 12.0f;
 
 void TakeScreenshot() {
-    if (ServicesManager* services = ServicesManager::Instance()) {
-        if (ShareManager* share = services->ShareManager()) {
-            share->CreateScreenshot();
-        }
+    if (ShareManager* share = ServicesManager::Get<ShareManager>()) {
+        share->CreateScreenshot();
     }
 }
 
@@ -228,10 +226,8 @@ void PlayerController::ShowEffect(engine::ParticleSystem* effect, bool show) con
 }
 
 void PlayerController::PlaySound(SoundClip clip) const {
-    if (ServicesManager* services = ServicesManager::Instance()) {
-        if (SoundManager* sound = services->SoundManager()) {
-            sound->PlaySound((sound->*clip)());
-        }
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
+        sound->PlaySound((sound->*clip)());
     }
 }
 

@@ -56,8 +56,7 @@ void ItemController::TryCollect() {
                                                     playerLayerMask, overlaps) == 0) {
         return;
     }
-    ServicesManager* services = ServicesManager::Instance();
-    SoundManager* sound = services ? services->SoundManager() : nullptr;
+    SoundManager* sound = ServicesManager::Get<SoundManager>();
     EffectManager* effects = EffectManager::Instance();
     if (itemType == ItemType::MAGNET) {
         if (sound) {
@@ -73,7 +72,7 @@ void ItemController::TryCollect() {
         if (sound) {
             sound->PlaySound(sound->CollectCoinItem());
         }
-        if (CoinManager* coins = services ? services->CoinManager() : nullptr) {
+        if (CoinManager* coins = ServicesManager::Get<CoinManager>()) {
             coins->AddCollectedCoins(1, 0.0f);
         }
         if (effects) {

@@ -28,8 +28,7 @@ constexpr float kBelowTheLane = -2.0f;        // a brick this low has missed the
 using SoundClip = const engine::AudioClipRef& (SoundManager::*)() const;
 
 void PlaySound(SoundClip clip) {
-    ServicesManager* services = ServicesManager::Instance();
-    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->PlaySound((sound->*clip)());
     }
 }
