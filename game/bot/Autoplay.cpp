@@ -228,11 +228,12 @@ void Autoplay::WorkEndScreen() {
         reported = true;
         ++levelsDone;
         // After a won level it looks in on the characters when the wallet can pay one.
-        toCharacters =
-            report.levels.back().result == "completed" && AutoplayMenus::CanAffordALockedFigure();
+        toCharacters = report.levels.back().result == LevelResult::Completed &&
+                       AutoplayMenus::CanAffordALockedFigure();
     }
     // After the first won level the bot goes home to choose its name on the leaderboard.
-    const bool visit = leaderboardVisit.DueAfter(report.levels.back().result == "completed");
+    const bool visit =
+        leaderboardVisit.DueAfter(report.levels.back().result == LevelResult::Completed);
     if (!visit && levelsDone >= levels) {
         Finish(0);
         return;
@@ -280,18 +281,19 @@ void Autoplay::PlayLevel() {
         // A crash throws the character off the tank; that is the tank's end, not a death.
         tankBot->Update();
         if (tankBot->Finished()) {
-            EndLevel(tankBot->Result() == AutoplayTank::Outcome::Completed ? "completed" : "failed",
+            EndLevel(tankBot->Result() == AutoplayTank::Outcome::Completed ? LevelResult::Completed
+                                                                           : LevelResult::Failed,
                      true);
             return;
         }
     }
     if (ingame->IngameState() == IngameState::Ingame_CompleteLevel) {
-        EndLevel("completed", tankBot.has_value());
+        EndLevel(LevelResult::Completed, tankBot.has_value());
         return;
     }
     if (ingame->IngameState() == IngameState::Ingame_GameOver &&
         player->PlayerState() == PlayerState::Player_Died) {
-        EndLevel("failed", tankBot.has_value());
+        EndLevel(LevelResult::Failed, tankBot.has_value());
         return;
     }
     if (levelFrames > maxFramesPerLevel) {
@@ -299,7 +301,7 @@ void Autoplay::PlayLevel() {
         engine::Log::Warning("autoplay: level " + std::to_string(current.level) +
                              " did not end in " + std::to_string(maxFramesPerLevel) +
                              " frames; the run ends as a timeout");
-        EndLevel("timeout", tankBot.has_value());
+        EndLevel(LevelResult::Timeout, tankBot.has_value());
         Finish(kTimeoutStatus);
         return;
     }
@@ -336,7 +338,7 @@ void Autoplay::BeginLevel(const IngameManager& ingame) {
     lastZ = startZ;
 }
 
-void Autoplay::EndLevel(const char* result, bool reachedTank) {
+void Autoplay::EndLevel(LevelResult result, bool reachedTank) {
     finger.Lift();
     // A press still held (the revive button, when the revive time ran out under it) would keep
     // the pointer down for good, and no button of the end screen could be clicked.
