@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/scenes/TankPhaseTemplates.h"
 #include "game/scenes/UiBuilder.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/UpgradePanelController.h"
 #include "localization/LocalizedText.h"
 
@@ -22,7 +23,6 @@ namespace {
 using engine::SceneObject;
 
 const glm::vec4 kCardColor{0.97f, 0.97f, 0.95f, 1.0f};
-const glm::vec4 kInkColor{0.16f, 0.18f, 0.24f, 1.0f};
 const glm::vec4 kMutedInkColor{0.45f, 0.47f, 0.53f, 1.0f};
 const glm::vec4 kShotColor{0.26f, 0.52f, 0.96f, 1.0f};
 const glm::vec4 kUpgradeColor{0.30f, 0.74f, 0.38f, 1.0f};
@@ -129,7 +129,7 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
     Label(c, "PointsCaption", top, {0, -70}, {600, 60}, 40, kMutedInkColor, "Points",
           TextLine::Points);
     Icon(c, "PointsStar", engine::IconKind::Star, top, {-150, -145}, 76, kGoldColor);
-    panel.currentPointsText = &Label(c, "CurrentPoints", top, {30, -145}, {260, 100}, 84, kInkColor,
+    panel.currentPointsText = &Label(c, "CurrentPoints", top, {30, -145}, {260, 100}, 84, ui::kInk,
                                      "0", 0, engine::TextAnchor::MiddleLeft);
 
     const ShotChoice shots[] = {
@@ -176,7 +176,7 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
     };
     for (const UpgradeRow& upgrade : upgrades) {
         const std::string name = upgrade.name;
-        Label(c, name + "Label", top, {-300, upgrade.y}, {300, 70}, 42, kInkColor, upgrade.label,
+        Label(c, name + "Label", top, {-300, upgrade.y}, {300, 70}, 42, ui::kInk, upgrade.label,
               upgrade.line, engine::TextAnchor::MiddleLeft);
         engine::RectTransform& back =
             ui::CentredElement(c, name + "Bar", top, {10, upgrade.y}, {300, 48});
@@ -190,7 +190,7 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
         fill.fillMethod = engine::FillMethod::Horizontal;
         fill.raycastTarget = false;
         engine::Text& level =
-            Label(back.Object(), "Level", {0.5f, 0.5f}, {0, 0}, {290, 44}, 30, kInkColor, "1");
+            Label(back.Object(), "Level", {0.5f, 0.5f}, {0, 0}, {290, 44}, 30, ui::kInk, "1");
         engine::Image& arrow = Icon(c, name + "Arrow", engine::IconKind::Arrow, top,
                                     {205, upgrade.y}, 64, kAttackColor, 90.0f);
         engine::RectTransform& rect =
