@@ -1,4 +1,5 @@
 #include "game/screens/IngameViewController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 #include <charconv>
@@ -160,7 +161,7 @@ void IngameViewController::DisableMagnetModePanel() {
 }
 
 void IngameViewController::EnableUpgradePanel() {
-    if (!upgradePanelController) {
+    if (!MustExist(upgradePanelController, "upgradePanelController")) {
         return;
     }
     upgradePanelController->Object().SetActive(true);

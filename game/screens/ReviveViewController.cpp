@@ -1,4 +1,5 @@
 #include "game/screens/ReviveViewController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 #include <charconv>
@@ -84,7 +85,7 @@ engine::Routine ReviveViewController::CRScaleReviveButton() {
 
 engine::Routine ReviveViewController::CRCountingDownReviveSlider(float delay) {
     IngameManager* level = IngameManager::Instance();
-    if (!level) {
+    if (!MustExist(level, "level")) {
         co_return;
     }
     const float waitTime = level->ReviveWaitTime();
@@ -106,7 +107,7 @@ engine::Routine ReviveViewController::CRCountingDownReviveSlider(float delay) {
 
 engine::Routine ReviveViewController::CRCountingDownText(float delay) {
     IngameManager* level = IngameManager::Instance();
-    if (!level) {
+    if (!MustExist(level, "level")) {
         co_return;
     }
     float seconds = level->ReviveWaitTime();

@@ -1,4 +1,5 @@
 #include "game/screens/UpgradePanelController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +132,7 @@ void UpgradePanelController::OnShow() {
 }
 
 void UpgradePanelController::RefreshAttackPreview() {
-    if (!attackPreviewText) {
+    if (!MustExist(attackPreviewText, "attackPreviewText")) {
         return;
     }
     // Before the attack the player sees what the points bought: the walls to break and how

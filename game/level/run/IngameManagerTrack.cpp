@@ -1,6 +1,7 @@
 // The in-game controller's track: the band and the records drawn from it, the placement of the
 // platforms and of the end section, and the ground-colour wave that runs along the platforms.
 
+#include "game/core/MustExist.h"
 #include "game/level/run/IngameManager.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ void IngameManager::Update() {
 
 void IngameManager::RecycleLeftBehind() {
     PoolManager* pool = PoolManager::Instance();
-    if (!pool) {
+    if (!MustExist(pool, "pool")) {
         return;
     }
     const auto leftBehind = [](float z) { return PlayerController::IsLeftBehind(z); };

@@ -1,4 +1,5 @@
 #include "game/level/run/PlatformController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 
@@ -144,7 +145,7 @@ void PlatformController::ChangeColor(const glm::vec4& color, float delay) {
 
 engine::Routine PlatformController::CRChangeColor(glm::vec4 color, float delay) {
     co_await engine::WaitSeconds{delay};
-    if (!material) {
+    if (!MustExist(material.get(), "material")) {
         co_return;
     }
     const glm::vec4 start = material->color;

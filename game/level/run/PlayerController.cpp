@@ -1,4 +1,5 @@
 #include "game/level/run/PlayerController.h"
+#include "game/core/MustExist.h"
 
 #include <cmath>
 
@@ -216,7 +217,7 @@ engine::Transform& PlayerController::Figure() const {
 }
 
 void PlayerController::ShowEffect(engine::ParticleSystem* effect, bool show) const {
-    if (!effect) {
+    if (!MustExist(effect, "effect")) {
         return;
     }
     effect->Object().SetActive(show);

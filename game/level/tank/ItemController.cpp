@@ -1,4 +1,5 @@
 #include "game/level/tank/ItemController.h"
+#include "game/core/MustExist.h"
 
 #include <glm/geometric.hpp>
 
@@ -47,7 +48,7 @@ void ItemController::Update() {
 }
 
 void ItemController::TryCollect() {
-    if (!meshRenderer) {
+    if (!MustExist(meshRenderer, "meshRenderer")) {
         return;
     }
     engine::Transform& t = GetTransform();

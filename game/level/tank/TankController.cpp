@@ -1,4 +1,5 @@
 #include "game/level/tank/TankController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 
@@ -189,7 +190,7 @@ void TankController::Crash() {
 }
 
 void TankController::Fire() {
-    if (!muzzleFlashEffect) {
+    if (!MustExist(muzzleFlashEffect, "muzzleFlashEffect")) {
         return;
     }
     const engine::Transform& muzzle = muzzleFlashEffect->GetTransform();
