@@ -1,3 +1,12 @@
+// Sections, in order:
+//   Helpers       settings, numbers and UI rectangles
+//   Stand-ins     one shown or loaded advertisement (AdState, FullScreen, Interstitial,
+//                 Rewarded, Banner)
+//   Start-up      Options, construction, Install, Initialize, FinishStartUpWhenDue
+//   Loading       DrawFill, LoadFullScreen, LoadInterstitialAd, LoadRewardedAd, banners
+//   Showing       ShowFullScreen, UpdateShownAd, CloseShownAd, PlatformReports
+//   Drawing       AppendUi, DrawBanner, DrawCard
+
 #include "engine/app/DesktopAdsSdk.h"
 
 #include <algorithm>
