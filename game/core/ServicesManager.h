@@ -68,7 +68,8 @@ public:
     /// Forgets the registry, as at process start (tests that build a fresh App each).
     static void ResetForTesting() { instance = nullptr; }
 
-    // Designer-set: the services on the registry's object.
+    // Designer-set: the services, components of the registry's own object, made by the services'
+    // builder and freed with it (never, for the persistent registry); it only points at them.
     Orvanta::SoundManager* soundManager = nullptr;
     Orvanta::CoinManager* coinManager = nullptr;
     Orvanta::ShareManager* shareManager = nullptr;

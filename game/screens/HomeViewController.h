@@ -23,7 +23,8 @@ public:
     static constexpr float kFanLeftHiddenX = -200.0f;  // sound and music slide out to the left
     static constexpr float kFanStagger = 0.08f;        // seconds between the fan's rows
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::RectTransform* topPanelTrans = nullptr;
     engine::RectTransform* bottomPanelTrans = nullptr;
     engine::RectTransform* gameNameTrans = nullptr;

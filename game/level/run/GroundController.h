@@ -36,6 +36,8 @@ public:
     /// Raised after a multiplier or trap changed the points (point labels only add).
     static inline engine::Event<const PointsChange&> PointsChanged;
 
+    // Designer-set: a part of this object's own hierarchy, made by its template and freed with
+    // it; this component only points at it.
     engine::MeshRenderer* meshRenderer = nullptr;  // the tile's renderer
 
     engine::MeshRenderer* MeshRenderer() const { return meshRenderer; }
@@ -75,6 +77,7 @@ private:
 
     bool isEmptyGround = false;
     bool isLastGround = false;
+    // The labels on the tile, taken from their pools, which own them; nullptr once sent back.
     PointController* pointController = nullptr;
     BoosterController* boosterController = nullptr;
     TrapController* trapController = nullptr;

@@ -40,7 +40,9 @@ public:
     /// Pieces of the level return to their pools this far (world units) behind the character.
     static constexpr float RecycleDistance = 15.0f;
 
-    // Designer-set, besides the configuration's values.
+    // Designer-set, besides the configuration's values. The pointers are parts of the
+    // character's hierarchy or other objects of the "Ingame" scene, made by its builder and
+    // freed with the scene; the character only points at them.
     engine::MeshRenderer* meshRenderer = nullptr;  // the figure: a child that holds the mesh
     engine::MeshCollider* meshCollider = nullptr;  // the character's collision shape
     engine::Rigidbody* playerRigidbody = nullptr;  // kinematic while the arcs move it

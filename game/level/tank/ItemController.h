@@ -25,7 +25,8 @@ public:
     /// A homing coin flies this fast, in world units per second.
     static constexpr float HomingSpeed = 100.0f;
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     float minRotatingSpeed = 150.0f;               // degrees per second
     float maxRotatingSpeed = 350.0f;               // degrees per second
     engine::MeshRenderer* meshRenderer = nullptr;  // its world box is the pickup box

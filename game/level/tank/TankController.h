@@ -35,7 +35,9 @@ public:
     /// Seconds the tank rolls on after the finish.
     static constexpr float AfterFinishSeconds = 10.0f;
 
-    // Designer-set. `playerPoint` (the seat) comes from TankSeat.
+    // Designer-set pointers: parts of the tank's own hierarchy, made by its template
+    // (game/scenes) and freed with it; the tank only points at them. `playerPoint` (the seat)
+    // comes from TankSeat.
     engine::MeshRenderer* meshFilter = nullptr;    // holds the mesh UpdateTankModel replaces
     engine::MeshRenderer* meshRenderer = nullptr;  // draws the tank; its node is the box centre
     engine::MeshCollider* meshCollider = nullptr;  // switched off when the tank crashes
