@@ -53,6 +53,23 @@ double Value(int32_t shots, const Levels& l) {
     return shots * static_cast<double>(l.level[Power]) * volleys * range;
 }
 
+constexpr std::string_view kShotNames[] = {"single", "double", "triple"};
+constexpr std::string_view kUpgradeNames[] = {"rate", "power", "distance"};
+
+// The panel's shot buttons and their prices, single to triple, and its upgrade buttons.
+std::array<engine::Button*, 3> ShotButtons(const UpgradePanelController& panel) {
+    return {panel.Card(ShotPattern::Single).button, panel.Card(ShotPattern::Double).button,
+            panel.Card(ShotPattern::Triple).button};
+}
+std::array<int32_t, 3> ShotPrices(const WeaponShop& shop) {
+    return {shop.ShotPrice(ShotPattern::Single), shop.ShotPrice(ShotPattern::Double),
+            shop.ShotPrice(ShotPattern::Triple)};
+}
+std::array<engine::Button*, 3> UpgradeButtons(const UpgradePanelController& panel) {
+    return {panel.Row(WeaponUpgrade::FireRate).button, panel.Row(WeaponUpgrade::FirePower).button,
+            panel.Row(WeaponUpgrade::FireDistance).button};
+}
+
 // A plan is a plain value: the bot plans in the middle of a level, where nothing may allocate.
 struct Plan {
     int32_t shots = 0;
@@ -164,6 +181,28 @@ void AutoplayTank::Update() {
     }
 }
 
+void AutoplayTank::StartPurchases() {
+    pressCount = 0;
+    nextPress = 0;
+    purchases.Clear();
+}
+
+void AutoplayTank::Buy(engine::Button* button, std::string_view name) {
+    toPress[pressCount++] = button;
+    purchases.Append(purchases.Size() > 0 ? ", " : "");
+    purchases.Append(name);
+}
+
+void AutoplayTank::EndPurchases(int32_t points) {
+    Buy(panel->attackButton, "attack");
+    line.Clear();
+    line.Append("AutoplayTank: with ");
+    line.AppendNumber(points);
+    line.Append(" points buys ");
+    line.Append(purchases.View());
+    engine::Log::Info(line.View());
+}
+
 void AutoplayTank::PlanPurchases() {
     const PlayerController* player = PlayerController::Instance();
     const int32_t points = player ? player->CurrentPoint() : 0;
@@ -180,12 +219,8 @@ void AutoplayTank::PlanPurchases() {
         PlanLikeANewcomer(points, upgradePrices);
         return;
     }
-    const std::array<engine::Button*, 3> shotButtons{panel->Card(ShotPattern::Single).button,
-                                                     panel->Card(ShotPattern::Double).button,
-                                                     panel->Card(ShotPattern::Triple).button};
-    const std::array<int32_t, 3> shotPrices{panel->Shop().ShotPrice(ShotPattern::Single),
-                                            panel->Shop().ShotPrice(ShotPattern::Double),
-                                            panel->Shop().ShotPrice(ShotPattern::Triple)};
+    const std::array<engine::Button*, 3> shotButtons = ShotButtons(*panel);
+    const std::array<int32_t, 3> shotPrices = ShotPrices(panel->Shop());
     Plan best;
     for (int32_t shots = 1; shots <= 3; ++shots) {
         engine::Button* button = shotButtons[static_cast<std::size_t>(shots - 1)];
@@ -199,63 +234,31 @@ void AutoplayTank::PlanPurchases() {
         }
     }
 
-    static constexpr std::string_view kShotNames[] = {"single", "double", "triple"};
-    static constexpr std::string_view kUpgradeNames[] = {"rate", "power", "distance"};
-    pressCount = 0;
-    nextPress = 0;
-    purchases.Clear();
-    const auto buy = [&](engine::Button* button, std::string_view name) {
-        toPress[pressCount++] = button;
-        purchases.Append(purchases.Size() > 0 ? ", " : "");
-        purchases.Append(name);
-    };
+    StartPurchases();
     if (best.shots > 0) {
-        buy(shotButtons[static_cast<std::size_t>(best.shots - 1)], kShotNames[best.shots - 1]);
+        Buy(shotButtons[static_cast<std::size_t>(best.shots - 1)], kShotNames[best.shots - 1]);
     }
-    const std::array<engine::Button*, 3> upgradeButtons{
-        panel->Row(WeaponUpgrade::FireRate).button, panel->Row(WeaponUpgrade::FirePower).button,
-        panel->Row(WeaponUpgrade::FireDistance).button};
+    const std::array<engine::Button*, 3> upgradeButtons = UpgradeButtons(*panel);
     for (std::size_t i = 0; i < best.upgradeCount; ++i) {
-        buy(upgradeButtons[best.upgrades[i]], kUpgradeNames[best.upgrades[i]]);
+        Buy(upgradeButtons[best.upgrades[i]], kUpgradeNames[best.upgrades[i]]);
     }
-    buy(panel->attackButton, "attack");
-    line.Clear();
-    line.Append("AutoplayTank: with ");
-    line.AppendNumber(points);
-    line.Append(" points buys ");
-    line.Append(purchases.View());
-    engine::Log::Info(line.View());
+    EndPurchases(points);
 }
 
 void AutoplayTank::PlanLikeANewcomer(int32_t points, const std::array<int32_t, 3>& upgradePrices) {
-    const std::array<engine::Button*, 3> shotButtons{panel->Card(ShotPattern::Single).button,
-                                                     panel->Card(ShotPattern::Double).button,
-                                                     panel->Card(ShotPattern::Triple).button};
-    const std::array<int32_t, 3> shotPrices{panel->Shop().ShotPrice(ShotPattern::Single),
-                                            panel->Shop().ShotPrice(ShotPattern::Double),
-                                            panel->Shop().ShotPrice(ShotPattern::Triple)};
-    static constexpr std::string_view kShotNames[] = {"single", "double", "triple"};
-    static constexpr std::string_view kUpgradeNames[] = {"rate", "power", "distance"};
-    pressCount = 0;
-    nextPress = 0;
-    purchases.Clear();
-    const auto buy = [&](engine::Button* button, std::string_view name) {
-        toPress[pressCount++] = button;
-        purchases.Append(purchases.Size() > 0 ? ", " : "");
-        purchases.Append(name);
-    };
+    const std::array<engine::Button*, 3> shotButtons = ShotButtons(*panel);
+    const std::array<int32_t, 3> shotPrices = ShotPrices(panel->Shop());
+    StartPurchases();
     int32_t left = points;
     for (std::size_t shot = shotButtons.size(); shot-- > 0;) {
         if (shotButtons[shot] && shotButtons[shot]->IsInteractable()) {
-            buy(shotButtons[shot], kShotNames[shot]);
+            Buy(shotButtons[shot], kShotNames[shot]);
             left -= shotPrices[shot];
             break;
         }
     }
     if (profile->buying == BotProfile::Buying::WidestThenRate && pressCount > 0) {
-        const std::array<engine::Button*, 3> upgradeButtons{
-            panel->Row(WeaponUpgrade::FireRate).button, panel->Row(WeaponUpgrade::FirePower).button,
-            panel->Row(WeaponUpgrade::FireDistance).button};
+        const std::array<engine::Button*, 3> upgradeButtons = UpgradeButtons(*panel);
         Levels levels;
         levels.level = {std::max(DataManager::FireRateLevel(), 1),
                         std::max(DataManager::FirePowerLevel(), 1),
@@ -273,16 +276,10 @@ void AutoplayTank::PlanLikeANewcomer(int32_t points, const std::array<int32_t, 3
             }
             ++levels.level[chosen];
             left -= upgradePrices[chosen];
-            buy(upgradeButtons[chosen], kUpgradeNames[chosen]);
+            Buy(upgradeButtons[chosen], kUpgradeNames[chosen]);
         }
     }
-    buy(panel->attackButton, "attack");
-    line.Clear();
-    line.Append("AutoplayTank: with ");
-    line.AppendNumber(points);
-    line.Append(" points buys ");
-    line.Append(purchases.View());
-    engine::Log::Info(line.View());
+    EndPurchases(points);
 }
 
 void AutoplayTank::PressNext() {
