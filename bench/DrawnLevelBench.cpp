@@ -10,31 +10,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/BotLevelRun.h"
 #include "engine/app/App.h"
 #include "engine/app/SdlBackend.h"
-#include "engine/platform/AllocationCounter.h"
-#include "engine/platform/Preferences.h"
-#include "engine/scene/Random.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/SceneObject.h"
 #include "game/bot/Autoplay.h"
 #include "game/bot/RunReport.h"
-#include "game/core/ServicesManager.h"
-#include "game/save/PlayerDataHandler.h"
-#include "game/scenes/GameScenes.h"
-#include "game/scenes/IngameScene.h"
-#include "game/scenes/PersistentObjects.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
@@ -44,19 +31,9 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         state.SkipWithError("no DISPLAY: run under Xvfb");
         return;
     }
-    const fs::path data =
-        fs::temp_directory_path() / ("orvanta-drawn-bench-" + std::to_string(getpid()));
-    fs::create_directories(data);
-    setenv("ORVANTA_DATA_DIR", data.c_str(), 1);
-    engine::Preferences::Reopen((data / "preferences.db").string());
-    Orvanta::ServicesManager::ResetForTesting();
-    Orvanta::PlayerDataHandler::ResetCachesForTesting();
-    engine::SceneManager::Reset();
-    engine::Random::Seed(7);
-
+    const OrvantaBench::FreshData data("orvanta-drawn-bench-");
     std::vector<float> frameMs;
-    uint64_t warmAllocations = 0;
-    int64_t warmFrames = 0;
+    OrvantaBench::WarmAllocations warm;
     int samples = 0;
     for (auto _ : state) {
         engine::WindowOptions options;
@@ -71,40 +48,19 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         }
         samples = backend->Multisamples();
         engine::App app(std::move(backend));
-        Orvanta::RegisterGameScenes();
-        if (const std::string failed = Orvanta::CreatePlayerRecordIfMissing(); !failed.empty()) {
+        if (const std::string failed = OrvantaBench::StartBotOnLevel(app, 1); !failed.empty()) {
             state.SkipWithError(failed.c_str());
             break;
         }
-        {
-            engine::Scene::BuildScope build(app.GetScene());
-            engine::SceneObject& o = app.GetScene().CreateObject("Autoplay");
-            app.GetScene().DontDestroyOnLoad(o);
-            o.AddComponent<Orvanta::Autoplay>().firstLevel = 1;
-        }
-        Orvanta::SetTestingLevelOverride(1);
-        engine::SceneManager::LoadScene("Ingame");
         frameMs.reserve(static_cast<std::size_t>(Orvanta::Autoplay::kMaxFramesPerLevel));
         double total = 0.0;
-        for (int64_t frame = 0; !app.QuitRequested(); ++frame) {
-            const uint64_t before = engine::AllocationCounter::Count();
-            const auto start = std::chrono::steady_clock::now();
-            app.Tick();
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
-            // The first frame builds the scene: a load, not a frame of play.
-            if (frame > 0 && frameMs.size() < frameMs.capacity()) {
-                total += ms;
-                frameMs.push_back(static_cast<float>(ms));
+        OrvantaBench::PlayLevelFrames(app, warm, [&](double seconds) {
+            if (frameMs.size() < frameMs.capacity()) {
+                total += seconds * 1e3;
+                frameMs.push_back(static_cast<float>(seconds * 1e3));
             }
-            if (frame > Orvanta::Autoplay::kWarmupFrames) {
-                warmAllocations += engine::AllocationCounter::Count() - before;
-                ++warmFrames;
-            }
-        }
+        });
         state.SetIterationTime(total * 1e-3);
-        Orvanta::SetTestingLevelOverride(0);
     }
     const Orvanta::FrameCostSummary costs = Orvanta::SummarizeFrameCosts(frameMs);
     state.counters["frames"] = static_cast<double>(frameMs.size());
@@ -113,12 +69,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
     state.counters["frame_max_ms"] = costs.max;
     state.counters["budget"] = costs.mean / kBudgetMs;
     state.counters["msaa"] = samples;
-    state.counters["allocs_per_frame_warm"] =
-        warmFrames > 0 ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames)
-                       : 0.0;
-    Orvanta::ServicesManager::ResetForTesting();
-    std::error_code ec;
-    fs::remove_all(data, ec);
+    state.counters["allocs_per_frame_warm"] = warm.PerFrame();
 }
 BENCHMARK(BM_DrawnLevelFrame)
     ->Arg(engine::WindowOptions::kAutoMultisamples)

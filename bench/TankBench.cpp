@@ -56,7 +56,7 @@ struct TankScene {
         }
         app.Tick();
         for (int i = 0; i < kWalls; ++i) {
-            WallController* wall = pool->GetWallController();
+            WallController* wall = pool->Walls().Take();
             wall->GetTransform().SetPosition({0.0f, 0.0f, kFirstWall + 30.0f * i});
             wall->Object().SetActive(true);
             WallParams wallParams;
@@ -77,7 +77,7 @@ struct TankScene {
 
     int BulletsInFlight() const {
         int n = 0;
-        for (const BulletController* bullet : pool->ListBulletController()) {
+        for (const BulletController* bullet : pool->Bullets().List()) {
             n += bullet->Object().ActiveSelf() ? 1 : 0;
         }
         return n;

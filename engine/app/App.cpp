@@ -13,13 +13,12 @@
 #include "engine/platform/web/Browser.h"
 #endif
 
-#include "engine/app/DesktopAdsSdk.h"
+#include "engine/app/NotificationsSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
@@ -80,7 +79,6 @@ EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
     return EM_FALSE;
 }
 #endif
-constexpr double kNotificationCheckSeconds = 1.0;
 }  // namespace
 
 App::App(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
@@ -101,13 +99,13 @@ App::App(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
     AudioSystem::SetCurrent(audio_.get());
     http_ = HttpClient::Create();
     scene_ = std::make_unique<Scene>();
+    AddSystem(std::make_unique<NotificationsSystem>());
 }
 
 App::~App() {
     // The scene goes first: its colliders, bodies and sound sources leave the systems below.
     scene_.reset();
     systems_.clear();
-    ads_.reset();
     http_.reset();
     EventSystem::Reset();
     AudioSystem::SetCurrent(nullptr);
@@ -117,11 +115,6 @@ App::~App() {
     if (gApp == this) {
         gApp = nullptr;
     }
-}
-
-DesktopAdsSdk& App::SetAds(std::unique_ptr<DesktopAdsSdk> ads) {
-    ads_ = std::move(ads);
-    return *ads_;
 }
 
 App* App::Current() {
@@ -149,9 +142,10 @@ void App::Tick() {
     SceneManager::ApplyPendingLoad(*scene_);
 
     // 3. What the platform reported since the last frame, handed to the game on this thread:
-    //    the ad network (loaded, shown, closed) and the HTTP requests that ended.
-    if (ads_) {
-        ads_->FrameStart();
+    //    the systems' (the ad network's: loaded, shown, closed) and the HTTP requests that
+    //    ended.
+    for (auto& s : systems_) {
+        s->PlatformReports();
     }
     http_->Poll();
 
@@ -188,12 +182,10 @@ void App::Tick() {
     // 9. Destruction.
     scene_->FlushDestroyed();
 
-    // 10. The platform's own work between frames: a scheduled notification whose time has come
-    //     (checked about once a second of real time).
-    notificationClock_ += real;
-    if (notificationClock_ >= kNotificationCheckSeconds) {
-        notificationClock_ = 0.0;
-        LocalNotifications::ShowDue();
+    // 10. The platform's own work between frames (a scheduled notification whose time has
+    //     come).
+    for (auto& s : systems_) {
+        s->BetweenFrames(real);
     }
     backend_->Present();
     stats_.frameMs = MsSince(frameStart);

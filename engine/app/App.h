@@ -2,15 +2,16 @@
 // The frame loop. One Tick reads top to bottom:
 //   1. advance time, apply queued input
 //   2. apply a finished scene load
-//   3. the platform's reports since the last frame, handed over on this thread: the ad
-//      network's, and the answers of HTTP requests
+//   3. the platform's reports since the last frame, handed over on this thread: the systems'
+//      (the ad network's), and the answers of HTTP requests
 //   4. pointer and typed text to the UI; sound voices age by the frame time
 //   5. fixed 0.02 s steps: FixedUpdate, physics, routines waiting for physics
 //   6. Start of new components, then Update
 //   7. routines and delayed calls that are due
 //   8. LateUpdate, draw, end-of-frame routines
 //   9. destroy what was marked for destruction
-//  10. the platform's own work between frames (notifications whose time has come)
+//  10. the platform's own work between frames, by the systems (notifications whose time has
+//      come)
 // The backend supplies the frame time and events (headless: exactly 1/60 s, no window). The
 // App makes its physics and sound when it is made, so nothing joins the loop by being used.
 
@@ -26,7 +27,6 @@ namespace engine {
 
 class App;
 class AudioSystem;
-class DesktopAdsSdk;
 class HttpClient;
 class PhysicsWorld;
 
@@ -110,18 +110,24 @@ public:
     AudioSystem& Audio() { return *audio_; }
     /// The HTTP client; its answers are handed out at the start of each frame.
     HttpClient& Http() { return *http_; }
-    /// The advertising stand-in once the game has started it (DesktopAdsSdk::Install), or
-    /// nullptr.
-    DesktopAdsSdk* Ads() const { return ads_.get(); }
-    /// Takes the advertising stand-in; its reports are handed over at the start of each frame.
-    DesktopAdsSdk& SetAds(std::unique_ptr<DesktopAdsSdk> ads);
-
-    /// Adds a further service (the stats overlay), stepped after the App's own; the App owns it.
+    /// Adds a further service (the platform's stand-ins, the stats overlay), stepped after the
+    /// App's own in the order added; the App owns it.
     template <typename T>
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         systems_.push_back(std::move(system));
         return ref;
+    }
+    /// The first added system of type T (the advertising stand-in once the game started it),
+    /// or nullptr.
+    template <typename T>
+    T* FindSystem() const {
+        for (const auto& system : systems_) {
+            if (auto* found = dynamic_cast<T*>(system.get())) {
+                return found;
+            }
+        }
+        return nullptr;
     }
     /// Quit on SIGINT/SIGTERM: the loop ends after the current frame.
     static void InstallSignalHandlers();
@@ -134,12 +140,10 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<HttpClient> http_;
-    std::unique_ptr<DesktopAdsSdk> ads_;
     std::vector<std::unique_ptr<System>> systems_;
     std::unique_ptr<Scene> scene_;
     FrameStats stats_;
     double accumulator_ = 0.0;
-    double notificationClock_ = 0.0;
     double firstFrameMs_ = 0.0;
     int exitCode_ = 0;
     bool quit_ = false;

@@ -1,3 +1,12 @@
+// Sections, in order:
+//   Helpers       settings, numbers and UI rectangles
+//   Stand-ins     one shown or loaded advertisement (AdState, FullScreen, Interstitial,
+//                 Rewarded, Banner)
+//   Start-up      Options, construction, Install, Initialize, FinishStartUpWhenDue
+//   Loading       DrawFill, LoadFullScreen, LoadInterstitialAd, LoadRewardedAd, banners
+//   Showing       ShowFullScreen, UpdateShownAd, CloseShownAd, PlatformReports
+//   Drawing       AppendUi, DrawBanner, DrawCard
+
 #include "engine/app/DesktopAdsSdk.h"
 
 #include <algorithm>
@@ -259,17 +268,17 @@ DesktopAdsSdk::~DesktopAdsSdk() {
 }
 
 DesktopAdsSdk& DesktopAdsSdk::Install(App& app, Options options) {
-    if (auto* existing = app.Ads()) {
+    if (auto* existing = app.FindSystem<DesktopAdsSdk>()) {
         return *existing;
     }
     Log::Info("DesktopAdsSdk: advertising stand-in (fill rate " + Number(options.fillRate) +
               ", load delay " + Number(options.loadDelay) + " s" +
               (options.showFails ? ", every show fails" : "") + ")");
-    return app.SetAds(std::make_unique<DesktopAdsSdk>(options));
+    return app.AddSystem(std::make_unique<DesktopAdsSdk>(options));
 }
 
 DesktopAdsSdk& DesktopAdsSdk::Install(App& app) {
-    if (auto* existing = app.Ads()) {
+    if (auto* existing = app.FindSystem<DesktopAdsSdk>()) {
         return *existing;
     }
     return Install(app, Options::FromSettings());
@@ -307,8 +316,8 @@ void DesktopAdsSdk::Initialize(Action onComplete) {
     initStarted_ = true;
     // A phone SDK starts up on a thread of its own and calls back from there; so does this one,
     // so the game's hand-over to the main thread is exercised on the desktop too. When start-up
-    // is over is decided on the main thread, by the frames' clock (FrameStart), so a run replays
-    // the same however busy the machine is.
+    // is over is decided on the main thread, by the frames' clock (PlatformReports), so a run
+    // replays the same however busy the machine is.
     initDue_ = Now() + options_.initDelay;
     if (!kThreadsAvailable) {
         return;  // FinishStartUpWhenDue calls back on the main thread
@@ -563,7 +572,7 @@ void DesktopAdsSdk::CloseShownAd() {
     AdState::Notify(state->closed);
 }
 
-void DesktopAdsSdk::FrameStart() {
+void DesktopAdsSdk::PlatformReports() {
     if (releaseInput_) {
         releaseInput_ = false;
         if (!shown_) {

@@ -79,7 +79,7 @@ public:
 
     /// Finishes due loads, runs the shown advertisement (countdown, close control, automatic
     /// close), then runs the actions handed to the main thread since the last frame.
-    void FrameStart() override;
+    void PlatformReports() override;
     /// The banners and the full-screen card.
     void AppendUi(UiBatch& batch) override;
     /// Above every canvas and readout.

@@ -1,3 +1,9 @@
+// Sections, in order:
+//   Reading text  tokens, numbers, colours and messages (Tokens, Number, Hex6, Byte, Cat)
+//   The parser    the header and the layers of a .vox.txt file (Header, Parser)
+//   The model     colours, voxels, anchors and counts (VoxelModel::Parse, Load, Set, At, ...)
+//   The mesher    BuildMesh: the model's visible faces as one mesh
+
 #include "engine/assets/VoxelModel.h"
 
 #include <array>

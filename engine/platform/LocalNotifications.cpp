@@ -367,11 +367,4 @@ std::string LocalNotifications::IconPath() {
     return ORVANTA_ICON_FILE;
 }
 
-std::string LocalNotifications::FireTimeText(const LocalDateTime& t) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    return buffer;
-}
-
 }  // namespace engine

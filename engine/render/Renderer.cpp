@@ -1,3 +1,11 @@
+// Sections, in order:
+//   GPU copies    vertex and instance layouts, mesh and texture uploads (Upload)
+//   Shaders       compiling and linking the programs (Compile, Link, MeshProgram)
+//   Draw lists    what a frame draws and in which order (DrawItem, Caster, OpaqueBefore)
+//   The sun       the shadow view fitted to the camera (ToSun, FitSunView)
+//   Renderer      set-up and what it reports (Init, Prepare, Lighting, Frame*, LastCounters)
+//   One frame     Collect, DrawShadows, DrawScene, WarmUpNext, DrawUi, then Render
+
 #include "engine/render/Renderer.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 #include "engine/scene/ReservedVector.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventSystem.h"
 
 namespace engine {
 

@@ -7,8 +7,6 @@
 // 1080 x 1920 reference area therefore always fits, centred; on a taller area the canvas gains
 // units upwards, and elements anchored to an edge follow the area's edge. A portrait layout
 // made for 1080 x 1920 never leaves the play area, whatever the window's shape.
-//
-// The first canvas made in an App installs the UI event system into it (see EventSystem).
 
 #include <functional>
 #include <vector>
@@ -21,7 +19,7 @@
 
 namespace engine {
 
-class Canvas : public Component, public UiProducer {
+class Canvas : public Component, public UiProducer, public UiRoot {
 public:
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceHeight = 1920.0f;
@@ -36,7 +34,7 @@ public:
     /// The canvas size in canvas units on the current screen.
     glm::vec2 Size() const;
     /// The canvas's own frame: the whole play area, origin at its lower-left corner.
-    UiFrame RootFrame() const;
+    UiFrame RootFrame() const override;
 
     /// Visits every active element below the canvas in draw order; `visit` returns whether to
     /// go into the element's children. Subtrees that carry their own Canvas are skipped.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/platform/Input.h"
@@ -16,22 +15,21 @@
 
 namespace engine {
 
+Selectable* EventSystem::CurrentSelected() {
+    return Selectable::Selected();
+}
+
 SceneObject* EventSystem::CurrentSelectedGameObject() {
-    return selected_ ? &selected_->Object() : nullptr;
+    Selectable* selected = Selectable::Selected();
+    return selected ? &selected->Object() : nullptr;
 }
 
 void EventSystem::SetSelected(Selectable* selectable) {
-    if (selectable == selected_) {
-        return;
-    }
-    Selectable* old = selected_;
-    selected_ = selectable;
-    if (old) {
-        old->OnDeselect();
-    }
-    if (selectable) {
-        selectable->OnSelect();
-    }
+    Selectable::Select(selectable);
+}
+
+Selectable* EventSystem::Pressed() {
+    return Selectable::Pressed();
 }
 
 Graphic* EventSystem::RaycastAll(glm::vec2 screen) {
@@ -76,18 +74,18 @@ void EventSystem::Process() {
         Graphic* hit = RaycastAll(at);
         Selectable* handler = hit ? HandlerFor(hit->Object()) : nullptr;
         if (handler && handler->IsInteractable()) {
-            pressed_ = handler;
-            SetSelected(handler);
+            Selectable::SetPressed(handler);
+            Selectable::Select(handler);
             handler->OnPointerDown(at);
         } else {
             // A press on nothing, on plain graphics or on a switched-off control ends the
             // selection (and any text edit).
-            pressed_ = nullptr;
-            SetSelected(nullptr);
+            Selectable::SetPressed(nullptr);
+            Selectable::Select(nullptr);
         }
     }
-    if (Input::PointerUp() && pressed_) {
-        Selectable* pressed = std::exchange(pressed_, nullptr);
+    if (Selectable* pressed = Selectable::Pressed(); Input::PointerUp() && pressed) {
+        Selectable::SetPressed(nullptr);
         pressed->OnPointerUp(at);
         Graphic* hit = RaycastAll(at);
         if (hit && HandlerFor(hit->Object()) == pressed && pressed->IsInteractable()) {
@@ -96,24 +94,13 @@ void EventSystem::Process() {
     }
 
     std::vector<TextInput::Entry> typed = TextInput::Drain();
-    if (auto* field = dynamic_cast<InputField*>(selected_); field && !typed.empty()) {
+    if (auto* field = dynamic_cast<InputField*>(Selectable::Selected()); field && !typed.empty()) {
         field->ProcessInput(typed);
     }
 }
 
-void EventSystem::Forget(Selectable* selectable) {
-    if (pressed_ == selectable) {
-        pressed_ = nullptr;
-    }
-    if (selected_ == selectable) {
-        selected_ = nullptr;
-        selectable->OnDeselect();
-    }
-}
-
 void EventSystem::Reset() {
-    selected_ = nullptr;
-    pressed_ = nullptr;
+    Selectable::ForgetAll();
     lastFrame_ = -1;
     TextInput::Reset();
 }

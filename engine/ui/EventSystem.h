@@ -1,9 +1,10 @@
 #pragma once
 // Routes the pointer to the UI once per frame, before the components' Update: a press goes to
 // the top-most raycast target under it (canvases by sort order, then draw order), and from there
-// to the nearest control at or above it. It also keeps the current selection: set when a press
-// lands on an interactable control, cleared by a press anywhere else and when the selected
-// control is switched off or destroyed. A focused InputField gets the typed text.
+// to the nearest control at or above it. It also sets the current selection (kept by
+// Selectable): set when a press lands on an interactable control, cleared by a press anywhere
+// else; the selected control itself lets go of it when it is switched off or destroyed. A
+// focused InputField gets the typed text.
 
 #include <glm/vec2.hpp>
 
@@ -16,13 +17,13 @@ class Selectable;
 class EventSystem {
 public:
     /// The selected control, or nullptr.
-    static Selectable* CurrentSelected() { return selected_; }
+    static Selectable* CurrentSelected();
     /// The selected control's object, or nullptr.
     static SceneObject* CurrentSelectedGameObject();
     /// Selects a control (nullptr clears); the old one hears OnDeselect, the new one OnSelect.
     static void SetSelected(Selectable* selectable);
     /// The control the held pointer went down on, or nullptr.
-    static Selectable* Pressed() { return pressed_; }
+    static Selectable* Pressed();
 
     /// The top-most raycast target under a screen point across all canvases, or nullptr.
     static Graphic* RaycastAll(glm::vec2 screen);
@@ -34,14 +35,10 @@ public:
     /// pressed this frame is already the selection when game code looks.
     static void Process();
 
-    /// Forgets a control that goes away (selection and press).
-    static void Forget(Selectable* selectable);
     /// Forgets everything, typed text too (the App that ran it is gone).
     static void Reset();
 
 private:
-    static inline Selectable* selected_ = nullptr;
-    static inline Selectable* pressed_ = nullptr;
     static inline long long lastFrame_ = -1;
 };
 

@@ -4,7 +4,6 @@
 
 #include "engine/render/Font.h"
 #include "engine/scene/Time.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -66,7 +65,7 @@ void InputField::ProcessInput(const std::vector<TextInput::Entry>& entries) {
                 break;
             }
             case TextInput::Key::Enter:
-                EventSystem::SetSelected(nullptr);
+                Select(nullptr);
                 break;
             case TextInput::Key::Paste:
                 Insert(TextInput::Clipboard());

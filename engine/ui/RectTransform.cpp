@@ -8,7 +8,6 @@
 
 #include "engine/platform/Input.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -76,8 +75,8 @@ UiFrame RectTransform::Resolve(const UiFrame& parent) const {
 }
 
 UiFrame RectTransform::FrameOf(const SceneObject& object) {
-    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
-        return canvas->RootFrame();
+    if (const UiRoot* root = object.GetComponent<UiRoot>()) {
+        return root->RootFrame();
     }
     UiFrame parent;
     if (const Transform* p = object.GetTransform().Parent()) {
@@ -126,10 +125,10 @@ bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
     return f.rect.Contains(Apply(glm::inverse(f.toScreen), screen));
 }
 
-Canvas* RectTransform::GetCanvas() const {
+UiRoot* RectTransform::GetRoot() const {
     for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
-        if (Canvas* c = t->Object().GetComponent<Canvas>()) {
-            return c;
+        if (UiRoot* root = t->Object().GetComponent<UiRoot>()) {
+            return root;
         }
     }
     return nullptr;

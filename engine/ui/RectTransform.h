@@ -13,7 +13,6 @@
 
 namespace engine {
 
-class Canvas;
 class SceneObject;
 
 /// An axis-aligned rectangle, y up.
@@ -31,6 +30,17 @@ struct UiRect {
 struct UiFrame {
     UiRect rect;
     glm::mat3 toScreen{1.0f};
+};
+
+/// The root of a UI tree as the elements under it see it: the frame they are laid out in. The
+/// Canvas is one; an element finds its root above it without knowing the canvas, which draws
+/// the graphics that are laid out by their elements.
+class UiRoot {
+public:
+    virtual UiFrame RootFrame() const = 0;
+
+protected:
+    ~UiRoot() = default;
 };
 
 class RectTransform : public Component {
@@ -70,8 +80,8 @@ public:
     /// Whether a screen point (pixels, origin bottom-left) lies on the element, honouring scale
     /// and rotation. A zero scale covers nothing.
     bool ContainsScreenPoint(glm::vec2 screen) const;
-    /// The nearest canvas at or above this element, or nullptr.
-    Canvas* GetCanvas() const;
+    /// The nearest root (a canvas) at or above this element, or nullptr.
+    UiRoot* GetRoot() const;
 
     /// One layout step: this element's frame inside its parent's.
     UiFrame Resolve(const UiFrame& parent) const;

@@ -2,7 +2,6 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -12,8 +11,8 @@ void Selectable::SetInteractable(bool interactable) {
     }
     interactable_ = interactable;
     // A control that is switched off must not keep the selection (and with it the keyboard).
-    if (!interactable_ && EventSystem::CurrentSelected() == this) {
-        EventSystem::SetSelected(nullptr);
+    if (!interactable_ && selected_ == this) {
+        Select(nullptr);
     }
     OnInteractableChanged();
 }
@@ -31,12 +30,36 @@ bool Selectable::IsInteractable() const {
     return true;
 }
 
+void Selectable::Select(Selectable* selectable) {
+    if (selectable == selected_) {
+        return;
+    }
+    Selectable* old = selected_;
+    selected_ = selectable;
+    if (old) {
+        old->OnDeselect();
+    }
+    if (selectable) {
+        selectable->OnSelect();
+    }
+}
+
+void Selectable::Forget() {
+    if (pressed_ == this) {
+        pressed_ = nullptr;
+    }
+    if (selected_ == this) {
+        selected_ = nullptr;
+        OnDeselect();
+    }
+}
+
 void Selectable::OnDisable() {
-    EventSystem::Forget(this);
+    Forget();
 }
 
 void Selectable::OnDestroy() {
-    EventSystem::Forget(this);
+    Forget();
 }
 
 }  // namespace engine

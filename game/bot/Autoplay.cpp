@@ -28,16 +28,13 @@
 #include "game/core/ServicesManager.h"
 #include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
-#include "game/level/run/BoosterController.h"
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/GroundController.h"
 #include "game/level/run/IngameManager.h"
 #include "game/level/run/PlayerController.h"
-#include "game/level/run/PointController.h"
 #include "game/level/run/PoolManager.h"
 #include "game/level/run/SquareFadeController.h"
 #include "game/level/run/TankSeat.h"
-#include "game/level/run/TrapController.h"
 #include "game/level/run/obstacles/ObstacleController.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/scenes/IngameScene.h"
@@ -55,39 +52,12 @@ constexpr float kSameSpot = 0.2f;        // world units: an obstacle stands on t
 // screen's edges, so a drag moves the character at well under its top speed.
 constexpr float kReachShare = 0.6f;
 
-// What landing on `tile` makes of `points`, and whether the tile carries a trap.
-int32_t PointsAfter(const GroundController& tile, int32_t points, bool& trap) {
-    trap = false;
-    for (const engine::Transform* child : tile.GetTransform().Children()) {
-        const engine::SceneObject& o = child->Object();
-        if (!o.ActiveSelf()) {
-            continue;
-        }
-        if (const auto* label = o.GetComponent<PointController>()) {
-            return points + label->PointAmount();
-        }
-        if (const auto* label = o.GetComponent<BoosterController>()) {
-            const auto factor = BoosterFactor(label->BoosterType());
-            return factor ? Utilities::MultiplyPoint(points, *factor) : points;
-        }
-        if (const auto* label = o.GetComponent<TrapController>()) {
-            trap = true;
-            if (const auto divisor = TrapDivisor(label->TrapType())) {
-                return Utilities::DevidePoint(points, *divisor);
-            }
-            return label->TrapType() == TrapType::REVERSE_POINT ? Utilities::ReversePoint(points)
-                                                                : points;
-        }
-    }
-    return points;
-}
-
 // The active obstacle nearest to `pos` within `radius` (sideways and along the track).
 const ObstacleController* ObstacleNear(const PoolManager& pool, const glm::vec3& pos,
                                        float radius) {
     const ObstacleController* nearest = nullptr;
     float best = radius;
-    for (const ObstacleController* obstacle : pool.ListObstacleController()) {
+    for (const ObstacleController* obstacle : pool.Obstacles().List()) {
         if (!obstacle->Object().ActiveSelf()) {
             continue;
         }
@@ -258,11 +228,12 @@ void Autoplay::WorkEndScreen() {
         reported = true;
         ++levelsDone;
         // After a won level it looks in on the characters when the wallet can pay one.
-        toCharacters =
-            report.levels.back().result == "completed" && AutoplayMenus::CanAffordALockedFigure();
+        toCharacters = report.levels.back().result == LevelResult::Completed &&
+                       AutoplayMenus::CanAffordALockedFigure();
     }
     // After the first won level the bot goes home to choose its name on the leaderboard.
-    const bool visit = leaderboardVisit.DueAfter(report.levels.back().result == "completed");
+    const bool visit =
+        leaderboardVisit.DueAfter(report.levels.back().result == LevelResult::Completed);
     if (!visit && levelsDone >= levels) {
         Finish(0);
         return;
@@ -310,18 +281,19 @@ void Autoplay::PlayLevel() {
         // A crash throws the character off the tank; that is the tank's end, not a death.
         tankBot->Update();
         if (tankBot->Finished()) {
-            EndLevel(tankBot->Result() == AutoplayTank::Outcome::Completed ? "completed" : "failed",
+            EndLevel(tankBot->Result() == AutoplayTank::Outcome::Completed ? LevelResult::Completed
+                                                                           : LevelResult::Failed,
                      true);
             return;
         }
     }
     if (ingame->IngameState() == IngameState::Ingame_CompleteLevel) {
-        EndLevel("completed", tankBot.has_value());
+        EndLevel(LevelResult::Completed, tankBot.has_value());
         return;
     }
     if (ingame->IngameState() == IngameState::Ingame_GameOver &&
         player->PlayerState() == PlayerState::Player_Died) {
-        EndLevel("failed", tankBot.has_value());
+        EndLevel(LevelResult::Failed, tankBot.has_value());
         return;
     }
     if (levelFrames > maxFramesPerLevel) {
@@ -329,7 +301,7 @@ void Autoplay::PlayLevel() {
         engine::Log::Warning("autoplay: level " + std::to_string(current.level) +
                              " did not end in " + std::to_string(maxFramesPerLevel) +
                              " frames; the run ends as a timeout");
-        EndLevel("timeout", tankBot.has_value());
+        EndLevel(LevelResult::Timeout, tankBot.has_value());
         Finish(kTimeoutStatus);
         return;
     }
@@ -366,7 +338,7 @@ void Autoplay::BeginLevel(const IngameManager& ingame) {
     lastZ = startZ;
 }
 
-void Autoplay::EndLevel(const char* result, bool reachedTank) {
+void Autoplay::EndLevel(LevelResult result, bool reachedTank) {
     finger.Lift();
     // A press still held (the revive button, when the revive time ran out under it) would keep
     // the pointer down for good, and no button of the end screen could be clicked.
@@ -374,8 +346,7 @@ void Autoplay::EndLevel(const char* result, bool reachedTank) {
         engine::Input::Queue(engine::Input::EventKind::Up, engine::Input::PointerPosition());
     }
     const PlayerController* player = PlayerController::Instance();
-    const ServicesManager* services = ServicesManager::Instance();
-    const CoinManager* coins = services ? services->CoinManager() : nullptr;
+    const CoinManager* coins = ServicesManager::Get<CoinManager>();
     current.result = result;
     current.reachedTank = reachedTank;
     tankBot.reset();
@@ -469,7 +440,7 @@ bool Autoplay::AdvertisingSettled() {
     // death early in the level can already be offered a revive. The wait does not count
     // towards the level's frames.
     const engine::App* app = engine::App::Current();
-    const engine::DesktopAdsSdk* sdk = app ? app->Ads() : nullptr;
+    const engine::DesktopAdsSdk* sdk = app ? app->FindSystem<engine::DesktopAdsSdk>() : nullptr;
     // A network that never answers does not hold the run up for good. Start-up runs on a thread
     // of its own, so this is wall-clock time, whatever clock the frames keep.
     constexpr double kLongestWaitMs = 5000.0;
@@ -482,7 +453,7 @@ void Autoplay::CloseAdvertisement() {
     // A reward counts once the advertisement has run its course, so the close control is only
     // pressed when the countdown is over (one that closes by itself goes before that).
     const engine::App* app = engine::App::Current();
-    const engine::DesktopAdsSdk* sdk = app ? app->Ads() : nullptr;
+    const engine::DesktopAdsSdk* sdk = app ? app->FindSystem<engine::DesktopAdsSdk>() : nullptr;
     if (sdk && (sdk->CountdownSeconds() == 0 || screens.TapHalfway())) {
         screens.Tap(sdk->CloseControlRect().Center());
     }
@@ -561,7 +532,7 @@ std::optional<float> Autoplay::RandomSafeTileX(float landingZ) {
     }
     std::array<float, 16> safe{};  // more tiles than a platform ever holds
     std::size_t count = 0;
-    for (const GroundController* tile : pool->ListGroundController()) {
+    for (const GroundController* tile : pool->Grounds().List()) {
         const glm::vec3 t = tile->GetTransform().Position();
         if (tile->Object().ActiveSelf() && std::abs(t.z - landingZ) <= 0.5f &&
             !ObstacleNear(*pool, t, kSameSpot) && count < safe.size()) {
@@ -602,7 +573,7 @@ float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {
     };
     Rank best;
     float bestX = x;
-    for (const GroundController* tile : pool->ListGroundController()) {
+    for (const GroundController* tile : pool->Grounds().List()) {
         const glm::vec3 t = tile->GetTransform().Position();
         if (!tile->Object().ActiveSelf() || std::abs(t.z - landingZ) > 0.5f) {
             continue;
@@ -611,9 +582,9 @@ float Autoplay::ChooseTargetX(float landingZ, float x, float reach) const {
         r.distance = std::abs(t.x - x);
         const bool deadly = ObstacleNear(*pool, t, kSameSpot) != nullptr;
         r.safety = deadly ? 0 : (r.distance <= reach ? 2 : 1);
-        bool trap = false;
-        r.points = PointsAfter(*tile, player->CurrentPoint(), trap);
-        r.noTrap = trap ? 0 : 1;
+        const TileContent content = tile->Content();
+        r.points = Utilities::PointsAfterTile(player->CurrentPoint(), content);
+        r.noTrap = content.kind == TileContent::Kind::Trap ? 0 : 1;
         if (r.Beats(best)) {
             best = r;
             bestX = t.x;

@@ -78,7 +78,7 @@ private:
     /// visit (or ends the run).
     void WorkEndScreen();
     void BeginLevel(const IngameManager& ingame);
-    void EndLevel(const char* result, bool reachedTank);
+    void EndLevel(LevelResult result, bool reachedTank);
     void PressTutorialButton();
     /// On the revive screen: presses its revive button.
     void PressReviveButton();

@@ -40,8 +40,7 @@ const ViewManager* Views() {
 }
 
 const CoinManager* Coins() {
-    const ServicesManager* services = ServicesManager::Instance();
-    return services ? services->CoinManager() : nullptr;
+    return ServicesManager::Get<CoinManager>();
 }
 
 // The cheapest locked figure the wallet pays; the earlier one of two at the same price.
@@ -64,8 +63,7 @@ const CharacterInforController* CheapestAffordable(
 }  // namespace
 
 bool AutoplayMenus::CanAffordALockedFigure() {
-    const ServicesManager* services = ServicesManager::Instance();
-    const CharacterContainer* roster = services ? services->CharacterContainer() : nullptr;
+    const CharacterContainer* roster = ServicesManager::Get<CharacterContainer>();
     return roster && CheapestAffordable(roster->CharacterInforControllers()) != nullptr;
 }
 
@@ -125,9 +123,7 @@ void AutoplayMenus::WorkDailyReward() {
     const CoinManager* coins = Coins();
     if (!claimed && Active(screen.claimButtonTrans)) {
         if (!tapDown) {
-            const ServicesManager* services = ServicesManager::Instance();
-            const DailyRewardManager* schedule =
-                services ? services->DailyRewardManager() : nullptr;
+            const DailyRewardManager* schedule = ServicesManager::Get<DailyRewardManager>();
             const int32_t amount = schedule ? schedule->GetCoinAmountOfCurrentDailyReward() : 0;
             pendingClaim = {PlayerDataHandler::GetCurrentRewardIndex() + 1, amount};
             expectedTotal = (coins ? coins->TotalCoinsAfterCounts() : 0) + amount;

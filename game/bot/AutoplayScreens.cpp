@@ -28,8 +28,7 @@ const EndGameViewController* EndScreenView() {
 }
 
 const CoinManager* Coins() {
-    const ServicesManager* services = ServicesManager::Instance();
-    return services ? services->CoinManager() : nullptr;
+    return ServicesManager::Get<CoinManager>();
 }
 
 }  // namespace

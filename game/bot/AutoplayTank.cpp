@@ -23,14 +23,14 @@
 #include "game/level/tank/DataManager.h"
 #include "game/level/tank/ItemController.h"
 #include "game/level/tank/TankController.h"
+#include "game/level/tank/WeaponShop.h"
 #include "game/screens/UpgradePanelController.h"
 
 namespace Orvanta {
 
 namespace {
 
-constexpr int32_t kMaximumLevel = 50;          // every upgrade stops rising here
-constexpr float kFrameSeconds = 1.0f / 60.0f;  // the frame rate the game asks for
+constexpr int32_t kMaximumLevel = 50;    // every upgrade stops rising here
 constexpr float kAimGain = 0.2f;         // heading x per unit of sideways distance to the target
 constexpr float kMaxAim = 0.4f;          // never turn further than this (heading x)
 constexpr float kMaxDragPixels = 40.0f;  // a finger's movement in one frame
@@ -44,28 +44,30 @@ struct Levels {
     std::array<int32_t, 3> level{1, 1, 1};
 };
 
-// Frames between volleys at `rate`, counted the way the tank gathers frame times.
-int32_t FramesPerVolley(int32_t rate) {
-    if (rate < 1) {
-        return std::numeric_limits<int32_t>::max();  // never fires
-    }
-    const float interval = 1.0f / static_cast<float>(rate);
-    float gathered = 0.0f;
-    int32_t frames = 0;
-    while (gathered < interval) {
-        gathered += kFrameSeconds;
-        ++frames;
-    }
-    return frames;
-}
-
 // Damage one wall takes from the moment it comes into range until the tank would reach it:
 // bullets per volley × power × volleys per second × seconds in range (range / speed, the
 // speed being the same for every plan and left out).
 double Value(int32_t shots, const Levels& l) {
-    const double volleys = 60.0 / FramesPerVolley(l.level[Rate]);
+    const double volleys = WeaponShop::VolleysPerSecond(l.level[Rate]);
     const double range = 3.0 * l.level[Distance] + 10.0;
     return shots * static_cast<double>(l.level[Power]) * volleys * range;
+}
+
+constexpr std::string_view kShotNames[] = {"single", "double", "triple"};
+constexpr std::string_view kUpgradeNames[] = {"rate", "power", "distance"};
+
+// The panel's shot buttons and their prices, single to triple, and its upgrade buttons.
+std::array<engine::Button*, 3> ShotButtons(const UpgradePanelController& panel) {
+    return {panel.Card(ShotPattern::Single).button, panel.Card(ShotPattern::Double).button,
+            panel.Card(ShotPattern::Triple).button};
+}
+std::array<int32_t, 3> ShotPrices(const WeaponShop& shop) {
+    return {shop.ShotPrice(ShotPattern::Single), shop.ShotPrice(ShotPattern::Double),
+            shop.ShotPrice(ShotPattern::Triple)};
+}
+std::array<engine::Button*, 3> UpgradeButtons(const UpgradePanelController& panel) {
+    return {panel.Row(WeaponUpgrade::FireRate).button, panel.Row(WeaponUpgrade::FirePower).button,
+            panel.Row(WeaponUpgrade::FireDistance).button};
 }
 
 // A plan is a plain value: the bot plans in the middle of a level, where nothing may allocate.
@@ -96,7 +98,8 @@ Plan PlanFor(int32_t shots, int32_t shotPrice, int32_t points, Levels levels,
                 ++next.level[u];
                 ++steps;
             } while (u == Rate && next.level[u] < kMaximumLevel &&
-                     FramesPerVolley(next.level[u]) == FramesPerVolley(levels.level[u]));
+                     WeaponShop::FramesPerVolley(next.level[u]) ==
+                         WeaponShop::FramesPerVolley(levels.level[u]));
             const int64_t cost = static_cast<int64_t>(steps) * prices[u];
             if (next.level[u] > kMaximumLevel || cost > points) {
                 continue;
@@ -146,8 +149,7 @@ void AutoplayTank::SetProfile(const BotProfile& playAs, BotDice& rolls) {
 }
 
 int32_t AutoplayTank::CoinsCollected() const {
-    const ServicesManager* services = ServicesManager::Instance();
-    const CoinManager* coins = services ? services->CoinManager() : nullptr;
+    const CoinManager* coins = ServicesManager::Get<CoinManager>();
     return coins ? coins->CollectedCoins() : 0;
 }
 
@@ -179,15 +181,35 @@ void AutoplayTank::Update() {
     }
 }
 
+void AutoplayTank::StartPurchases() {
+    pressCount = 0;
+    nextPress = 0;
+    purchases.Clear();
+}
+
+void AutoplayTank::Buy(engine::Button* button, std::string_view name) {
+    toPress[pressCount++] = button;
+    purchases.Append(purchases.Size() > 0 ? ", " : "");
+    purchases.Append(name);
+}
+
+void AutoplayTank::EndPurchases(int32_t points) {
+    Buy(panel->attackButton, "attack");
+    line.Clear();
+    line.Append("AutoplayTank: with ");
+    line.AppendNumber(points);
+    line.Append(" points buys ");
+    line.Append(purchases.View());
+    engine::Log::Info(line.View());
+}
+
 void AutoplayTank::PlanPurchases() {
     const PlayerController* player = PlayerController::Instance();
     const int32_t points = player ? player->CurrentPoint() : 0;
-    const IngameManager* ingame = IngameManager::Instance();
-    const TankParamsConfiguration* band = ingame ? ingame->GetTankParamsConfiguration() : nullptr;
-    const TankParamsConfiguration prices = band ? *band : TankParamsConfiguration{};
-    const std::array<int32_t, 3> upgradePrices{prices.PointToUpgradeFireRate(),
-                                               prices.PointToUpgradeFirePower(),
-                                               prices.PointToUpgradeFireDistance()};
+    const WeaponShop& shop = panel->Shop();
+    const std::array<int32_t, 3> upgradePrices{shop.UpgradePrice(WeaponUpgrade::FireRate),
+                                               shop.UpgradePrice(WeaponUpgrade::FirePower),
+                                               shop.UpgradePrice(WeaponUpgrade::FireDistance)};
     Levels levels;
     levels.level = {std::max(DataManager::FireRateLevel(), 1),
                     std::max(DataManager::FirePowerLevel(), 1),
@@ -197,10 +219,8 @@ void AutoplayTank::PlanPurchases() {
         PlanLikeANewcomer(points, upgradePrices);
         return;
     }
-    const std::array<engine::Button*, 3> shotButtons{
-        panel->singleShotPanelButton, panel->doubleShotPanelButton, panel->tripleShotPanelButton};
-    const std::array<int32_t, 3> shotPrices{panel->SingleShotPrice(), panel->DoubleShotPrice(),
-                                            panel->TripleShotPrice()};
+    const std::array<engine::Button*, 3> shotButtons = ShotButtons(*panel);
+    const std::array<int32_t, 3> shotPrices = ShotPrices(panel->Shop());
     Plan best;
     for (int32_t shots = 1; shots <= 3; ++shots) {
         engine::Button* button = shotButtons[static_cast<std::size_t>(shots - 1)];
@@ -214,61 +234,31 @@ void AutoplayTank::PlanPurchases() {
         }
     }
 
-    static constexpr std::string_view kShotNames[] = {"single", "double", "triple"};
-    static constexpr std::string_view kUpgradeNames[] = {"rate", "power", "distance"};
-    pressCount = 0;
-    nextPress = 0;
-    purchases.Clear();
-    const auto buy = [&](engine::Button* button, std::string_view name) {
-        toPress[pressCount++] = button;
-        purchases.Append(purchases.Size() > 0 ? ", " : "");
-        purchases.Append(name);
-    };
+    StartPurchases();
     if (best.shots > 0) {
-        buy(shotButtons[static_cast<std::size_t>(best.shots - 1)], kShotNames[best.shots - 1]);
+        Buy(shotButtons[static_cast<std::size_t>(best.shots - 1)], kShotNames[best.shots - 1]);
     }
-    const std::array<engine::Button*, 3> upgradeButtons{panel->upgradeFireRateButton,
-                                                        panel->upgradeFirePowerButton,
-                                                        panel->upgradeFireDistanceButton};
+    const std::array<engine::Button*, 3> upgradeButtons = UpgradeButtons(*panel);
     for (std::size_t i = 0; i < best.upgradeCount; ++i) {
-        buy(upgradeButtons[best.upgrades[i]], kUpgradeNames[best.upgrades[i]]);
+        Buy(upgradeButtons[best.upgrades[i]], kUpgradeNames[best.upgrades[i]]);
     }
-    buy(panel->attackButton, "attack");
-    line.Clear();
-    line.Append("AutoplayTank: with ");
-    line.AppendNumber(points);
-    line.Append(" points buys ");
-    line.Append(purchases.View());
-    engine::Log::Info(line.View());
+    EndPurchases(points);
 }
 
 void AutoplayTank::PlanLikeANewcomer(int32_t points, const std::array<int32_t, 3>& upgradePrices) {
-    const std::array<engine::Button*, 3> shotButtons{
-        panel->singleShotPanelButton, panel->doubleShotPanelButton, panel->tripleShotPanelButton};
-    const std::array<int32_t, 3> shotPrices{panel->SingleShotPrice(), panel->DoubleShotPrice(),
-                                            panel->TripleShotPrice()};
-    static constexpr std::string_view kShotNames[] = {"single", "double", "triple"};
-    static constexpr std::string_view kUpgradeNames[] = {"rate", "power", "distance"};
-    pressCount = 0;
-    nextPress = 0;
-    purchases.Clear();
-    const auto buy = [&](engine::Button* button, std::string_view name) {
-        toPress[pressCount++] = button;
-        purchases.Append(purchases.Size() > 0 ? ", " : "");
-        purchases.Append(name);
-    };
+    const std::array<engine::Button*, 3> shotButtons = ShotButtons(*panel);
+    const std::array<int32_t, 3> shotPrices = ShotPrices(panel->Shop());
+    StartPurchases();
     int32_t left = points;
     for (std::size_t shot = shotButtons.size(); shot-- > 0;) {
         if (shotButtons[shot] && shotButtons[shot]->IsInteractable()) {
-            buy(shotButtons[shot], kShotNames[shot]);
+            Buy(shotButtons[shot], kShotNames[shot]);
             left -= shotPrices[shot];
             break;
         }
     }
     if (profile->buying == BotProfile::Buying::WidestThenRate && pressCount > 0) {
-        const std::array<engine::Button*, 3> upgradeButtons{panel->upgradeFireRateButton,
-                                                            panel->upgradeFirePowerButton,
-                                                            panel->upgradeFireDistanceButton};
+        const std::array<engine::Button*, 3> upgradeButtons = UpgradeButtons(*panel);
         Levels levels;
         levels.level = {std::max(DataManager::FireRateLevel(), 1),
                         std::max(DataManager::FirePowerLevel(), 1),
@@ -286,16 +276,10 @@ void AutoplayTank::PlanLikeANewcomer(int32_t points, const std::array<int32_t, 3
             }
             ++levels.level[chosen];
             left -= upgradePrices[chosen];
-            buy(upgradeButtons[chosen], kUpgradeNames[chosen]);
+            Buy(upgradeButtons[chosen], kUpgradeNames[chosen]);
         }
     }
-    buy(panel->attackButton, "attack");
-    line.Clear();
-    line.Append("AutoplayTank: with ");
-    line.AppendNumber(points);
-    line.Append(" points buys ");
-    line.Append(purchases.View());
-    engine::Log::Info(line.View());
+    EndPurchases(points);
 }
 
 void AutoplayTank::PressNext() {
@@ -348,7 +332,7 @@ void AutoplayTank::Drive() {
     float nearest = kLookAhead;
     const ItemController* target = nullptr;
     if (const PoolManager* pool = PoolManager::Instance()) {
-        for (const ItemController* item : pool->ListItemController()) {
+        for (const ItemController* item : pool->Items().List()) {
             if (!item->Object().ActiveInHierarchy()) {
                 continue;
             }

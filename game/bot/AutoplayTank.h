@@ -61,6 +61,11 @@ private:
     enum class Phase : int32_t { WaitingForPanel, Pressing, Driving, Done };
 
     void PlanPurchases();
+    /// The purchases start afresh; Buy queues a press of `button` and names it in the list;
+    /// EndPurchases queues the attack and logs what `points` buy.
+    void StartPurchases();
+    void Buy(engine::Button* button, std::string_view name);
+    void EndPurchases(int32_t points);
     /// The widest pattern the panel lets it buy, then (when the profile upgrades) fire rate,
     /// power and distance in that order of preference, one level at a time.
     void PlanLikeANewcomer(int32_t points, const std::array<int32_t, 3>& upgradePrices);

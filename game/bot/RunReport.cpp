@@ -42,12 +42,24 @@ nlohmann::ordered_json InsertBefore(const nlohmann::ordered_json& object, const 
 
 }  // namespace
 
+const char* LevelResultName(LevelResult result) {
+    switch (result) {
+        case LevelResult::Completed:
+            return "completed";
+        case LevelResult::Failed:
+            return "failed";
+        case LevelResult::Timeout:
+            return "timeout";
+    }
+    return "failed";
+}
+
 std::string RunReport::ToJson() const {
     using Json = nlohmann::ordered_json;
     Json levelList = Json::array();
     for (const LevelReport& l : levels) {
         levelList.push_back(Json{{"level", l.level},
-                                 {"result", l.result},
+                                 {"result", LevelResultName(l.result)},
                                  {"reachedTank", l.reachedTank},
                                  {"points", l.points},
                                  {"pointsAtTank", l.pointsAtTank},

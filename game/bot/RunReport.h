@@ -10,9 +10,15 @@
 
 namespace Orvanta {
 
+/// How a level ended: the tank reached the finish, the level was lost, or it ran too long.
+enum class LevelResult : uint8_t { Completed, Failed, Timeout };
+
+/// The result's name in the report: "completed", "failed" or "timeout".
+const char* LevelResultName(LevelResult result);
+
 struct LevelReport {
     int32_t level = 0;
-    std::string result;  // "completed", "failed" or "timeout"
+    LevelResult result = LevelResult::Failed;
     bool reachedTank = false;
     int32_t points = 0;
     // What the figure brought into the tank, before the upgrades.

@@ -157,4 +157,19 @@ private:
 /// Reads and parses a JSON file; "" on success, else "<file>: <what went wrong>".
 std::string LoadJsonFile(const std::string& file, nlohmann::ordered_json& out);
 
+/// Loads `file` and reads it into `out` with `read` (a ReadX(json, out) of the configuration):
+/// "" when both worked, else the error, the reader's behind the file's name. The one loader of
+/// every designer-data file.
+template <typename T, typename Read>
+std::string LoadConfigurationFile(const std::string& file, T& out, Read read) {
+    nlohmann::ordered_json json;
+    if (std::string error = LoadJsonFile(file, json); !error.empty()) {
+        return error;
+    }
+    if (std::string error = read(json, out); !error.empty()) {
+        return file + ": " + error;
+    }
+    return "";
+}
+
 }  // namespace Orvanta

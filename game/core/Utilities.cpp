@@ -35,13 +35,6 @@ std::string RoundedSecondsText(double seconds) {
     return std::string(buffer, result.ptr);
 }
 
-// The character's points; a tile can only be landed on while a character exists, so 0 is
-// never seen in play.
-int32_t CharacterPoints() {
-    const PointHolder* holder = Utilities::CurrentPointHolder();
-    return holder ? holder->CurrentPoint() : 0;
-}
-
 }  // namespace
 
 int32_t Utilities::SaturatingAdd(int32_t a, int32_t b) {
@@ -78,16 +71,23 @@ int32_t Utilities::ReversePoint(int32_t currentPoint) {
     return static_cast<int32_t>(std::min<int64_t>(reversed, INT32_MAX));
 }
 
-int32_t Utilities::MultiplyPoint(int32_t factor) {
-    return MultiplyPoint(CharacterPoints(), factor);
-}
-
-int32_t Utilities::DevidePoint(int32_t factor) {
-    return DevidePoint(CharacterPoints(), factor);
-}
-
-int32_t Utilities::ReversePoint() {
-    return ReversePoint(CharacterPoints());
+int32_t Utilities::PointsAfterTile(int32_t points, const TileContent& tile) {
+    switch (tile.kind) {
+        case TileContent::Kind::Points:
+            return SaturatingAdd(points, tile.pointAmount);
+        case TileContent::Kind::Booster: {
+            const auto factor = BoosterFactor(tile.booster);
+            return factor ? MultiplyPoint(points, *factor) : points;
+        }
+        case TileContent::Kind::Trap:
+            if (const auto divisor = TrapDivisor(tile.trap)) {
+                return DevidePoint(points, *divisor);
+            }
+            return tile.trap == TrapType::REVERSE_POINT ? ReversePoint(points) : points;
+        case TileContent::Kind::Nothing:
+            break;
+    }
+    return points;
 }
 
 std::string Utilities::SecondsToTimeFormat(double seconds) {

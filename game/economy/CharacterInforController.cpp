@@ -45,13 +45,11 @@ void CharacterInforController::Start() {
 
 void CharacterInforController::Unlock() {
     PlayerDataHandler::UpdateUnlockedCharacter(characterName);
-    if (ServicesManager* services = ServicesManager::Instance()) {
-        if (SoundManager* sound = services->SoundManager()) {
-            sound->PlaySound(sound->Unlock());
-        }
-        if (CoinManager* coins = services->CoinManager()) {
-            coins->RemoveTotalCoins(characterPrice, kUnlockChargeDelay);
-        }
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
+        sound->PlaySound(sound->Unlock());
+    }
+    if (CoinManager* coins = ServicesManager::Get<CoinManager>()) {
+        coins->RemoveTotalCoins(characterPrice, kUnlockChargeDelay);
     }
     if (meshRenderer) {
         meshRenderer->GetMaterial()->color = unlockedColor;

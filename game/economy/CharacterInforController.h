@@ -22,7 +22,8 @@ namespace Orvanta {
 
 class CharacterInforController : public engine::Component, public CharacterInforConfiguration {
 public:
-    // Designer-set, besides the configuration's values.
+    // Designer-set, besides the configuration's values. The pointers are parts of the entry's
+    // own hierarchy, made by its template and freed with it; the entry only points at them.
     std::string characterNameTextToPlataform;      // display name; taken from the entry's label
     engine::MeshRenderer* meshFilter = nullptr;    // holds the figure's mesh
     engine::MeshRenderer* meshRenderer = nullptr;  // draws the figure with its material

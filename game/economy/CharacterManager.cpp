@@ -24,8 +24,7 @@ constexpr float kNoChoice = 1000.0f;  // the best distance a release starts from
 constexpr int kFramesPerSecond = 60;
 
 void PlayTick() {
-    ServicesManager* services = ServicesManager::Instance();
-    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->PlaySound(sound->Tick());
     }
 }
@@ -46,8 +45,7 @@ void CharacterManager::Start() {
         app->SetTargetFrameRate(kFramesPerSecond);
     }
     started.Raise();
-    const ServicesManager* services = ServicesManager::Instance();
-    const CharacterContainer* roster = services ? services->CharacterContainer() : nullptr;
+    const CharacterContainer* roster = ServicesManager::Get<CharacterContainer>();
     if (!roster || roster->CharacterInforControllers().empty()) {
         return;
     }

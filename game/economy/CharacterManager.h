@@ -22,7 +22,8 @@ class CharacterInforController;
 
 class CharacterManager : public engine::Component {
 public:
-    // Designer-set.
+    // Designer-set pointers: other objects of the same scene, made by the scene's builder
+    // (game/scenes) and freed with the scene; this component only points at them.
     float characterSpace = 20.0f;       // depth between neighbouring figures
     float characterScale = 1.25f;       // scale of the figure at the centre (the others 1)
     float snapingCharacterTime = 0.3f;  // seconds of the snap to the nearest figure

@@ -80,8 +80,7 @@ engine::Routine CoinManager::CRUpdateCoins(int index, int32_t startCoins, int32_
     }
     co_await engine::WaitSeconds{delay};
     if (endCoins > startCoins) {
-        ServicesManager* services = ServicesManager::Instance();
-        if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+        if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
             sound->PlaySound(sound->Rewarded());
         }
     }

@@ -58,15 +58,8 @@ std::string ReadDailyRewardConfigurations(const nlohmann::ordered_json& json,
 }
 
 std::string LoadDailyRewardConfigurations(std::vector<DailyRewardConfiguration>& out) {
-    const std::string file = DailyRewardConfigurationFile();
-    nlohmann::ordered_json json;
-    if (std::string error = LoadJsonFile(file, json); !error.empty()) {
-        return error;
-    }
-    if (std::string error = ReadDailyRewardConfigurations(json, out); !error.empty()) {
-        return file + ": " + error;
-    }
-    return "";
+    return LoadConfigurationFile(DailyRewardConfigurationFile(), out,
+                                 ReadDailyRewardConfigurations);
 }
 
 }  // namespace Orvanta

@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/UiBuilder.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/DailyRewardItemController.h"
 #include "game/screens/DailyRewardViewController.h"
 #include "localization/LocalizedText.h"
@@ -23,7 +24,6 @@ constexpr glm::vec4 kBackdrop{0.03f, 0.04f, 0.10f, 0.78f};
 constexpr glm::vec4 kCard{1.0f, 1.0f, 1.0f, 0.95f};
 constexpr glm::vec4 kShade{0.05f, 0.07f, 0.15f, 0.45f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kInk{0.12f, 0.14f, 0.26f, 1.0f};
 constexpr glm::vec4 kMutedInk{0.42f, 0.45f, 0.55f, 1.0f};
 constexpr glm::vec4 kOutline{0.05f, 0.06f, 0.16f, 0.9f};
 constexpr glm::vec4 kGold{1.0f, 0.80f, 0.20f, 1.0f};
@@ -149,7 +149,7 @@ engine::TemplateRef DailyRewardItemTemplate() {
             engine::TextAnchor::MiddleRight;
         RectTransform& number =
             ui::CentredElement(root, "DayNumber", {0.5f, 1.0f}, {88.0f, -50.0f}, {60.0f, 70.0f});
-        item.rewardDayTxt = &ui::Label(number, "1", 56.0f, kInk, true);
+        item.rewardDayTxt = &ui::Label(number, "1", 56.0f, ui::kInk, true);
         item.rewardDayTxt->alignment = engine::TextAnchor::MiddleLeft;
 
         RectTransform& coin =
@@ -157,7 +157,7 @@ engine::TemplateRef DailyRewardItemTemplate() {
         ui::Icon(coin, IconKind::Coin, kGold);
         RectTransform& coins =
             ui::CentredElement(root, "Coins", {0.5f, 0.0f}, {0.0f, 50.0f}, {230.0f, 70.0f});
-        item.rewardedCoinTxt = &ui::Label(coins, "0", 56.0f, kInk, true);
+        item.rewardedCoinTxt = &ui::Label(coins, "0", 56.0f, ui::kInk, true);
 
         RectTransform& claimed = ui::Fill(root, "ClaimedPanel");
         ui::Shape(claimed, ImageShape::RoundedRectangle, kClaimed).cornerRadius = 36.0f;

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/UiBuilder.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/EndGameViewController.h"
 #include "localization/LocalizedText.h"
 
@@ -24,7 +25,6 @@ constexpr int kViewSortingOrder = 10;  // over the scene's own canvases, like th
 constexpr glm::vec4 kBackdrop{0.03f, 0.04f, 0.10f, 0.80f};
 constexpr glm::vec4 kPlate{1.0f, 1.0f, 1.0f, 0.14f};  // see-through plate on the backdrop
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kInk{0.12f, 0.14f, 0.26f, 1.0f};
 constexpr glm::vec4 kMutedInk{0.42f, 0.45f, 0.55f, 1.0f};
 constexpr glm::vec4 kOutline{0.05f, 0.06f, 0.16f, 0.9f};
 constexpr glm::vec4 kGold{1.0f, 0.82f, 0.22f, 1.0f};
@@ -123,7 +123,7 @@ void BuildCollectedCoins(SceneObject& parent, EndGameViewController& view) {
     engine::RectTransform& count =
         ui::Element(p, "CollectedCoins", {0.5f, 1.0f}, {14.0f, -200.0f}, {380.0f, 160.0f});
     count.SetPivot({0.0f, 0.5f});
-    view.collectedCoinsText = &ui::Label(count, "0", 130.0f, kInk, true);
+    view.collectedCoinsText = &ui::Label(count, "0", 130.0f, ui::kInk, true);
     view.collectedCoinsText->alignment = engine::TextAnchor::MiddleLeft;
 
     engine::RectTransform& claim =
@@ -235,7 +235,7 @@ void BuildBottomPanel(SceneObject& root, EndGameViewController& view) {
             .onClick.Subscribe([&view, onClick = s.onClick] { (view.*onClick)(); });
         engine::RectTransform& glyph =
             ui::Element(button.Object(), "Icon", {0.5f, 0.5f}, {0.0f, 0.0f}, {84.0f, 84.0f});
-        ui::Icon(glyph, s.icon, kInk);
+        ui::Icon(glyph, s.icon, ui::kInk);
         *s.field = &button;
         engine::RectTransform& name = ui::Element(panel.Object(), std::string(s.name) + "Caption",
                                                   {0.5f, 0.0f}, {s.x, 160.0f}, {290.0f, 64.0f});

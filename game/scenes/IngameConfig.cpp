@@ -120,15 +120,7 @@ std::string ReadIngameConfiguration(const nlohmann::ordered_json& json, IngameCo
 }
 
 std::string LoadIngameConfiguration(IngameConfiguration& out) {
-    const std::string file = IngameConfigurationFile();
-    nlohmann::ordered_json json;
-    if (std::string error = LoadJsonFile(file, json); !error.empty()) {
-        return error;
-    }
-    if (std::string error = ReadIngameConfiguration(json, out); !error.empty()) {
-        return file + ": " + error;
-    }
-    return "";
+    return LoadConfigurationFile(IngameConfigurationFile(), out, ReadIngameConfiguration);
 }
 
 }  // namespace Orvanta

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/scenes/TankPhaseTemplates.h"
 #include "game/scenes/UiBuilder.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/IngameViewController.h"
 #include "localization/LocalizedText.h"
 
@@ -20,7 +21,6 @@ using engine::SceneObject;
 
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kShade{0.05f, 0.07f, 0.15f, 0.45f};  // see-through plate behind HUD texts
-const glm::vec4 kInk{0.16f, 0.18f, 0.28f, 1.0f};     // dark text on light panels
 const glm::vec4 kAccent{1.0f, 0.55f, 0.15f, 1.0f};
 
 // Top centre: "Level 12" on a rounded plate, slid in from above on every show.
@@ -94,7 +94,7 @@ void BuildPauseOverlay(SceneObject& root, IngameViewController& view) {
     ui::Shape(card, ImageShape::RoundedRectangle, {1.0f, 1.0f, 1.0f, 0.96f}).cornerRadius = 56.0f;
     engine::RectTransform& title =
         ui::CentredElement(card.Object(), "Title", {0.5f, 1.0f}, {0.0f, -110.0f}, {640.0f, 130.0f});
-    ui::LocalizedLabel(title, TextLine::Paused, 96.0f, kInk, true).bestFit = true;
+    ui::LocalizedLabel(title, TextLine::Paused, 96.0f, ui::kInk, true).bestFit = true;
     const auto button = [&card](const char* name, float y, glm::vec4 color, int32_t line,
                                 IconKind icon) -> engine::Button& {
         engine::RectTransform& element =
@@ -136,7 +136,7 @@ void BuildTutorial(SceneObject& root, IngameViewController& view) {
     }
     engine::RectTransform& text =
         ui::Element(p, "Text", {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 210.0f});
-    engine::Text& words = ui::LocalizedLabel(text, TextLine::TutorialSteer, 58.0f, kInk, true);
+    engine::Text& words = ui::LocalizedLabel(text, TextLine::TutorialSteer, 58.0f, ui::kInk, true);
     words.wrap = true;
     words.bestFit = true;
     engine::RectTransform& close =

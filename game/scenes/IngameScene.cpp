@@ -65,8 +65,7 @@ void SetLighting() {
 
 PlayerController& BuildCharacter(engine::Scene& scene, const IngameConfiguration& config) {
     // Dressed as the selected figure of the roster.
-    const ServicesManager* services = ServicesManager::Instance();
-    const CharacterContainer* roster = services ? services->CharacterContainer() : nullptr;
+    const CharacterContainer* roster = ServicesManager::Get<CharacterContainer>();
     const CharacterInforController* entry = roster ? roster->SelectedCharacterInfor() : nullptr;
     const engine::MeshRef mesh = entry ? entry->Mesh() : ModelLibrary::Get("animal_fox");
     engine::MaterialRef material = entry ? entry->Material() : nullptr;
@@ -217,6 +216,7 @@ std::string BuildLevel(engine::Scene& scene, const IngameConfiguration& config,
     // the camera then follows where it went.
     PlayerController& player = BuildCharacter(scene, config);
     player.cameraController = &BuildCamera(scene, config, backdrop);
+    player.cameraController->target = &player.GetTransform();
     BuildBackdropPieces(scene);
 
     auto& pool = scene.CreateObject("PoolManager").AddComponent<PoolManager>();

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/ServicesManager.h"
 #include "game/scenes/UiBuilder.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/LeaderboardItemController.h"
 #include "game/screens/LeaderboardScrollController.h"
 #include "game/screens/LeaderboardViewController.h"
@@ -34,7 +35,6 @@ const glm::vec4 kRow{1.0f, 1.0f, 1.0f, 0.10f};       // a row's plate
 const glm::vec4 kField{0.96f, 0.97f, 1.0f, 1.0f};    // the input field
 const glm::vec4 kFieldInk{0.10f, 0.12f, 0.25f, 1.0f};
 const glm::vec4 kHint{0.45f, 0.48f, 0.60f, 1.0f};
-const glm::vec4 kInk{0.10f, 0.12f, 0.25f, 0.9f};  // outlines of the big texts
 const glm::vec4 kError{1.0f, 0.35f, 0.35f, 1.0f};
 const glm::vec4 kAccent{1.0f, 0.55f, 0.15f, 1.0f};
 const glm::vec4 kButton{0.22f, 0.50f, 0.95f, 1.0f};
@@ -97,7 +97,7 @@ void BuildForm(SceneObject& root, LeaderboardViewController& view) {
         [&view] { view.OnClickConfirmButton(); });
     RectTransform& words = ui::Fill(confirm.Object(), "Caption");
     engine::Text& label = ui::LocalizedLabel(words, TextLine::Confirm, 64.0f, kWhite, true);
-    label.outlineColor = kInk;
+    label.outlineColor = ui::kInkOutline;
     label.outlineWidth = 4.0f;
     view.setUsernamePanelTrans = &form;
 }
@@ -133,7 +133,7 @@ void BuildHeader(SceneObject& root, LeaderboardViewController& view) {
     RectTransform& title =
         ui::Element(root, "Title", {0.5f, 1.0f}, {0.0f, -70.0f}, {900.0f, 150.0f});
     engine::Text& words = ui::LocalizedLabel(title, TextLine::Leaderboard, 110.0f, kWhite, true);
-    words.outlineColor = kInk;
+    words.outlineColor = ui::kInkOutline;
     words.outlineWidth = 6.0f;
     words.bestFit = true;
 

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/UiBuilder.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/CharacterViewController.h"
 #include "game/screens/HomeViewController.h"
 #include "game/screens/LoadingViewController.h"
@@ -24,7 +25,6 @@ using engine::SceneObject;
 
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kShade{0.05f, 0.07f, 0.15f, 0.45f};  // see-through plate behind texts
-const glm::vec4 kInk{0.10f, 0.12f, 0.25f, 0.9f};     // outlines of the big texts
 const glm::vec4 kAccent{1.0f, 0.55f, 0.15f, 1.0f};
 const glm::vec4 kButton{0.22f, 0.50f, 0.95f, 1.0f};
 const glm::vec4 kWarning{1.0f, 0.25f, 0.25f, 1.0f};
@@ -83,7 +83,7 @@ void BuildTitleAndPlay(SceneObject& root, HomeViewController& view) {
     RectTransform& title =
         ui::CentredElement(root, "GameName", {0.5f, 1.0f}, {0.0f, -430.0f}, {980.0f, 260.0f});
     engine::Text& name = ui::Label(title, "ORVANTA", 190.0f, kWhite, true);
-    name.outlineColor = kInk;
+    name.outlineColor = ui::kInkOutline;
     name.outlineWidth = 8.0f;
     name.bestFit = true;
     view.gameNameTrans = &title;
@@ -94,7 +94,7 @@ void BuildTitleAndPlay(SceneObject& root, HomeViewController& view) {
     RectTransform& caption =
         ui::Element(play.Object(), "Caption", {0.5f, 0.0f}, {0.0f, -110.0f}, {420.0f, 100.0f});
     engine::Text& words = ui::LocalizedLabel(caption, TextLine::Play, 72.0f, kWhite, true);
-    words.outlineColor = kInk;
+    words.outlineColor = ui::kInkOutline;
     words.outlineWidth = 5.0f;
     view.playButtonTrans = &play;
 }
@@ -177,7 +177,7 @@ void BuildCharacterTopPanel(SceneObject& root, CharacterViewController& view) {
     RectTransform& title =
         ui::Element(top.Object(), "Title", {0.5f, 1.0f}, {0.0f, -240.0f}, {900.0f, 160.0f});
     engine::Text& words = ui::LocalizedLabel(title, TextLine::Characters, 110.0f, kWhite, true);
-    words.outlineColor = kInk;
+    words.outlineColor = ui::kInkOutline;
     words.outlineWidth = 6.0f;
     words.bestFit = true;
     view.topPanelTrans = &top;
@@ -219,7 +219,7 @@ void BuildCharacterBottomPanel(SceneObject& root, CharacterViewController& view)
                                               {115.0f, 0.0f}, {230.0f, 120.0f});
     engine::Text& number = ui::Label(price, "0", 90.0f, kWhite, true);
     number.alignment = engine::TextAnchor::MiddleLeft;
-    number.outlineColor = kInk;
+    number.outlineColor = ui::kInkOutline;
     number.outlineWidth = 4.0f;
     view.charPriceText = &number;
     view.unlockButton = unlock.Object().GetComponent<engine::Button>();
@@ -249,7 +249,7 @@ engine::TemplateRef LoadingViewTemplate() {
         RectTransform& title =
             ui::CentredElement(root, "Title", {0.5f, 0.5f}, {0.0f, 160.0f}, {900.0f, 200.0f});
         engine::Text& name = ui::Label(title, "ORVANTA", 150.0f, kWhite, true);
-        name.outlineColor = kInk;
+        name.outlineColor = ui::kInkOutline;
         name.outlineWidth = 6.0f;
         RectTransform& caption =
             ui::CentredElement(root, "Caption", {0.5f, 0.5f}, {0.0f, -20.0f}, {700.0f, 90.0f});

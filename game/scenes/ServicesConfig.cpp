@@ -82,15 +82,7 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
 }
 
 std::string LoadServicesConfiguration(ServicesConfiguration& out) {
-    const std::string file = ServicesConfigurationFile();
-    nlohmann::ordered_json json;
-    if (std::string error = LoadJsonFile(file, json); !error.empty()) {
-        return error;
-    }
-    if (std::string error = ReadServicesConfiguration(json, out); !error.empty()) {
-        return file + ": " + error;
-    }
-    return "";
+    return LoadConfigurationFile(ServicesConfigurationFile(), out, ReadServicesConfiguration);
 }
 
 }  // namespace Orvanta

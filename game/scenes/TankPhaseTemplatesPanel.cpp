@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/scenes/TankPhaseTemplates.h"
 #include "game/scenes/UiBuilder.h"
+#include "game/scenes/UiPalette.h"
 #include "game/screens/UpgradePanelController.h"
 #include "localization/LocalizedText.h"
 
@@ -22,7 +23,6 @@ namespace {
 using engine::SceneObject;
 
 const glm::vec4 kCardColor{0.97f, 0.97f, 0.95f, 1.0f};
-const glm::vec4 kInkColor{0.16f, 0.18f, 0.24f, 1.0f};
 const glm::vec4 kMutedInkColor{0.45f, 0.47f, 0.53f, 1.0f};
 const glm::vec4 kShotColor{0.26f, 0.52f, 0.96f, 1.0f};
 const glm::vec4 kUpgradeColor{0.30f, 0.74f, 0.38f, 1.0f};
@@ -129,7 +129,7 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
     Label(c, "PointsCaption", top, {0, -70}, {600, 60}, 40, kMutedInkColor, "Points",
           TextLine::Points);
     Icon(c, "PointsStar", engine::IconKind::Star, top, {-150, -145}, 76, kGoldColor);
-    panel.currentPointsText = &Label(c, "CurrentPoints", top, {30, -145}, {260, 100}, 84, kInkColor,
+    panel.currentPointsText = &Label(c, "CurrentPoints", top, {30, -145}, {260, 100}, 84, ui::kInk,
                                      "0", 0, engine::TextAnchor::MiddleLeft);
 
     const ShotChoice shots[] = {
@@ -163,19 +163,7 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
         }
         Label(b, "Label", {0.5f, 0.5f}, {0, 8}, {250, 60}, 40, kWhite, shot.label, shot.line);
         engine::Text& price = Price(b, {0, -82}, 52);
-        if (shot.bullets == 1) {
-            panel.singleShotPanelButton = &button;
-            panel.singleShotPointText = &price;
-            panel.singleShotSelectedPanel = &mark.Object();
-        } else if (shot.bullets == 2) {
-            panel.doubleShotPanelButton = &button;
-            panel.doubleShotPointText = &price;
-            panel.doubleShotSelectedPanel = &mark.Object();
-        } else {
-            panel.tripleShotPanelButton = &button;
-            panel.tripleShotPointText = &price;
-            panel.tripleShotSelectedPanel = &mark.Object();
-        }
+        panel.Card(static_cast<ShotPattern>(shot.bullets - 1)) = {&mark.Object(), &button, &price};
     }
 
     const UpgradeRow upgrades[] = {
@@ -188,7 +176,7 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
     };
     for (const UpgradeRow& upgrade : upgrades) {
         const std::string name = upgrade.name;
-        Label(c, name + "Label", top, {-300, upgrade.y}, {300, 70}, 42, kInkColor, upgrade.label,
+        Label(c, name + "Label", top, {-300, upgrade.y}, {300, 70}, 42, ui::kInk, upgrade.label,
               upgrade.line, engine::TextAnchor::MiddleLeft);
         engine::RectTransform& back =
             ui::CentredElement(c, name + "Bar", top, {10, upgrade.y}, {300, 48});
@@ -202,32 +190,16 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
         fill.fillMethod = engine::FillMethod::Horizontal;
         fill.raycastTarget = false;
         engine::Text& level =
-            Label(back.Object(), "Level", {0.5f, 0.5f}, {0, 0}, {290, 44}, 30, kInkColor, "1");
+            Label(back.Object(), "Level", {0.5f, 0.5f}, {0, 0}, {290, 44}, 30, ui::kInk, "1");
         engine::Image& arrow = Icon(c, name + "Arrow", engine::IconKind::Arrow, top,
                                     {205, upgrade.y}, 64, kAttackColor, 90.0f);
         engine::RectTransform& rect =
             ui::CentredElement(c, name + "Button", top, {345, upgrade.y}, {200, 120});
         engine::Button& button = AddButton(rect, kUpgradeColor, panel, upgrade.handler);
         engine::Text& price = Price(rect.Object(), {0, 0}, 46);
-        if (name == "FireRate") {
-            panel.upgradeFireRateButton = &button;
-            panel.fireRateLevelSlider = &fill;
-            panel.fireRateArrowImage = &arrow;
-            panel.fireRatePointText = &price;
-            panel.fireRateLevelText = &level;
-        } else if (name == "FirePower") {
-            panel.upgradeFirePowerButton = &button;
-            panel.firePowerLevelSlider = &fill;
-            panel.firePowerArrowImage = &arrow;
-            panel.firePowerPointText = &price;
-            panel.firePowerLevelText = &level;
-        } else {
-            panel.upgradeFireDistanceButton = &button;
-            panel.fireDistanceLevelSlider = &fill;
-            panel.fireDistanceArrowImage = &arrow;
-            panel.fireDistancePointText = &price;
-            panel.fireDistanceLevelText = &level;
-        }
+        // The rows are listed in the panel's order: fire rate, power, distance.
+        panel.upgradeRows[static_cast<std::size_t>(&upgrade - upgrades)] = {&button, &fill, &arrow,
+                                                                            &price, &level};
     }
 
     engine::RectTransform& attack =

@@ -10,7 +10,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/EasyType.h"
 #include "game/core/ServicesManager.h"
-#include "game/screens/LoadingManager.h"
 #include "game/sound/SoundManager.h"
 
 namespace Orvanta {
@@ -109,7 +108,7 @@ void BaseViewController::LoadScene(const std::string& sceneName, float delay) {
     // The routine keeps its own copy of the name: the caller's string may be gone by then.
     StartRoutine([](std::string target, float wait) -> engine::Routine {
         co_await engine::WaitSeconds{wait};
-        LoadingManager::SetTargetScene(target);
+        targetScene = target;
         if (engine::SceneManager::IsRegistered("Loading")) {
             engine::SceneManager::LoadScene("Loading");
         } else {
@@ -119,8 +118,7 @@ void BaseViewController::LoadScene(const std::string& sceneName, float delay) {
 }
 
 void BaseViewController::PlayButtonSound() {
-    ServicesManager* services = ServicesManager::Instance();
-    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->PlaySound(sound->Button());
     }
 }

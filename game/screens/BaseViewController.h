@@ -42,9 +42,15 @@ public:
     /// After `delay` seconds, goes to `sceneName` through the "Loading" scene (straight there
     /// while no scene of that name is registered).
     void LoadScene(const std::string& sceneName, float delay);
+    /// The scene the last LoadScene asked for, which the loading scene goes on to; kept across
+    /// scene changes, "" until the first.
+    static const std::string& TargetScene() { return targetScene; }
 
     /// The click every screen's buttons make, through the sound service.
     static void PlayButtonSound();
+
+private:
+    static inline std::string targetScene;
 };
 
 }  // namespace Orvanta

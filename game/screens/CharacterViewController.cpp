@@ -15,8 +15,7 @@ namespace Orvanta {
 namespace {
 
 const CoinManager* Coins() {
-    const ServicesManager* services = ServicesManager::Instance();
-    return services ? services->CoinManager() : nullptr;
+    return ServicesManager::Get<CoinManager>();
 }
 
 }  // namespace

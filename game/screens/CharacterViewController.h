@@ -24,7 +24,8 @@ public:
     static constexpr float kTopPanelHiddenY = 150.0f;
     static constexpr float kBottomPanelHiddenY = -500.0f;
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::CanvasGroup* canvasGroup = nullptr;  // the whole view, faded in on show
     engine::RectTransform* topPanelTrans = nullptr;
     engine::RectTransform* bottomPanelTrans = nullptr;

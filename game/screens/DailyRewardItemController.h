@@ -15,7 +15,8 @@ namespace Orvanta {
 
 class DailyRewardItemController : public engine::Component {
 public:
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::Text* rewardDayTxt = nullptr;         // the day's number
     engine::Text* rewardedCoinTxt = nullptr;      // the day's coins
     engine::SceneObject* claimedPanel = nullptr;  // shown over a claimed day

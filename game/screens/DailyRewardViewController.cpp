@@ -8,12 +8,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/DailyRewardManager.h"
 #include "game/screens/DailyRewardItemController.h"
-#include "game/screens/ViewManager.h"
 #include "game/services/AdManager.h"
 
 namespace Orvanta {
@@ -23,12 +23,8 @@ namespace {
 constexpr float kFadeTime = 0.75f;
 constexpr float kClaimCountDelay = 0.25f;  // seconds before the claimed coins count up
 
-ServicesManager* Services() {
-    return ServicesManager::Instance();
-}
-
 DailyRewardManager* Schedule() {
-    return Services() ? Services()->DailyRewardManager() : nullptr;
+    return ServicesManager::Get<DailyRewardManager>();
 }
 
 }  // namespace
@@ -41,7 +37,7 @@ void DailyRewardViewController::OnShow() {
     UpdateClaimedPanelOfAllItems();
     const DailyRewardManager* schedule = Schedule();
     rewardCoinText->SetNumber(schedule ? schedule->GetCoinAmountOfCurrentDailyReward() : 0);
-    AdManager* ads = Services() ? Services()->AdManager() : nullptr;
+    AdManager* ads = ServicesManager::Get<AdManager>();
     freeCoinsButton->SetInteractable(ads && ads->IsRewardedAdReady());
     Update();
 }
@@ -88,7 +84,7 @@ void DailyRewardViewController::Update() {
         countingPanelTrans->Object().SetActive(true);
         nextRewardTimeText->SetText(Utilities::SecondsToTimeFormat(remaining));
     }
-    const CoinManager* coins = Services() ? Services()->CoinManager() : nullptr;
+    const CoinManager* coins = ServicesManager::Get<CoinManager>();
     totalCoinsText->SetNumber(coins ? coins->TotalCoins() : 0);
 }
 
@@ -101,7 +97,7 @@ void DailyRewardViewController::UpdateClaimedPanelOfAllItems() {
 void DailyRewardViewController::OnClickClaimButton() {
     PlayButtonSound();
     DailyRewardManager* schedule = Schedule();
-    CoinManager* coins = Services() ? Services()->CoinManager() : nullptr;
+    CoinManager* coins = ServicesManager::Get<CoinManager>();
     if (!schedule || !coins) {
         return;
     }
@@ -114,14 +110,14 @@ void DailyRewardViewController::OnClickClaimButton() {
 void DailyRewardViewController::OnClickFreeCoinsButton() {
     PlayButtonSound();
     freeCoinsButton->SetInteractable(false);
-    if (AdManager* ads = Services() ? Services()->AdManager() : nullptr) {
+    if (AdManager* ads = ServicesManager::Get<AdManager>()) {
         ads->ShowRewardedAd(RewardedAdTarget::GET_FREE_COINS);
     }
 }
 
 void DailyRewardViewController::OnClickCloseButton() {
     PlayButtonSound();
-    ViewManager::Instance()->OnShowView(ViewType::HOME_VIEW);
+    GameEvents::ViewRequested.Raise(ViewType::HOME_VIEW);
 }
 
 }  // namespace Orvanta

@@ -24,7 +24,8 @@ class DailyRewardItemController;
 
 class DailyRewardViewController : public BaseViewController {
 public:
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::CanvasGroup* canvasGroup = nullptr;                   // the whole view
     engine::RectTransform* dailyrewardItemsPanelTrans = nullptr;  // holds the day items
     engine::RectTransform* countingPanelTrans = nullptr;          // the count-down panel

@@ -31,23 +31,16 @@ constexpr float kClaimCountDelay = 0.25f;
 constexpr float kSceneChangeDelay = 0.25f;
 constexpr float kMenuMusicFadeTime = 0.5f;
 
-ServicesManager* Services() {
-    return ServicesManager::Instance();
-}
-
 CoinManager* Coins() {
-    ServicesManager* services = Services();
-    return services ? services->CoinManager() : nullptr;
+    return ServicesManager::Get<CoinManager>();
 }
 
 AdManager* Ads() {
-    ServicesManager* services = Services();
-    return services ? services->AdManager() : nullptr;
+    return ServicesManager::Get<AdManager>();
 }
 
 SoundManager* Sound() {
-    ServicesManager* services = Services();
-    return services ? services->SoundManager() : nullptr;
+    return ServicesManager::Get<SoundManager>();
 }
 
 void PlayMenuMusic() {
@@ -137,8 +130,7 @@ void EndGameViewController::OnClickPlayButton() {
 
 void EndGameViewController::OnClickShareButton() {
     PlayButtonSound();
-    ServicesManager* services = Services();
-    if (ShareManager* share = services ? services->ShareManager() : nullptr) {
+    if (ShareManager* share = ServicesManager::Get<ShareManager>()) {
         share->NativeShare();
     }
 }

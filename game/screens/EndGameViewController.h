@@ -25,7 +25,8 @@ public:
     /// Degrees per second that one turning of the sunburst adds.
     static constexpr float kSunbrustSpeed = 75.0f;
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::CanvasGroup* mainCanvasGroup = nullptr;            // the whole view, faded in
     engine::CanvasGroup* collectedCoinsCanvasGroup = nullptr;  // the collected-coins panel
     engine::RectTransform* topPanelTrans = nullptr;            // slides down to y 0

@@ -22,10 +22,9 @@ constexpr int kFramesPerSecond = 60;
 }  // namespace
 
 void HomeManager::Start() {
-    ServicesManager* services = ServicesManager::Instance();
-    CharacterContainer* roster = services ? services->CharacterContainer() : nullptr;
+    CharacterContainer* roster = ServicesManager::Get<CharacterContainer>();
     if (!PlayerDataHandler::HasData()) {
-        const CoinManager* coins = services ? services->CoinManager() : nullptr;
+        const CoinManager* coins = ServicesManager::Get<CoinManager>();
         PlayerDataHandler::CreateFirstRecord(
             coins ? coins->InitialCoins() : 0,
             roster ? roster->RosterForRecord() : std::vector<RosterCharacter>{});

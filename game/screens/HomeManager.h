@@ -26,7 +26,8 @@ public:
     static constexpr float kBounceDepth = 0.5f;
     static constexpr float kBounceHalfTime = 0.15f;
 
-    // Designer-set.
+    // Designer-set pointers: other objects of the same scene, made by the scene's builder
+    // (game/scenes) and freed with the scene; this component only points at them.
     engine::Transform* platformTrans = nullptr;    // what the figure lands on
     engine::MeshRenderer* meshFilter = nullptr;    // takes the figure's shape
     engine::MeshRenderer* meshRenderer = nullptr;  // takes its look; its node is moved and turned

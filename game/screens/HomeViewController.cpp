@@ -7,11 +7,11 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/DailyRewardManager.h"
 #include "game/save/PlayerDataHandler.h"
-#include "game/screens/ViewManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/ShareManager.h"
 #include "game/sound/SoundManager.h"
@@ -19,10 +19,6 @@
 namespace Orvanta {
 
 namespace {
-
-ServicesManager* Services() {
-    return ServicesManager::Instance();
-}
 
 // The element's anchored position with one coordinate replaced.
 glm::vec2 AtX(const engine::RectTransform* element, float x) {
@@ -38,11 +34,10 @@ void ShowExactlyOne(engine::RectTransform* on, engine::RectTransform* off, bool 
     off->Object().SetActive(isOff);
 }
 
-// Shown only while the view manager has the screen the button leads to.
-void ShowIfScreenExists(engine::RectTransform* button, ViewType screen) {
-    const ViewManager* views = ViewManager::Instance();
+// Shown only while the screen the button leads to exists.
+void ShowIfScreenExists(engine::RectTransform* button, bool exists) {
     if (button) {
-        button->Object().SetActive(views && views->View(screen) != nullptr);
+        button->Object().SetActive(exists);
     }
 }
 
@@ -60,13 +55,13 @@ void HomeViewController::OnShow() {
     ShowSwitches();
 
     // A reward waits when a rewarded advertisement is ready or the daily reward is due.
-    AdManager* ads = Services() ? Services()->AdManager() : nullptr;
-    DailyRewardManager* schedule = Services() ? Services()->DailyRewardManager() : nullptr;
+    AdManager* ads = ServicesManager::Get<AdManager>();
+    DailyRewardManager* schedule = ServicesManager::Get<DailyRewardManager>();
     warningSignTrans->Object().SetActive((ads && ads->IsRewardedAdReady()) ||
                                          (schedule && schedule->TimeRemainsTillNextReward() == 0));
 
-    ShowIfScreenExists(rewardButtonTrans, ViewType::DAILY_REWARD_VIEW);
-    ShowIfScreenExists(leaderboardButtonTrans, ViewType::LEADERBOARD_VIEW);
+    ShowIfScreenExists(rewardButtonTrans, hasDailyRewardScreen);
+    ShowIfScreenExists(leaderboardButtonTrans, hasLeaderboardScreen);
     Update();
 }
 
@@ -83,7 +78,7 @@ void HomeViewController::OnClose() {
 }
 
 void HomeViewController::Update() {
-    const CoinManager* coins = Services() ? Services()->CoinManager() : nullptr;
+    const CoinManager* coins = ServicesManager::Get<CoinManager>();
     totalCoinsText->SetNumber(coins ? coins->TotalCoins() : 0);
 }
 
@@ -104,12 +99,12 @@ void HomeViewController::OnClickCharacterButton() {
 
 void HomeViewController::OnClickRewardButton() {
     PlayButtonSound();
-    ViewManager::Instance()->OnShowView(ViewType::DAILY_REWARD_VIEW);
+    GameEvents::ViewRequested.Raise(ViewType::DAILY_REWARD_VIEW);
 }
 
 void HomeViewController::OnClickLeaderboardButton() {
     PlayButtonSound();
-    ViewManager::Instance()->OnShowView(ViewType::LEADERBOARD_VIEW);
+    GameEvents::ViewRequested.Raise(ViewType::LEADERBOARD_VIEW);
 }
 
 void HomeViewController::OnClickSettingButton() {
@@ -135,14 +130,14 @@ engine::Routine HomeViewController::CRHandleSettingButtons() {
 
 void HomeViewController::OnClickShareButton() {
     PlayButtonSound();
-    if (ShareManager* share = Services() ? Services()->ShareManager() : nullptr) {
+    if (ShareManager* share = ServicesManager::Get<ShareManager>()) {
         share->NativeShare();
     }
 }
 
 void HomeViewController::OnClickRateAppButton() {
     PlayButtonSound();
-    const ShareManager* share = Services() ? Services()->ShareManager() : nullptr;
+    const ShareManager* share = ServicesManager::Get<ShareManager>();
     const std::optional<std::string> url = share ? share->AppUrl() : std::nullopt;
     if (url) {
         engine::Device::OpenAddress(*url);
@@ -158,7 +153,7 @@ void HomeViewController::OnClickRateAppButton() {
 void HomeViewController::OnClickSoundButton() {
     // The click first, so switching the effects off still clicks.
     PlayButtonSound();
-    if (SoundManager* sound = Services() ? Services()->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->ToggleSound();
     }
     ShowSwitches();
@@ -166,7 +161,7 @@ void HomeViewController::OnClickSoundButton() {
 
 void HomeViewController::OnClickMusicButton() {
     PlayButtonSound();
-    if (SoundManager* sound = Services() ? Services()->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->ToggleMusic();
     }
     ShowSwitches();

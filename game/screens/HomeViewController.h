@@ -23,7 +23,8 @@ public:
     static constexpr float kFanLeftHiddenX = -200.0f;  // sound and music slide out to the left
     static constexpr float kFanStagger = 0.08f;        // seconds between the fan's rows
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::RectTransform* topPanelTrans = nullptr;
     engine::RectTransform* bottomPanelTrans = nullptr;
     engine::RectTransform* gameNameTrans = nullptr;
@@ -49,6 +50,13 @@ public:
     /// 1 while the fan is closed, -1 while it is open.
     int32_t SettingButtonTurn() const { return settingButtonTurn; }
 
+    /// Which of the screens the gift and leaderboard buttons lead to exist (the view manager
+    /// says so once it made its views); a button to a missing screen is hidden.
+    void SetLinkedScreens(bool dailyReward, bool leaderboard) {
+        hasDailyRewardScreen = dailyReward;
+        hasLeaderboardScreen = leaderboard;
+    }
+
     /// Slides the panels in, grows the title and play button, and fills the level, the
     /// switches and the warning sign.
     void OnShow() override;
@@ -73,6 +81,8 @@ private:
     void ShowSwitches();
 
     int32_t settingButtonTurn = 1;
+    bool hasDailyRewardScreen = false;
+    bool hasLeaderboardScreen = false;
 };
 
 }  // namespace Orvanta

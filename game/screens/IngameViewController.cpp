@@ -1,4 +1,5 @@
 #include "game/screens/IngameViewController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 #include <charconv>
@@ -160,7 +161,7 @@ void IngameViewController::DisableMagnetModePanel() {
 }
 
 void IngameViewController::EnableUpgradePanel() {
-    if (!upgradePanelController) {
+    if (!MustExist(upgradePanelController, "upgradePanelController")) {
         return;
     }
     upgradePanelController->Object().SetActive(true);
@@ -193,8 +194,7 @@ void IngameViewController::OnClickHomeButton() {
     }
     leaving_ = true;
     PlayButtonSound();
-    ServicesManager* services = ServicesManager::Instance();
-    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->PlayMusic(sound->MusicMenu(), kMenuMusicFade);
     }
     LoadScene("Home", kSceneChangeDelay);

@@ -31,7 +31,8 @@ public:
     static constexpr float kLevelTextShownY = -10.0f;
     static constexpr float kLevelTextSlideTime = 0.5f;
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::RectTransform* tutorialPanelTrans = nullptr;    // the tutorial, with its close button
     engine::RectTransform* levelTextTrans = nullptr;        // holder of the level label
     engine::RectTransform* magnetModePanelTrans = nullptr;  // holds the countdown bar

@@ -16,7 +16,8 @@ class LeaderboardParams;
 
 class LeaderboardItemController : public engine::Component {
 public:
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::Text* usernameText = nullptr;
     engine::Text* levelText = nullptr;
 

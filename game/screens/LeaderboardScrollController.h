@@ -14,7 +14,8 @@ namespace Orvanta {
 
 class LeaderboardScrollController : public engine::Component {
 public:
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::RectTransform* viewportTrans = nullptr;  // where rows may be seen
     engine::RectTransform* contentTrans = nullptr;   // the rows' parent, moved by the drag
     float rowSpacing = 100.0f;                       // canvas units between two rows' tops

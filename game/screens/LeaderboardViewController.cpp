@@ -9,11 +9,11 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/screens/LeaderboardItemController.h"
 #include "game/screens/LeaderboardScrollController.h"
-#include "game/screens/ViewManager.h"
 #include "game/services/LeaderboardManager.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizedText.h"
@@ -23,8 +23,7 @@ namespace Orvanta {
 namespace {
 
 LeaderboardManager* Leaderboard() {
-    const ServicesManager* services = ServicesManager::Instance();
-    return services ? services->LeaderboardManager() : nullptr;
+    return ServicesManager::Get<LeaderboardManager>();
 }
 
 std::string Trimmed(const std::string& text) {
@@ -153,7 +152,7 @@ void LeaderboardViewController::OnClickConfirmButton() {
 
 void LeaderboardViewController::OnClickCloseButton() {
     PlayButtonSound();
-    ViewManager::Instance()->OnShowView(ViewType::HOME_VIEW);
+    GameEvents::ViewRequested.Raise(ViewType::HOME_VIEW);
 }
 
 void LeaderboardViewController::FetchList() {

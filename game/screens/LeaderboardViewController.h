@@ -29,7 +29,8 @@ public:
     /// Seconds between two rows coming in.
     static constexpr float kRowInterval = 0.05f;
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::CanvasGroup* canvasGroup = nullptr;
     engine::RectTransform* servicesUnavailablePanelTrans = nullptr;
     engine::RectTransform* setUsernamePanelTrans = nullptr;

@@ -35,7 +35,7 @@ engine::Routine LoadingManager::CRLoading() {
     // The game only comes here through a scene change, which names where to go; started here
     // directly (or sent to a scene that does not exist), it goes to the front door instead of
     // staying on a full bar for good.
-    std::string target = targetScene;
+    std::string target = TargetScene();
     if (target.empty() || !engine::SceneManager::IsRegistered(target)) {
         if (!target.empty()) {
             engine::Log::Error("LoadingManager: there is no scene '" + target + "'; loading " +

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "game/screens/BaseViewController.h"
 
 namespace Orvanta {
 
@@ -14,17 +15,14 @@ public:
     /// Where the loading scene goes when no target was ever set (the game's front door).
     static constexpr const char* kFallbackScene = "Home";
 
-    /// Sets the scene the next visit of the loading scene loads; kept across scene changes.
-    static void SetTargetScene(const std::string& sceneName) { targetScene = sceneName; }
-    /// The scene set last; "" until the first scene change.
-    static const std::string& TargetScene() { return targetScene; }
+    /// The scene the next visit of the loading scene loads: the one the last scene change a
+    /// screen started asked for; "" until the first scene change.
+    static const std::string& TargetScene() { return BaseViewController::TargetScene(); }
 
     void Start() override;
 
 private:
     engine::Routine CRLoading();
-
-    static inline std::string targetScene;
 };
 
 }  // namespace Orvanta

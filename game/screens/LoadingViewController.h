@@ -15,7 +15,8 @@ namespace Orvanta {
 
 class LoadingViewController : public BaseViewController {
 public:
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::Text* loadingPercentText = nullptr;   // "50%"
     engine::Image* loadingSliderImage = nullptr;  // the bar, filled 0-1
 

@@ -1,4 +1,5 @@
 #include "game/screens/ReviveViewController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,8 +53,7 @@ void ReviveViewController::OnClose() {
 
 void ReviveViewController::OnClickReviveButton() {
     PlayButtonSound();
-    ServicesManager* services = ServicesManager::Instance();
-    if (AdManager* ads = services ? services->AdManager() : nullptr) {
+    if (AdManager* ads = ServicesManager::Get<AdManager>()) {
         ads->ShowRewardedAd(RewardedAdTarget::REVIVE_PLAYER);
     }
 }
@@ -85,7 +85,7 @@ engine::Routine ReviveViewController::CRScaleReviveButton() {
 
 engine::Routine ReviveViewController::CRCountingDownReviveSlider(float delay) {
     IngameManager* level = IngameManager::Instance();
-    if (!level) {
+    if (!MustExist(level, "level")) {
         co_return;
     }
     const float waitTime = level->ReviveWaitTime();
@@ -107,7 +107,7 @@ engine::Routine ReviveViewController::CRCountingDownReviveSlider(float delay) {
 
 engine::Routine ReviveViewController::CRCountingDownText(float delay) {
     IngameManager* level = IngameManager::Instance();
-    if (!level) {
+    if (!MustExist(level, "level")) {
         co_return;
     }
     float seconds = level->ReviveWaitTime();

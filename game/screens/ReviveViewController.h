@@ -20,7 +20,8 @@ public:
     /// Seconds the view waits, after showing, before the bar starts to drain.
     static constexpr float kDrainDelay = 0.75f;
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::CanvasGroup* canvasGroup = nullptr;          // the whole view, faded in on show
     engine::RectTransform* reviveButtonTrans = nullptr;  // pulses
     engine::Image* reviveSlider = nullptr;               // the time bar, full to empty

@@ -1,4 +1,5 @@
 #include "game/screens/UpgradePanelController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,18 +29,10 @@ namespace Orvanta {
 namespace {
 
 constexpr float kArrowFadeSeconds = 0.25f;
-constexpr float kLevelBarMaximum = 50.0f;  // fire rate and fire power levels
-constexpr float kDistanceBarMaximum = static_cast<float>(DataManager::MaximumFireDistance);
 
 int32_t CurrentPoint() {
     const PlayerController* player = PlayerController::Instance();
     return player ? player->CurrentPoint() : 0;
-}
-
-void SpendPoints(int32_t price) {
-    if (PlayerController* player = PlayerController::Instance()) {
-        player->SetCurrentPoint(player->CurrentPoint() - price);
-    }
 }
 
 void SetInteractable(engine::Button* button, bool interactable) {
@@ -80,32 +73,6 @@ void SetFill(engine::Image* image, float fill) {
     }
 }
 
-float FireRateFill() {
-    return static_cast<float>(DataManager::FireRateLevel()) / kLevelBarMaximum;
-}
-float FirePowerFill() {
-    return static_cast<float>(DataManager::FirePowerLevel()) / kLevelBarMaximum;
-}
-// The distance bar shows the fire distance against its maximum.
-float FireDistanceFill() {
-    return static_cast<float>(DataManager::CurrentFireDistance()) / kDistanceBarMaximum;
-}
-
-// Volleys a second at fire rate `rate` as the tank really fires them at 60 frames a second:
-// a volley waits for the first frame at which 1 / rate seconds have gathered.
-double VolleysPerSecond(int32_t rate) {
-    if (rate < 1) {
-        return 0.0;
-    }
-    constexpr float kFrameSeconds = 1.0f / 60.0f;
-    const float interval = 1.0f / static_cast<float>(rate);
-    int32_t frames = 0;
-    for (float gathered = 0.0f; gathered < interval; gathered += kFrameSeconds) {
-        ++frames;
-    }
-    return 60.0 / frames;
-}
-
 // `value` (to one decimal, written without a trailing ".0") in place of `key` in `text`.
 void Replace(std::string& text, std::string_view key, double value) {
     char digits[32];
@@ -119,24 +86,10 @@ void Replace(std::string& text, std::string_view key, double value) {
 
 }  // namespace
 
-bool UpgradePanelController::Affordable(int32_t price) {
-    return CurrentPoint() >= price;
-}
-
-int32_t UpgradePanelController::SingleShotPrice() const {
-    return singleShotFree ? 0 : tankParamsConfig.PointToUpgradeSingleShot();
-}
-int32_t UpgradePanelController::DoubleShotPrice() const {
-    return tankParamsConfig.PointToUpgradeDoubleShot();
-}
-int32_t UpgradePanelController::TripleShotPrice() const {
-    return tankParamsConfig.PointToUpgradeTripleShot();
-}
-
 void UpgradePanelController::Start() {
-    SetInteractable(upgradeFireRateButton, false);
-    SetInteractable(upgradeFirePowerButton, false);
-    SetInteractable(upgradeFireDistanceButton, false);
+    for (const UpgradeRow& row : upgradeRows) {
+        SetInteractable(row.button, false);
+    }
     SetInteractable(attackButton, false);
 }
 
@@ -147,46 +100,39 @@ void UpgradePanelController::Update() {
 void UpgradePanelController::OnShow() {
     const IngameManager* ingame = IngameManager::Instance();
     const TankParamsConfiguration* band = ingame ? ingame->GetTankParamsConfiguration() : nullptr;
-    tankParamsConfig = band ? *band : TankParamsConfiguration{};
+    shop.Open(band ? *band : TankParamsConfiguration{}, CurrentPoint());
     tankParams.SetShotAmount(0);
 
-    Show(singleShotSelectedPanel, false);
-    Show(doubleShotSelectedPanel, false);
-    Show(tripleShotSelectedPanel, false);
+    for (const ShotCard& card : shotCards) {
+        Show(card.selectedPanel, false);
+    }
     SetInteractable(attackButton, false);
 
-    // A run that leaves too few points for any shot pattern must not strand the player in
-    // front of the walls: the single shot is then free, so the attack can always start.
-    singleShotFree = !Affordable(tankParamsConfig.PointToUpgradeSingleShot()) &&
-                     !Affordable(DoubleShotPrice()) && !Affordable(TripleShotPrice());
-    SetInteractable(singleShotPanelButton, singleShotFree || Affordable(SingleShotPrice()));
-    SetInteractable(doubleShotPanelButton, Affordable(DoubleShotPrice()));
-    SetInteractable(tripleShotPanelButton, Affordable(TripleShotPrice()));
-    SetNumber(singleShotPointText, SingleShotPrice());
-    SetNumber(doubleShotPointText, DoubleShotPrice());
-    SetNumber(tripleShotPointText, TripleShotPrice());
+    for (ShotPattern pattern : kAllShotPatterns) {
+        const ShotCard& card = Card(pattern);
+        const int32_t price = shop.ShotPrice(pattern);
+        const bool free = pattern == ShotPattern::Single && shop.SingleShotFree();
+        SetInteractable(card.button, free || WeaponShop::Pays(CurrentPoint(), price));
+        SetNumber(card.priceText, price);
+    }
 
     RefreshUpgrades(false);
-    SetFill(fireRateLevelSlider, FireRateFill());
-    SetFill(firePowerLevelSlider, FirePowerFill());
-    SetFill(fireDistanceLevelSlider, FireDistanceFill());
-    SetLevel(fireRateLevelText, DataManager::FireRateLevel());
-    SetLevel(firePowerLevelText, DataManager::FirePowerLevel());
-    SetLevel(fireDistanceLevelText, DataManager::FireDistanceLevel());
-    SetNumber(fireRatePointText, tankParamsConfig.PointToUpgradeFireRate());
-    SetNumber(firePowerPointText, tankParamsConfig.PointToUpgradeFirePower());
-    SetNumber(fireDistancePointText, tankParamsConfig.PointToUpgradeFireDistance());
-
-    for (engine::Image* arrow : {fireRateArrowImage, firePowerArrowImage, fireDistanceArrowImage}) {
-        if (arrow) {
-            StartRoutine(CRBlinkArrow(arrow));
+    for (WeaponUpgrade upgrade : kAllWeaponUpgrades) {
+        const UpgradeRow& row = Row(upgrade);
+        SetFill(row.levelSlider, WeaponShop::LevelFill(upgrade));
+        SetLevel(row.levelText, WeaponShop::Level(upgrade));
+        SetNumber(row.priceText, shop.UpgradePrice(upgrade));
+    }
+    for (const UpgradeRow& row : upgradeRows) {
+        if (row.arrowImage) {
+            StartRoutine(CRBlinkArrow(row.arrowImage));
         }
     }
     RefreshAttackPreview();
 }
 
 void UpgradePanelController::RefreshAttackPreview() {
-    if (!attackPreviewText) {
+    if (!MustExist(attackPreviewText, "attackPreviewText")) {
         return;
     }
     // Before the attack the player sees what the points bought: the walls to break and how
@@ -202,9 +148,9 @@ void UpgradePanelController::RefreshAttackPreview() {
             ++walls;
         }
     }
-    const double damagePerSecond = static_cast<double>(tankParams.ShotAmount()) *
-                                   DataManager::CurrentFirePower() *
-                                   VolleysPerSecond(DataManager::CurrentFireRate());
+    const double damagePerSecond =
+        static_cast<double>(tankParams.ShotAmount()) * WeaponShop::Level(WeaponUpgrade::FirePower) *
+        WeaponShop::VolleysPerSecond(WeaponShop::Level(WeaponUpgrade::FireRate));
     const LocalizationManager* texts = LocalizationManager::Instance();
     const std::string* format = texts ? texts->FindLocalizedText(TextLine::AttackPreview) : nullptr;
     // Written into a kept line: a purchase mid-level allocates nothing.
@@ -219,77 +165,52 @@ void UpgradePanelController::RefreshAttackPreview() {
 }
 
 void UpgradePanelController::RefreshUpgrades(bool unlocked) {
-    const bool rate = Affordable(tankParamsConfig.PointToUpgradeFireRate());
-    const bool power = Affordable(tankParamsConfig.PointToUpgradeFirePower());
-    const bool distance = Affordable(tankParamsConfig.PointToUpgradeFireDistance());
-    Show(fireRateArrowImage, rate);
-    Show(firePowerArrowImage, power);
-    Show(fireDistanceArrowImage, distance);
-    // No upgrade can be bought before a shot pattern.
-    SetInteractable(upgradeFireRateButton, unlocked && rate);
-    SetInteractable(upgradeFirePowerButton, unlocked && power);
-    SetInteractable(upgradeFireDistanceButton, unlocked && distance);
+    for (WeaponUpgrade upgrade : kAllWeaponUpgrades) {
+        const UpgradeRow& row = Row(upgrade);
+        const bool pays = WeaponShop::Pays(CurrentPoint(), shop.UpgradePrice(upgrade));
+        Show(row.arrowImage, pays);
+        // No upgrade can be bought before a shot pattern.
+        SetInteractable(row.button, unlocked && pays);
+    }
 }
 
-void UpgradePanelController::BuyShot(engine::SceneObject* selectedPanel, int32_t price,
-                                     int32_t shotAmount) {
+void UpgradePanelController::BuyShot(ShotPattern pattern) {
     BaseViewController::PlayButtonSound();
-    Show(selectedPanel, true);
-    SpendPoints(price);
-    tankParams.SetShotAmount(shotAmount);
+    if (!WeaponShop::Spend(shop.ShotPrice(pattern))) {
+        return;
+    }
+    Show(Card(pattern).selectedPanel, true);
+    tankParams.SetShotAmount(WeaponShop::BulletsPerVolley(pattern));
     // One pattern per level.
-    SetInteractable(singleShotPanelButton, false);
-    SetInteractable(doubleShotPanelButton, false);
-    SetInteractable(tripleShotPanelButton, false);
+    for (const ShotCard& card : shotCards) {
+        SetInteractable(card.button, false);
+    }
     RefreshUpgrades(true);
     SetInteractable(attackButton, true);
     RefreshAttackPreview();
 }
 
-void UpgradePanelController::OnClickSingleShotButton() {
-    BuyShot(singleShotSelectedPanel, SingleShotPrice(), 1);
-}
-void UpgradePanelController::OnClickDoubleShotButton() {
-    BuyShot(doubleShotSelectedPanel, DoubleShotPrice(), 2);
-}
-void UpgradePanelController::OnClickTripleShotButton() {
-    BuyShot(tripleShotSelectedPanel, TripleShotPrice(), 3);
-}
-
-void UpgradePanelController::BuyUpgrade(int32_t price, void (*upgrade)(), engine::Image* slider,
-                                        engine::Text* levelText, int32_t (*level)(),
-                                        float (*fill)()) {
+void UpgradePanelController::BuyUpgrade(WeaponUpgrade upgrade) {
     BaseViewController::PlayButtonSound();
     // The price is taken even at the maximum level, where the level no longer rises.
-    SpendPoints(price);
-    upgrade();
-    SetFill(slider, fill());
-    SetLevel(levelText, level());
+    if (!WeaponShop::Spend(shop.UpgradePrice(upgrade))) {
+        return;
+    }
+    WeaponShop::Raise(upgrade);
+    const UpgradeRow& row = Row(upgrade);
+    SetFill(row.levelSlider, WeaponShop::LevelFill(upgrade));
+    SetLevel(row.levelText, WeaponShop::Level(upgrade));
     RefreshUpgrades(true);
     RefreshAttackPreview();
 }
 
-void UpgradePanelController::OnClickUpgradeFireRateButton() {
-    BuyUpgrade(tankParamsConfig.PointToUpgradeFireRate(), &DataManager::UpgradeFireRateLevel,
-               fireRateLevelSlider, fireRateLevelText, &DataManager::FireRateLevel, &FireRateFill);
-}
-void UpgradePanelController::OnClickUpgradeFirePowerButton() {
-    BuyUpgrade(tankParamsConfig.PointToUpgradeFirePower(), &DataManager::UpgradeFirePowerLevel,
-               firePowerLevelSlider, firePowerLevelText, &DataManager::FirePowerLevel,
-               &FirePowerFill);
-}
-void UpgradePanelController::OnClickUpgradeFireDistanceButton() {
-    BuyUpgrade(tankParamsConfig.PointToUpgradeFireDistance(),
-               &DataManager::UpgradeFireDistanceLevel, fireDistanceLevelSlider,
-               fireDistanceLevelText, &DataManager::FireDistanceLevel, &FireDistanceFill);
-}
-
 void UpgradePanelController::OnClickCloseButton() {
     BaseViewController::PlayButtonSound();
-    tankParams.SetMovementSpeed(tankParamsConfig.TankMovementSpeed());
-    tankParams.SetSteeringSpeed(tankParamsConfig.TankSteeringSpeed());
-    tankParams.SetFireRate(DataManager::FireRateLevel());
-    tankParams.SetFirePower(DataManager::FirePowerLevel());
+    const TankParamsConfiguration& band = shop.Band();
+    tankParams.SetMovementSpeed(band.TankMovementSpeed());
+    tankParams.SetSteeringSpeed(band.TankSteeringSpeed());
+    tankParams.SetFireRate(WeaponShop::Level(WeaponUpgrade::FireRate));
+    tankParams.SetFirePower(WeaponShop::Level(WeaponUpgrade::FirePower));
     tankParams.SetFireDistance(DataManager::CurrentFireDistance());
     if (TankController* tank = TankController::Instance()) {
         tank->OnSetup(tankParams);

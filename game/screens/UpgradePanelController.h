@@ -3,8 +3,13 @@
 // then upgrades of fire rate, power and distance; the attack control hands the filled TankParams
 // to the tank and closes the panel. Shown once per level by IngameViewController.
 
+#include <array>
+#include <cstddef>
+#include <string>
+
 #include "engine/scene/Component.h"
 #include "game/core/CustomType.h"
+#include "game/level/tank/WeaponShop.h"
 
 namespace engine {
 class Button;
@@ -17,58 +22,60 @@ namespace Orvanta {
 
 class UpgradePanelController : public engine::Component {
 public:
-    // Designer-set controls.
-    engine::SceneObject* singleShotSelectedPanel = nullptr;
-    engine::SceneObject* doubleShotSelectedPanel = nullptr;
-    engine::SceneObject* tripleShotSelectedPanel = nullptr;
-    engine::Button* singleShotPanelButton = nullptr;
-    engine::Button* doubleShotPanelButton = nullptr;
-    engine::Button* tripleShotPanelButton = nullptr;
-    engine::Button* upgradeFireRateButton = nullptr;
-    engine::Button* upgradeFirePowerButton = nullptr;
-    engine::Button* upgradeFireDistanceButton = nullptr;
+    /// One shot pattern's card. Designer-set: parts of the panel's own hierarchy, made by the
+    /// scene builder and freed with the panel's object.
+    struct ShotCard {
+        engine::SceneObject* selectedPanel = nullptr;  // the chosen mark
+        engine::Button* button = nullptr;              // buys the pattern
+        engine::Text* priceText = nullptr;
+    };
+    /// One upgrade's row, designer-set the same way.
+    struct UpgradeRow {
+        engine::Button* button = nullptr;  // buys one level
+        engine::Image* levelSlider = nullptr;
+        engine::Image* arrowImage = nullptr;  // blinks; shown while the points pay the price
+        engine::Text* priceText = nullptr;
+        engine::Text* levelText = nullptr;
+    };
+
+    // Designer-set controls, parts of the panel's own hierarchy (made by the scene builder,
+    // freed with the panel's object).
+    std::array<ShotCard, kShotPatterns> shotCards;        // single, double, triple
+    std::array<UpgradeRow, kWeaponUpgrades> upgradeRows;  // fire rate, power, distance
     engine::Button* attackButton = nullptr;
-    engine::Image* fireRateLevelSlider = nullptr;
-    engine::Image* firePowerLevelSlider = nullptr;
-    engine::Image* fireDistanceLevelSlider = nullptr;
-    engine::Image* fireRateArrowImage = nullptr;
-    engine::Image* firePowerArrowImage = nullptr;
-    engine::Image* fireDistanceArrowImage = nullptr;
     engine::Text* currentPointsText = nullptr;
-    engine::Text* singleShotPointText = nullptr;
-    engine::Text* doubleShotPointText = nullptr;
-    engine::Text* tripleShotPointText = nullptr;
-    engine::Text* fireRatePointText = nullptr;
-    engine::Text* firePowerPointText = nullptr;
-    engine::Text* fireDistancePointText = nullptr;
-    engine::Text* fireRateLevelText = nullptr;
-    engine::Text* firePowerLevelText = nullptr;
-    engine::Text* fireDistanceLevelText = nullptr;
     /// The line under the attack control: the walls ahead and what the shot as bought does
     /// to the first of them (damage per second against its health).
     engine::Text* attackPreviewText = nullptr;
 
-    /// Fetches the level's tank band, resets the shot choice and lays out prices, levels and
-    /// which shot patterns the points can pay. Called once per level by the HUD.
+    ShotCard& Card(ShotPattern pattern) { return shotCards[static_cast<std::size_t>(pattern)]; }
+    const ShotCard& Card(ShotPattern pattern) const {
+        return shotCards[static_cast<std::size_t>(pattern)];
+    }
+    UpgradeRow& Row(WeaponUpgrade upgrade) {
+        return upgradeRows[static_cast<std::size_t>(upgrade)];
+    }
+    const UpgradeRow& Row(WeaponUpgrade upgrade) const {
+        return upgradeRows[static_cast<std::size_t>(upgrade)];
+    }
+
+    /// Opens the shop with the level's tank band, resets the shot choice and lays out prices,
+    /// levels and which shot patterns the points can pay. Called once per level by the HUD.
     virtual void OnShow();
 
     /// Buy a shot pattern (one per level); upgrades and the attack control open up after it.
-    void OnClickSingleShotButton();
-    void OnClickDoubleShotButton();
-    void OnClickTripleShotButton();
+    void OnClickSingleShotButton() { BuyShot(ShotPattern::Single); }
+    void OnClickDoubleShotButton() { BuyShot(ShotPattern::Double); }
+    void OnClickTripleShotButton() { BuyShot(ShotPattern::Triple); }
     /// Buy one upgrade level; the price is taken even at the maximum level.
-    void OnClickUpgradeFireRateButton();
-    void OnClickUpgradeFirePowerButton();
-    void OnClickUpgradeFireDistanceButton();
+    void OnClickUpgradeFireRateButton() { BuyUpgrade(WeaponUpgrade::FireRate); }
+    void OnClickUpgradeFirePowerButton() { BuyUpgrade(WeaponUpgrade::FirePower); }
+    void OnClickUpgradeFireDistanceButton() { BuyUpgrade(WeaponUpgrade::FireDistance); }
     /// Fills the weapon record, starts the tank with it and hides the panel.
     void OnClickCloseButton();
 
-    /// What a shot pattern costs now: the band's price, except that the single shot is free
-    /// when the points cannot pay even the cheapest pattern (a level never leaves the player
-    /// without a way on). Valid after OnShow.
-    int32_t SingleShotPrice() const;
-    int32_t DoubleShotPrice() const;
-    int32_t TripleShotPrice() const;
+    /// The prices, the free single shot and the rhythm the panel sells by. Valid after OnShow.
+    const WeaponShop& Shop() const { return shop; }
 
     /// The record handed to the tank; lives as long as the panel.
     const TankParams& GetTankParams() const { return tankParams; }
@@ -81,20 +88,16 @@ public:
 
 private:
     std::string attackPreviewLine;  // the line under Attack!, formatted in place
-    /// Whether the points pay `price` now.
-    static bool Affordable(int32_t price);
-    void BuyShot(engine::SceneObject* selectedPanel, int32_t price, int32_t shotAmount);
-    void BuyUpgrade(int32_t price, void (*upgrade)(), engine::Image* slider,
-                    engine::Text* levelText, int32_t (*level)(), float (*fill)());
+    void BuyShot(ShotPattern pattern);
+    void BuyUpgrade(WeaponUpgrade upgrade);
     /// Arrows by affordability; the upgrade buttons too once a shot pattern is bought,
     /// otherwise all three locked.
     void RefreshUpgrades(bool unlocked);
     void RefreshAttackPreview();
     engine::Routine CRBlinkArrow(engine::Image* arrow);
 
-    TankParamsConfiguration tankParamsConfig;
+    WeaponShop shop;
     TankParams tankParams;
-    bool singleShotFree = false;  // the points could pay no shot pattern when the panel opened
 };
 
 }  // namespace Orvanta

@@ -90,6 +90,10 @@ void ViewManager::Awake() {
         views[static_cast<std::size_t>(e.type)] = view;
         view->OnClose();
     }
+    if (Orvanta::HomeViewController* home = HomeViewController()) {
+        home->SetLinkedScreens(View(ViewType::DAILY_REWARD_VIEW) != nullptr,
+                               View(ViewType::LEADERBOARD_VIEW) != nullptr);
+    }
 }
 
 void ViewManager::ListenToTheLevel() {

@@ -12,8 +12,7 @@ namespace Orvanta {
 namespace {
 
 CoinManager* Coins() {
-    ServicesManager* services = ServicesManager::Instance();
-    return services ? services->CoinManager() : nullptr;
+    return ServicesManager::Get<CoinManager>();
 }
 
 }  // namespace
@@ -31,10 +30,13 @@ void AdManager::Start() {
 void AdManager::OnEnable() {
     ingameStateToken = GameEvents::IngameStateChanged.Subscribe(
         [this](IngameState state) { OnIngameStateChanged(state); });
+    rewardedClosedToken = AdmobController::RewardedAdClosed.Subscribe(
+        [this](bool watched) { OnRewardedAdClosed(watched); });
 }
 
 void AdManager::OnDisable() {
     GameEvents::IngameStateChanged.Unsubscribe(ingameStateToken);
+    AdmobController::RewardedAdClosed.Unsubscribe(rewardedClosedToken);
 }
 
 void AdManager::OnIngameStateChanged(IngameState state) {

@@ -19,7 +19,8 @@ class AdmobController;
 
 class AdManager : public engine::Component, public AdManagerConfiguration {
 public:
-    // Designer-set, besides the configuration's values.
+    // Designer-set, besides the configuration's values: the adapter is a component of the same
+    // services object, made by its builder and freed with it; the policy only points at it.
     AdmobController* admobController = nullptr;
 
     // Runtime state.
@@ -50,6 +51,7 @@ private:
     void GrantReward(RewardedAdTarget target);
 
     engine::Event<IngameState>::Token ingameStateToken = 0;
+    engine::Event<bool>::Token rewardedClosedToken = 0;
 };
 
 }  // namespace Orvanta

@@ -6,7 +6,6 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "game/core/ServicesManager.h"
-#include "game/services/AdManager.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizedText.h"
 
@@ -157,10 +156,7 @@ void AdmobController::LoadRewardedAd() {
                 // Every close counts as watched: the player gets the reward whether or not
                 // the video ran to its end.
                 ad->OnFullScreenClosed(OnMainThread([this] {
-                    ServicesManager* services = ServicesManager::Instance();
-                    if (AdManager* policy = services ? services->AdManager() : nullptr) {
-                        policy->OnRewardedAdClosed(true);
-                    }
+                    RewardedAdClosed.Raise(true);
                     rewardedAdLoadCount = kLoadCountdown;
                     LoadRewardedAd();
                 }));

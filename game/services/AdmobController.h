@@ -11,6 +11,7 @@
 
 #include "engine/platform/AdsSdk.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 #include "game/services/AdConfiguration.h"
 
 namespace Orvanta {
@@ -19,6 +20,10 @@ class AdmobController : public engine::Component, public AdmobConfiguration {
 public:
     /// Readiness queries that find nothing before the next load is started.
     static constexpr int32_t kLoadCountdown = 3;
+
+    /// Raised when a rewarded advertisement closed: true when it counts as watched (every
+    /// close does). The advertising policy listens.
+    static inline engine::Event<bool> RewardedAdClosed;
 
     // Designer-set (the ad unit identifiers come from the deployment's settings).
     std::string androidBannerID;

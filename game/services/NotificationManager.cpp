@@ -47,8 +47,7 @@ void NotificationManager::OnApplicationPause(bool paused) {
     CancelEverything();
     ScheduleIn(dailyNotificationChanelID, dailyNotificationTitle, dailyNotificationText, fireTime);
 
-    ServicesManager* services = ServicesManager::Instance();
-    DailyRewardManager* reward = services ? services->DailyRewardManager() : nullptr;
+    DailyRewardManager* reward = ServicesManager::Get<DailyRewardManager>();
     if (!reward) {
         engine::Log::Warning("NotificationManager: no daily reward schedule; no reward reminder");
         return;

@@ -54,7 +54,8 @@ public:
     /// One frame later: the mute flags from the saved record, then the menu music.
     void Start() override;
 
-    // Designer-set. Both sources must be set.
+    // Designer-set: sources on the manager's own object, made by the services' builder and freed
+    // with it; the manager only points at them. Both must be set.
     engine::AudioSource* soundSource = nullptr;
     engine::AudioSource* musicSource = nullptr;
     engine::AudioClipRef musicMenu;

@@ -149,7 +149,7 @@ TEST_F(UiTest, AnchorsPivotSizeAndScaleGiveThePixelRect) {
     ExpectRect(child.ScreenRect(), {450, 880}, {360, 140}, "stretched child");
     panel.SetLocalEulerAngles({0, 0, 90});
     ExpectRect(panel.ScreenRect(), {540, 760}, {200, 400}, "turned panel");
-    EXPECT_EQ(child.GetCanvas(), canvas.GetComponent<Canvas>());
+    EXPECT_EQ(child.GetRoot(), static_cast<UiRoot*>(canvas.GetComponent<Canvas>()));
 }
 
 TEST_F(UiTest, CanvasScalesTheReferenceAreaOntoEveryScreen) {

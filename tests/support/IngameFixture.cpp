@@ -130,7 +130,7 @@ void SetAside(const std::vector<WallController*>& walls) {
 // Keeps the level's walls set aside: the level places them in the frame the track runs out.
 class WallsAside : public engine::Component {
 public:
-    void LateUpdate() override { SetAside(PoolManager::Instance()->ListWallController()); }
+    void LateUpdate() override { SetAside(PoolManager::Instance()->Walls().List()); }
 };
 
 }  // namespace
@@ -244,7 +244,7 @@ bool IngameFixture::StepUntilPanelShown(int maxFrames) const {
 }
 
 void IngameFixture::SetWallsAside() const {
-    SetAside(pool_->ListWallController());
+    SetAside(pool_->Walls().List());
 }
 
 int IngameFixture::ShowCount(ViewType viewType) const {

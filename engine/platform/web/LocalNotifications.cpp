@@ -212,11 +212,4 @@ std::string LocalNotifications::IconPath() {
     return {};
 }
 
-std::string LocalNotifications::FireTimeText(const LocalDateTime& t) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    return buffer;
-}
-
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/SmoothDamp.h"
 #include "engine/scene/Time.h"
-#include "game/level/run/PlayerController.h"
+#include "engine/scene/Transform.h"
 
 namespace Orvanta {
 
@@ -14,19 +14,18 @@ void CameraController::Start() {
         camera && camera->depthTextureMode == engine::DepthTextureMode::None) {
         camera->depthTextureMode = engine::DepthTextureMode::Depth;
     }
-    if (const PlayerController* player = PlayerController::Instance()) {
-        offset = GetTransform().Position() - player->GetTransform().Position();
+    if (target) {
+        offset = GetTransform().Position() - target->Position();
     }
 }
 
 void CameraController::Update() {
-    const PlayerController* player = PlayerController::Instance();
-    if (!player || player->PlayerState() != PlayerState::Player_Living) {
+    if (!following || !target) {
         return;
     }
     engine::Transform& t = GetTransform();
     const glm::vec3 current = t.Position();
-    const glm::vec3 follow = player->GetTransform().Position();
+    const glm::vec3 follow = target->Position();
     // Height stays where it is: the bounces would otherwise bob the whole view.
     const glm::vec3 target{follow.x + offset.x, current.y, follow.z + offset.z};
     t.SetPosition(

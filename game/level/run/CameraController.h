@@ -1,7 +1,9 @@
 #pragma once
 // The camera of a level: it follows the character sideways and forwards (never up or down)
 // with a smooth lag while the character lives, and shakes when the character is hurt. During
-// the tank phase the character rides in the tank, so the camera follows the tank.
+// the tank phase the character rides in the tank, so the camera follows the tank. The
+// character tells the camera when to follow and when to shake; the camera knows only the
+// transform it follows.
 
 #include <glm/vec3.hpp>
 
@@ -14,6 +16,12 @@ class CameraController : public engine::Component, public CameraControllerConfig
 public:
     /// Seconds from a shake request to the first shaken frame.
     static constexpr double kShakeDelay = 0.15;
+
+    // Designer-set: the character's root; the scene owns it and outlives the camera's use.
+    const engine::Transform* target = nullptr;
+
+    /// Follows the target from the next frame on (true) or stays where it is (false).
+    void SetFollowing(bool value) { following = value; }
 
     /// Camera position minus character position, measured before the first frame.
     const glm::vec3& Offset() const { return offset; }
@@ -28,6 +36,7 @@ public:
 private:
     engine::Routine CRShake();
 
+    bool following = false;
     glm::vec3 offset{0.0f};
     glm::vec3 velocity{0.0f};
 };

@@ -6,10 +6,8 @@
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
-#include "game/core/Utilities.h"
 #include "game/level/run/BoosterController.h"
 #include "game/level/run/EffectManager.h"
-#include "game/level/run/PlayerController.h"
 #include "game/level/run/PointController.h"
 #include "game/level/run/PoolManager.h"
 #include "game/level/run/TrapController.h"
@@ -24,7 +22,7 @@ constexpr float kDipHalfTime = 0.15f;  // seconds down, then the same up
 
 void GroundController::CreateObstacle(const ObstacleConfiguration& obstacleConfig) {
     ObstacleController* obstacle =
-        PoolManager::Instance()->GetObstacleController(obstacleConfig.ObstacleType());
+        PoolManager::Instance()->Obstacles().Take(obstacleConfig.ObstacleType());
     if (!obstacle) {
         return;
     }
@@ -34,7 +32,7 @@ void GroundController::CreateObstacle(const ObstacleConfiguration& obstacleConfi
 }
 
 void GroundController::CreateBooster(const BoosterConfiguration& boosterConfig) {
-    boosterController = PoolManager::Instance()->GetBoosterController();
+    boosterController = PoolManager::Instance()->Boosters().Take();
     if (!boosterController) {
         return;
     }
@@ -43,7 +41,7 @@ void GroundController::CreateBooster(const BoosterConfiguration& boosterConfig) 
 }
 
 void GroundController::CreateTrap(const TrapConfiguration& trapConfig) {
-    trapController = PoolManager::Instance()->GetTrapController();
+    trapController = PoolManager::Instance()->Traps().Take();
     if (!trapController) {
         return;
     }
@@ -55,7 +53,7 @@ void GroundController::CreatePoint(int32_t pointAmount) {
     if (isEmptyGround) {
         return;
     }
-    pointController = PoolManager::Instance()->GetPointController();
+    pointController = PoolManager::Instance()->Points().Take();
     if (!pointController) {
         return;
     }
@@ -76,44 +74,43 @@ void GroundController::OnPlayerJumped() {
         effects->CreateSquarefadeEffect(GetTransform().Position(), &GetTransform());
     }
     StartRoutine(CRDip());
-    if (!isEmptyGround) {
-        ApplyLabelToPoints();
-    }
 }
 
-void GroundController::ApplyLabelToPoints() const {
-    PlayerController* player = PlayerController::Instance();
-    if (!player) {
-        return;
+TileContent GroundController::Content() const {
+    TileContent content;
+    if (isEmptyGround) {
+        return content;
     }
-    // What the multipliers and traps do shows where it happens: the figure, and the points.
-    const auto changed = [player](const char* label, int32_t before) {
-        PointsChanged.Raise(
-            PointsChange{label, before, player->CurrentPoint(), player->GetTransform().Position()});
-    };
-    const int32_t before = player->CurrentPoint();
     if (boosterController) {
-        if (const auto factor = BoosterFactor(boosterController->BoosterType())) {
-            player->SetCurrentPoint(Utilities::MultiplyPoint(*factor));
-            static constexpr const char* kTimes[] = {"×0", "×1", "×2", "×3", "×4", "×5", "×6"};
-            changed(kTimes[std::clamp(*factor, 0, 6)], before);
-        }
+        content.kind = TileContent::Kind::Booster;
+        content.booster = boosterController->BoosterType();
     } else if (trapController) {
-        const TrapType trap = trapController->TrapType();
-        if (const auto divisor = TrapDivisor(trap)) {
-            player->SetCurrentPoint(Utilities::DevidePoint(*divisor));
-            static constexpr const char* kDivide[] = {"÷0", "÷1", "÷2", "÷3", "÷4", "÷5"};
-            changed(kDivide[std::clamp(*divisor, 0, 5)], before);
-        } else if (trap == TrapType::REVERSE_POINT) {
-            player->SetCurrentPoint(Utilities::ReversePoint());
-            changed(trapController->trapTypeText ? trapController->trapTypeText->GetText().c_str()
-                                                 : "Reverse",
-                    before);
-        }
+        content.kind = TileContent::Kind::Trap;
+        content.trap = trapController->TrapType();
     } else if (pointController) {
-        player->SetCurrentPoint(
-            Utilities::SaturatingAdd(player->CurrentPoint(), pointController->PointAmount()));
+        content.kind = TileContent::Kind::Points;
+        content.pointAmount = pointController->PointAmount();
     }
+    return content;
+}
+
+const char* GroundController::ChangeText(const TileContent& content) const {
+    if (content.kind == TileContent::Kind::Booster) {
+        if (const auto factor = BoosterFactor(content.booster)) {
+            static constexpr const char* kTimes[] = {"×0", "×1", "×2", "×3", "×4", "×5", "×6"};
+            return kTimes[std::clamp(*factor, 0, 6)];
+        }
+    } else if (content.kind == TileContent::Kind::Trap) {
+        if (const auto divisor = TrapDivisor(content.trap)) {
+            static constexpr const char* kDivide[] = {"÷0", "÷1", "÷2", "÷3", "÷4", "÷5"};
+            return kDivide[std::clamp(*divisor, 0, 5)];
+        }
+        if (content.trap == TrapType::REVERSE_POINT) {
+            return trapController->trapTypeText ? trapController->trapTypeText->GetText().c_str()
+                                                : "Reverse";
+        }
+    }
+    return nullptr;
 }
 
 void GroundController::SetMaterial(const engine::MaterialRef& material) {
@@ -140,12 +137,7 @@ engine::Routine GroundController::CRDip() {
     }
 }
 
-void GroundController::Update() {
-    if (!PlayerController::IsLeftBehind(GetTransform().Position().z)) {
-        return;
-    }
-    // The labels stay where they are and go back to their own pools by their own rule, so a
-    // tile taken from the pool again never carries a label from its previous use.
+void GroundController::Recycle() {
     engine::Component* labels[] = {pointController, boosterController, trapController};
     for (engine::Component* label : labels) {
         if (label) {

@@ -8,7 +8,6 @@
 #include "game/core/SingleInstance.h"
 #include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
-#include "game/level/run/PlayerController.h"
 #include "game/level/run/TankSeat.h"
 #include "game/level/tank/DataManager.h"
 #include "game/save/PlayerDataHandler.h"
@@ -28,13 +27,11 @@ constexpr double kEndScreenDelay = 0.25;
 constexpr double kEndScreenAfterDeathDelay = 1.0;
 
 SoundManager* Sound() {
-    ServicesManager* services = ServicesManager::Instance();
-    return services ? services->SoundManager() : nullptr;
+    return ServicesManager::Get<SoundManager>();
 }
 
 bool RewardedAdReady() {
-    ServicesManager* services = ServicesManager::Instance();
-    AdManager* ads = services ? services->AdManager() : nullptr;
+    AdManager* ads = ServicesManager::Get<AdManager>();
     return ads && ads->IsRewardedAdReady();
 }
 
@@ -64,10 +61,8 @@ void IngameManager::OnReviveAdClosed(bool watched) {
 
 void IngameManager::Start() {
     DataManager::ResetDatas();
-    if (ServicesManager* services = ServicesManager::Instance()) {
-        if (CoinManager* coins = services->CoinManager()) {
-            coins->SetCollectedCoins(0);
-        }
+    if (CoinManager* coins = ServicesManager::Get<CoinManager>()) {
+        coins->SetCollectedCoins(0);
     }
     ShowView(ViewType::INGAME_VIEW, 0.0);
 
@@ -78,8 +73,6 @@ void IngameManager::Start() {
     if (tankController) {
         tankController->Object().SetActive(false);
     }
-    const PlayerController* player = PlayerController::Instance();
-    nextPlatformPos = player ? player->GetTransform().Position() : glm::vec3(0.0f);
     platformParamsIndex = 0;
     groundColorsIndex = engine::Random::Range(0, static_cast<int32_t>(listGroundColors.size()));
     currentLevel = testingLevel != 0 ? testingLevel : PlayerDataHandler::GetCurrentLevel();
@@ -193,8 +186,7 @@ void IngameManager::CompletedLevel() {
     PlayerDataHandler::UpdateCurrentLevel(
         Utilities::SaturatingAdd(PlayerDataHandler::GetCurrentLevel(), 1));
     if (!PlayerDataHandler::GetUserName().empty()) {
-        ServicesManager* services = ServicesManager::Instance();
-        if (LeaderboardManager* leaderboard = services ? services->LeaderboardManager() : nullptr) {
+        if (LeaderboardManager* leaderboard = ServicesManager::Get<LeaderboardManager>()) {
             leaderboard->SetPlayerLeaderboardData();
         }
     }

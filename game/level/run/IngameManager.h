@@ -32,7 +32,9 @@ class TankSeat;
 
 class IngameManager : public engine::Component, public IngameManagerConfiguration {
 public:
-    // Designer-set, besides the configuration's values.
+    // Designer-set, besides the configuration's values. The pointers are other objects of the
+    // "Ingame" scene, made by its builder and freed with the scene; the controller only points
+    // at them.
     std::vector<engine::AudioClipRef> backgroundMusicClips;  // the music the bands name
     engine::MaterialRef backgroundMaterial;  // receives the band's "_TopColor"/"_BottomColor"
     engine::MaterialRef groundMaterial;      // copied into one material per platform
@@ -85,9 +87,12 @@ public:
 
     void Awake() override;
     void Start() override;
+    /// Sends back to their pools the pieces the living character has left behind.
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    void RecycleLeftBehind();
     void SetIngameState(Orvanta::IngameState state);
     void ShowView(ViewType viewType, double delay);
     engine::Routine CRShowView(ViewType viewType, double delay);

@@ -1,6 +1,7 @@
 // The in-game controller's track: the band and the records drawn from it, the placement of the
 // platforms and of the end section, and the ground-colour wave that runs along the platforms.
 
+#include "game/core/MustExist.h"
 #include "game/level/run/IngameManager.h"
 
 #include <algorithm>
@@ -10,11 +11,15 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneObject.h"
+#include "game/level/run/BoosterController.h"
 #include "game/level/run/EffectManager.h"
+#include "game/level/run/GroundController.h"
 #include "game/level/run/PlatformController.h"
 #include "game/level/run/PlayerController.h"
+#include "game/level/run/PointController.h"
 #include "game/level/run/PoolManager.h"
 #include "game/level/run/TankSeat.h"
+#include "game/level/run/TrapController.h"
 #include "game/level/run/obstacles/ObstacleController.h"
 #include "game/level/tank/BulletController.h"
 #include "game/level/tank/DataManager.h"
@@ -38,7 +43,34 @@ constexpr double kWaveStep = 0.1;  // seconds between neighbouring platforms of 
 
 }  // namespace
 
+void IngameManager::Update() {
+    RecycleLeftBehind();
+}
+
+void IngameManager::RecycleLeftBehind() {
+    PoolManager* pool = PoolManager::Instance();
+    if (!MustExist(pool, "pool")) {
+        return;
+    }
+    const auto leftBehind = [](float z) { return PlayerController::IsLeftBehind(z); };
+    const auto switchOff = [](engine::Component& piece) { piece.Object().SetActive(false); };
+    pool->Grounds().RecycleLeftBehind(leftBehind, [](GroundController& tile) { tile.Recycle(); });
+    pool->Points().RecycleLeftBehind(leftBehind, switchOff);
+    pool->Boosters().RecycleLeftBehind(leftBehind, switchOff);
+    pool->Traps().RecycleLeftBehind(leftBehind, switchOff);
+    pool->Obstacles().RecycleLeftBehind(leftBehind, switchOff);
+    pool->Items().RecycleLeftBehind(leftBehind, switchOff);
+    // Last, so the new platform ahead can take the tiles just sent back.
+    pool->Platforms().RecycleLeftBehind(leftBehind, [this](PlatformController& platform) {
+        platform.Object().SetActive(false);
+        CreateNextPlatform();
+    });
+}
+
 void IngameManager::GenerateLevel() {
+    // The track starts where the character stands.
+    const PlayerController* character = PlayerController::Instance();
+    nextPlatformPos = character ? character->GetTransform().Position() : glm::vec3(0.0f);
     currentLevelConfigs = FindLevelConfiguration(listLevelConfiguration, currentLevel);
     if (!currentLevelConfigs && !listLevelConfiguration.empty()) {
         // Past the designed levels the game goes on with the hardest band instead of leaving
@@ -117,7 +149,7 @@ void IngameManager::CreateNextPlatform() {
 
 void IngameManager::PlaceNextPlatform() {
     PoolManager* pool = PoolManager::Instance();
-    PlatformController* platform = pool ? pool->GetPlatformController() : nullptr;
+    PlatformController* platform = pool ? pool->Platforms().Take() : nullptr;
     if (!platform) {
         return;
     }
@@ -160,18 +192,18 @@ void IngameManager::ReserveLevelPieces() {
     engine::Routine::FrameReserve frames;
     if (PoolManager* pool = PoolManager::Instance()) {
         ReserveTrackPieces(*pool, frames);
-        pool->ReserveWallControllers(listWallParams.size());
-        pool->ReserveItemControllers(ItemType::COIN, coins);
-        pool->ReserveItemControllers(ItemType::MAGNET, magnets);
-        pool->ReserveBulletControllers(upTo(bulletSeconds));
-        if (!pool->ListBulletController().empty()) {
-            pool->ListBulletController().front()->ReserveFlights(frames, upTo(bulletSeconds));
+        pool->Walls().Reserve(listWallParams.size());
+        pool->Items().Reserve(ItemType::COIN, coins);
+        pool->Items().Reserve(ItemType::MAGNET, magnets);
+        pool->Bullets().Reserve(upTo(bulletSeconds));
+        if (!pool->Bullets().List().empty()) {
+            pool->Bullets().List().front()->ReserveFlights(frames, upTo(bulletSeconds));
         }
-        if (!pool->ListWallController().empty()) {
-            pool->ListWallController().front()->ReserveBursts(frames, listWallParams.size());
+        if (!pool->Walls().List().empty()) {
+            pool->Walls().List().front()->ReserveBursts(frames, listWallParams.size());
         }
-        if (!pool->ListItemController().empty()) {
-            pool->ListItemController().front()->ReserveMoves(frames, coins);
+        if (!pool->Items().List().empty()) {
+            pool->Items().List().front()->ReserveMoves(frames, coins);
         }
     }
     if (EffectManager* effects = EffectManager::Instance()) {
@@ -195,8 +227,8 @@ void IngameManager::ReserveTrackPieces(PoolManager& pool,
         tiles += tilesOf(i) - (i >= window ? tilesOf(i - window) : 0);
         mostTiles = std::max(mostTiles, tiles);
     }
-    pool.ReserveGroundControllers(mostTiles);
-    pool.ReservePointControllers(mostTiles);
+    pool.Grounds().Reserve(mostTiles);
+    pool.Points().Reserve(mostTiles);
     if (listPlatformParams.empty()) {
         return;
     }
@@ -209,18 +241,18 @@ void IngameManager::ReserveTrackPieces(PoolManager& pool,
                                    [](const auto& entry) { return entry.Frequency() > 0.0f; });
     };
     if (anyWeight(band.ListBoosterConfiguration())) {
-        pool.ReserveBoosterControllers(platforms);
+        pool.Boosters().Reserve(platforms);
     }
     if (anyWeight(band.ListTrapConfiguration())) {
-        pool.ReserveTrapControllers(platforms);
+        pool.Traps().Reserve(platforms);
     }
     if (const auto* obstacles = band.ListObstacleConfiguration()) {
         for (const ObstacleConfiguration& obstacle : *obstacles) {
             if (obstacle.Frequency() <= 0.0f) {
                 continue;
             }
-            pool.ReserveObstacleControllers(obstacle.ObstacleType(), platforms);
-            for (ObstacleController* made : pool.ListObstacleController()) {
+            pool.Obstacles().Reserve(obstacle.ObstacleType(), platforms);
+            for (ObstacleController* made : pool.Obstacles().List()) {
                 if (made->ObstacleType() == obstacle.ObstacleType()) {
                     made->ReserveRoutines(frames, platforms);
                     break;
@@ -240,7 +272,7 @@ void IngameManager::PlaceEndSection() {
     }
     PoolManager* pool = PoolManager::Instance();
     for (const WallParams& wallParams : listWallParams) {
-        if (WallController* wall = pool ? pool->GetWallController() : nullptr) {
+        if (WallController* wall = pool ? pool->Walls().Take() : nullptr) {
             engine::Transform& t = wall->GetTransform();
             t.SetPosition(nextPlatformPos);
             t.SetRotation(kFacingForward);
@@ -271,7 +303,7 @@ void IngameManager::CountPlayerJump() {
     // into a kept buffer so the wave allocates nothing once the level is warm.
     wavePlatforms.clear();
     if (const PoolManager* pool = PoolManager::Instance()) {
-        for (PlatformController* platform : pool->ListPlatformController()) {
+        for (PlatformController* platform : pool->Platforms().List()) {
             if (platform->IsActiveAndEnabled()) {
                 wavePlatforms.push_back(platform);
             }

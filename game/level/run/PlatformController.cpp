@@ -1,4 +1,5 @@
 #include "game/level/run/PlatformController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 
@@ -6,8 +7,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "game/level/run/GroundController.h"
-#include "game/level/run/IngameManager.h"
-#include "game/level/run/PlayerController.h"
 #include "game/level/run/PoolManager.h"
 
 namespace Orvanta {
@@ -123,7 +122,7 @@ std::size_t PlatformController::TakeRandomFreePosition() {
 
 GroundController* PlatformController::PlaceTile(std::size_t index,
                                                 const PlatformParams& platformParams) {
-    GroundController* tile = PoolManager::Instance()->GetGroundController();
+    GroundController* tile = PoolManager::Instance()->Grounds().Take();
     if (!tile) {
         return nullptr;
     }
@@ -146,7 +145,7 @@ void PlatformController::ChangeColor(const glm::vec4& color, float delay) {
 
 engine::Routine PlatformController::CRChangeColor(glm::vec4 color, float delay) {
     co_await engine::WaitSeconds{delay};
-    if (!material) {
+    if (!MustExist(material.get(), "material")) {
         co_return;
     }
     const glm::vec4 start = material->color;
@@ -155,15 +154,6 @@ engine::Routine PlatformController::CRChangeColor(glm::vec4 color, float delay) 
         t += engine::Time::DeltaTime();
         material->color = start + (color - start) * std::min(t / kColorChangeTime, 1.0f);
         co_await engine::NextFrame{};
-    }
-}
-
-void PlatformController::Update() {
-    if (PlayerController::IsLeftBehind(GetTransform().Position().z)) {
-        Object().SetActive(false);
-        if (IngameManager* ingame = IngameManager::Instance()) {
-            ingame->CreateNextPlatform();
-        }
     }
 }
 

@@ -40,8 +40,6 @@ public:
     template <typename Configuration>
     static const Configuration* ChooseWeighted(const std::vector<Configuration>* list);
 
-    void Update() override;
-
 private:
     /// Marks and returns a free tile position drawn uniformly.
     std::size_t TakeRandomFreePosition();

@@ -1,4 +1,5 @@
 #include "game/level/run/PlayerController.h"
+#include "game/core/MustExist.h"
 
 #include <cmath>
 
@@ -49,10 +50,8 @@ constexpr float kFallAngularImpulse = 15.0f;
 constexpr float kCrashImpulse = 12.0f;
 
 void TakeScreenshot() {
-    if (ServicesManager* services = ServicesManager::Instance()) {
-        if (ShareManager* share = services->ShareManager()) {
-            share->CreateScreenshot();
-        }
+    if (ShareManager* share = ServicesManager::Get<ShareManager>()) {
+        share->CreateScreenshot();
     }
 }
 
@@ -83,14 +82,31 @@ glm::vec3 PlayerController::CalculateQuadraticBezierPoint(float t, const glm::ve
 
 void PlayerController::Awake() {
     TakeOverInstance(instance, *this);
-    Utilities::SetPointHolder(this);
 }
 
 void PlayerController::OnDestroy() {
-    if (Utilities::CurrentPointHolder() == this) {
-        Utilities::SetPointHolder(nullptr);
-    }
     ReleaseInstance(instance, *this);
+}
+
+void PlayerController::LandOn(const GroundController& ground) {
+    const TileContent content = ground.Content();
+    const int32_t before = currentPoint;
+    currentPoint = Utilities::PointsAfterTile(currentPoint, content);
+    // What the multipliers and traps do shows where it happens: the figure, and the points (a
+    // point label only adds, and shows on its own).
+    if (const char* text = ground.ChangeText(content)) {
+        GroundController::PointsChanged.Raise(
+            PointsChange{text, before, currentPoint, GetTransform().Position()});
+    }
+}
+
+bool PlayerController::SpendPoints(int32_t price) {
+    // Something free is had whatever the points are.
+    if (price > 0 && currentPoint < price) {
+        return false;
+    }
+    currentPoint -= price;
+    return true;
 }
 
 void PlayerController::OnEnable() {
@@ -124,6 +140,9 @@ void PlayerController::SetPlayerState(Orvanta::PlayerState state) {
         return;
     }
     playerState = state;
+    if (cameraController) {
+        cameraController->SetFollowing(state == PlayerState::Player_Living);
+    }
     PlayerStateChanged.Raise(state);
 }
 
@@ -198,7 +217,7 @@ engine::Transform& PlayerController::Figure() const {
 }
 
 void PlayerController::ShowEffect(engine::ParticleSystem* effect, bool show) const {
-    if (!effect) {
+    if (!MustExist(effect, "effect")) {
         return;
     }
     effect->Object().SetActive(show);
@@ -208,10 +227,8 @@ void PlayerController::ShowEffect(engine::ParticleSystem* effect, bool show) con
 }
 
 void PlayerController::PlaySound(SoundClip clip) const {
-    if (ServicesManager* services = ServicesManager::Instance()) {
-        if (SoundManager* sound = services->SoundManager()) {
-            sound->PlaySound((sound->*clip)());
-        }
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
+        sound->PlaySound((sound->*clip)());
     }
 }
 
@@ -250,7 +267,7 @@ GroundController* PlayerController::FindGround() {
         return nullptr;
     }
     const PoolManager* pool = PoolManager::Instance();
-    return pool ? pool->FindGroundController(overlaps.front()->Object()) : nullptr;
+    return pool ? pool->Grounds().FindOwner(overlaps.front()->Object()) : nullptr;
 }
 
 engine::Routine PlayerController::CRBounce() {
@@ -299,6 +316,7 @@ engine::Routine PlayerController::CRBounce() {
             Landed.Raise();
             PlaySound(&SoundManager::PlayerJumped);
             ground->OnPlayerJumped();
+            LandOn(*ground);
             savedLastPos = ground->GetTransform().Position();
             if (IngameManager* ingame = IngameManager::Instance()) {
                 ingame->CountPlayerJump();

@@ -35,18 +35,20 @@ class GroundController;
 class ObstacleController;
 class SoundManager;
 
-class PlayerController : public engine::Component,
-                         public PlayerControllerConfiguration,
-                         public PointHolder {
+class PlayerController : public engine::Component, public PlayerControllerConfiguration {
 public:
     /// Pieces of the level return to their pools this far (world units) behind the character.
     static constexpr float RecycleDistance = 15.0f;
 
-    // Designer-set, besides the configuration's values.
+    // Designer-set, besides the configuration's values. The pointers are parts of the
+    // character's hierarchy or other objects of the "Ingame" scene, made by its builder and
+    // freed with the scene; the character only points at them.
     engine::MeshRenderer* meshRenderer = nullptr;  // the figure: a child that holds the mesh
     engine::MeshCollider* meshCollider = nullptr;  // the character's collision shape
     engine::Rigidbody* playerRigidbody = nullptr;  // kinematic while the arcs move it
-    CameraController* cameraController = nullptr;  // shaken when the character is hurt
+    // Made by the scene builder, owned by the scene: told to follow while the character lives,
+    // and shaken when it is hurt.
+    CameraController* cameraController = nullptr;
     engine::ParticleSystem* burnedEffect = nullptr;
     engine::ParticleSystem* freezedEffect = nullptr;
     uint32_t groundLayerMask = Layers::GroundMask;
@@ -61,8 +63,14 @@ public:
     /// True while the character lives and `z` lies more than RecycleDistance behind it.
     static bool IsLeftBehind(float z);
 
-    int32_t CurrentPoint() const override { return currentPoint; }
+    /// The level's points. The character is their only writer: a landing applies the tile's
+    /// rule and the upgrade panel spends through SpendPoints.
+    int32_t CurrentPoint() const { return currentPoint; }
+    /// Sets the points outright: for tests and tools that start from a given position.
     void SetCurrentPoint(int32_t value) { currentPoint = value; }
+    /// Takes `price` points when there are that many (a price of 0 is always paid); false (and
+    /// nothing taken) otherwise.
+    bool SpendPoints(int32_t price);
     Orvanta::PlayerState PlayerState() const { return playerState; }
     int32_t MagnetModeActiveTime() const { return magnetModeActiveTime; }
     /// The obstacle the last arc came down on; none when it found no tile and fell, or before.
@@ -98,6 +106,8 @@ private:
     ObstacleController* FindObstacle();
     /// The tile under the character at the end of an arc, or nullptr.
     GroundController* FindGround();
+    /// Applies what `ground` carries to the points and shows what a multiplier or trap did.
+    void LandOn(const GroundController& ground);
 
     using SoundClip = const engine::AudioClipRef& (SoundManager::*)() const;
     void PlaySound(SoundClip clip) const;

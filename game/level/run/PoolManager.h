@@ -1,20 +1,20 @@
 #pragma once
 // Hands out the reusable pieces of a level, so that after the first use of a kind no piece is
 // made or destroyed while the level is played. A pooled piece is free exactly when its object
-// is inactive by its own flag: a piece goes back by deactivating itself, and the next request
-// finds it. A request takes the first free piece of its kind in creation order, or makes a new
-// one from the kind's template; either way the piece comes back inactive, and the caller places,
-// activates and sets it up. The pools never shrink and never destroy a piece.
+// is inactive by its own flag: a piece goes back by being switched off (the in-game controller
+// sends back what the character has left behind), and the next request finds it. A request
+// takes the first free piece of its kind in creation order, or makes a new one from the kind's
+// template; either way the piece comes back inactive, and the caller places, activates and sets
+// it up. The pools never shrink and never destroy a piece. The pools know their kinds by name
+// only: what a pool does with a piece is compiled where the piece's class is known, so the
+// pieces can reach the pools without the pools reaching back.
 
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "game/core/CustomType.h"
-
-namespace engine {
-class SceneObject;
-}
+#include "game/level/run/Pooling.h"
 
 namespace Orvanta {
 
@@ -43,7 +43,7 @@ struct ItemControllerTemplate {
 class PoolManager : public engine::Component {
 public:
     // Designer-set: one template per kind; each makes an object whose root carries the kind's
-    // controller.
+    // controller. Shared templates, owned by whoever built them; the pools only copy them.
     engine::TemplateRef platformControllerTemplate;
     engine::TemplateRef groundControllerTemplate;
     engine::TemplateRef pointControllerTemplate;
@@ -54,100 +54,62 @@ public:
     std::vector<ItemControllerTemplate> itemControllerTemplates;          // one per type
     std::vector<ObstacleControllerTemplate> obstacleControllerTemplates;  // one per kind
 
+    using ObstaclePool = TypedPool<ObstacleController, ObstacleType, ObstacleControllerTemplate>;
+    using ItemPool = TypedPool<ItemController, ItemType, ItemControllerTemplate>;
+
     /// The registered pool manager, or nullptr.
     static PoolManager* Instance() { return instance; }
 
-    /// A free platform (inactive); nullptr only without a usable template (logged).
-    PlatformController* GetPlatformController();
-    GroundController* GetGroundController();
-    PointController* GetPointController();
-    BoosterController* GetBoosterController();
-    TrapController* GetTrapController();
-    BulletController* GetBulletController();
-    WallController* GetWallController();
-    /// A free item of `itemType`, made from the first template of that type when none is free;
-    /// nullptr (logged) when no template of the type exists.
-    ItemController* GetItemController(ItemType itemType);
-    /// A free obstacle of `obstacleType`, made from the first template of that kind when none is
-    /// free; nullptr (logged) when no template of the kind exists.
-    ObstacleController* GetObstacleController(ObstacleType obstacleType);
-
-    /// Makes free pieces until the pool holds `count` of the kind, so that a level builds what
-    /// it will need while it loads rather than in the middle of play.
-    void ReserveGroundControllers(std::size_t count);
-    void ReservePointControllers(std::size_t count);
-    void ReserveBoosterControllers(std::size_t count);
-    void ReserveTrapControllers(std::size_t count);
-    void ReserveWallControllers(std::size_t count);
-    void ReserveBulletControllers(std::size_t count);
-    void ReserveObstacleControllers(ObstacleType obstacleType, std::size_t count);
-    void ReserveItemControllers(ItemType itemType, std::size_t count);
-
-    /// The tile whose own object is exactly `platformTrans` (active or not), or nullptr.
-    GroundController* FindGroundController(const engine::SceneObject& platformTrans) const;
-    /// The wall whose own object is exactly `wallTrans` (active or not), or nullptr.
-    WallController* FindWallController(const engine::SceneObject& wallTrans) const;
-
-    /// Every piece made so far, per kind, in creation order.
-    const std::vector<PlatformController*>& ListPlatformController() const {
-        return listPlatformController;
-    }
-    const std::vector<GroundController*>& ListGroundController() const {
-        return listGroundController;
-    }
-    const std::vector<PointController*>& ListPointController() const { return listPointController; }
-    const std::vector<BoosterController*>& ListBoosterController() const {
-        return listBoosterController;
-    }
-    const std::vector<TrapController*>& ListTrapController() const { return listTrapController; }
-    const std::vector<BulletController*>& ListBulletController() const {
-        return listBulletController;
-    }
-    const std::vector<WallController*>& ListWallController() const { return listWallController; }
-    const std::vector<ItemController*>& ListItemController() const { return listItemController; }
-    const std::vector<ObstacleController*>& ListObstacleController() const {
-        return listObstacleController;
-    }
+    // The pools, one per kind. What a pool hands out comes back inactive; the caller places,
+    // activates and sets it up.
+    Pool<PlatformController>& Platforms() { return platforms; }
+    Pool<GroundController>& Grounds() { return grounds; }
+    Pool<PointController>& Points() { return points; }
+    Pool<BoosterController>& Boosters() { return boosters; }
+    Pool<TrapController>& Traps() { return traps; }
+    Pool<BulletController>& Bullets() { return bullets; }
+    Pool<WallController>& Walls() { return walls; }
+    /// Every item type together.
+    ItemPool& Items() { return items; }
+    /// Every obstacle kind together.
+    ObstaclePool& Obstacles() { return obstacles; }
+    const Pool<PlatformController>& Platforms() const { return platforms; }
+    const Pool<GroundController>& Grounds() const { return grounds; }
+    const Pool<PointController>& Points() const { return points; }
+    const Pool<BoosterController>& Boosters() const { return boosters; }
+    const Pool<TrapController>& Traps() const { return traps; }
+    const Pool<BulletController>& Bullets() const { return bullets; }
+    const Pool<WallController>& Walls() const { return walls; }
+    const ItemPool& Items() const { return items; }
+    const ObstaclePool& Obstacles() const { return obstacles; }
 
     /// Registers this pool manager; one registered before is destroyed at once with its object.
     void Awake() override;
     void OnDestroy() override;
 
 private:
-    /// The first free piece of `list`, else a new one from the template (`field` names it in
-    /// messages).
-    template <typename T>
-    T* Take(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
-            const char* field);
-    template <typename T>
-    T* MakeInstance(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
-                    const char* field);
-    template <typename T>
-    void Reserve(std::vector<T*>& list, const engine::TemplateRef& controllerTemplate,
-                 const char* field, std::size_t count);
-    template <typename T, typename Type, typename Entry>
-    void ReserveTyped(std::vector<T*>& list, const std::vector<Entry>& templates, Type type,
-                      Type (T::*typeOf)() const, Type Entry::*entryType, const char* field,
-                      std::size_t count);
-    /// The first free piece of `list` whose type (read by `typeOf`) is `type`, else a new one
-    /// from the first entry of `templates` listed with that type. `piece` ("obstacle") and
-    /// `typeWord` ("kind") word the messages; `field` names the template list.
-    template <typename T, typename Type, typename Entry>
-    T* TakeTyped(std::vector<T*>& list, const std::vector<Entry>& templates, Type type,
-                 Type (T::*typeOf)() const, Type Entry::*entryType, const char* field,
-                 const char* piece, const char* typeWord);
-
     static inline PoolManager* instance = nullptr;
 
-    std::vector<PlatformController*> listPlatformController;
-    std::vector<GroundController*> listGroundController;
-    std::vector<PointController*> listPointController;
-    std::vector<BoosterController*> listBoosterController;
-    std::vector<TrapController*> listTrapController;
-    std::vector<BulletController*> listBulletController;
-    std::vector<WallController*> listWallController;
-    std::vector<ItemController*> listItemController;          // every type together
-    std::vector<ObstacleController*> listObstacleController;  // every kind together
+    Pool<PlatformController> platforms{*this, platformControllerTemplate,
+                                       "platformControllerTemplate"};
+    Pool<GroundController> grounds{*this, groundControllerTemplate, "groundControllerTemplate"};
+    Pool<PointController> points{*this, pointControllerTemplate, "pointControllerTemplate"};
+    Pool<BoosterController> boosters{*this, boosterControllerTemplate, "boosterControllerTemplate"};
+    Pool<TrapController> traps{*this, trapControllerTemplate, "trapControllerTemplate"};
+    Pool<BulletController> bullets{*this, bulletControllerTemplate, "bulletControllerTemplate"};
+    Pool<WallController> walls{*this, wallControllerTemplate, "wallControllerTemplate"};
+    ItemPool items{*this,
+                   itemControllerTemplates,
+                   &ItemControllerTemplate::itemType,
+                   "itemControllerTemplates",
+                   "item",
+                   "type"};
+    ObstaclePool obstacles{*this,
+                           obstacleControllerTemplates,
+                           &ObstacleControllerTemplate::obstacleType,
+                           "obstacleControllerTemplates",
+                           "obstacle",
+                           "kind"};
 };
 
 }  // namespace Orvanta

@@ -18,6 +18,8 @@ public:
     static constexpr float kFadingTime = 0.25f;
     static constexpr double kRestTime = 0.25;
 
+    // Designer-set: a part of this object's own hierarchy, made by its template and freed with
+    // it; this component only points at it.
     engine::SpriteRenderer* spriteRenderr = nullptr;  // draws the square; its colour fades
 
     /// Attaches the square to `parent` where it stands now, lifts it just above the tile at

@@ -2,7 +2,6 @@
 
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/SceneObject.h"
-#include "game/level/run/PlayerController.h"
 
 namespace Orvanta {
 
@@ -10,12 +9,6 @@ void TileLabelController::PlaceLabel(engine::TextLabel3D* label, std::string_vie
     GetTransform().SetLocalPosition(GetTransform().LocalPosition() + glm::vec3(0.0f, 0.02f, 0.0f));
     if (label) {
         label->SetText(text);
-    }
-}
-
-void TileLabelController::Update() {
-    if (PlayerController::IsLeftBehind(GetTransform().Position().z)) {
-        Object().SetActive(false);
     }
 }
 

@@ -42,7 +42,7 @@ engine::Routine BulletController::CRFly() {
             }
             const PoolManager* pool = PoolManager::Instance();
             const engine::SceneObject& root = lastHit.collider->GetTransform().Root()->Object();
-            if (WallController* wall = pool ? pool->FindWallController(root) : nullptr) {
+            if (WallController* wall = pool ? pool->Walls().FindOwner(root) : nullptr) {
                 wall->TakeDamage(damageAmount);
                 if (EffectManager* effects = EffectManager::Instance()) {
                     effects->CreateBulletExplodeEffect(t.Position());

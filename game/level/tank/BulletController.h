@@ -19,7 +19,8 @@ public:
     /// Bullets fly this fast, in world units per second.
     static constexpr int32_t Speed = 100;
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     uint32_t wallLayerMask = Layers::WallMask;  // what the look-ahead ray tests
 
     /// Sets damage and range (world units from the start point) and starts the flight from

@@ -14,7 +14,8 @@ namespace Orvanta {
 
 class HealthBarController : public engine::Component {
 public:
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::RectTransform* bar = nullptr;  // a direct child element of this object's canvas
     float worldWidth = 5.0f;               // the bar's width as seen at its point, world units
 

@@ -1,4 +1,5 @@
 #include "game/level/tank/ItemController.h"
+#include "game/core/MustExist.h"
 
 #include <glm/geometric.hpp>
 
@@ -12,7 +13,7 @@
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/IngameManager.h"
 #include "game/level/run/PlayerController.h"
-#include "game/level/tank/TankController.h"
+#include "game/level/run/TankSeat.h"
 #include "game/sound/SoundManager.h"
 
 namespace Orvanta {
@@ -27,7 +28,7 @@ bool Playing() {
 }
 
 bool MagnetModeOn() {
-    const TankController* tank = TankController::Instance();
+    const TankSeat* tank = TankSeat::Instance();
     return tank && tank->IsActiveMagnetMode();
 }
 
@@ -43,26 +44,20 @@ void ItemController::Start() {
 void ItemController::Update() {
     engine::Transform& t = GetTransform();
     t.RotateAround(t.Position(), kWorldUp, rotatingSpeed * engine::Time::DeltaTime());
-    if (TryCollect()) {
-        return;
-    }
-    if (PlayerController::IsLeftBehind(t.Position().z)) {
-        Object().SetActive(false);
-    }
+    TryCollect();
 }
 
-bool ItemController::TryCollect() {
-    if (!meshRenderer) {
-        return false;
+void ItemController::TryCollect() {
+    if (!MustExist(meshRenderer, "meshRenderer")) {
+        return;
     }
     engine::Transform& t = GetTransform();
     const engine::Bounds box = meshRenderer->WorldBounds();
     if (engine::PhysicsWorld::Instance().OverlapBox(box.Center(), box.Extents(), t.Rotation(),
                                                     playerLayerMask, overlaps) == 0) {
-        return false;
+        return;
     }
-    ServicesManager* services = ServicesManager::Instance();
-    SoundManager* sound = services ? services->SoundManager() : nullptr;
+    SoundManager* sound = ServicesManager::Get<SoundManager>();
     EffectManager* effects = EffectManager::Instance();
     if (itemType == ItemType::MAGNET) {
         if (sound) {
@@ -71,14 +66,14 @@ bool ItemController::TryCollect() {
         if (effects) {
             effects->CreateCollectMagnetItemEffect(box.Center());
         }
-        if (TankController* tank = TankController::Instance()) {
+        if (TankSeat* tank = TankSeat::Instance()) {
             tank->ActiveMagnetMode();
         }
     } else {
         if (sound) {
             sound->PlaySound(sound->CollectCoinItem());
         }
-        if (CoinManager* coins = services ? services->CoinManager() : nullptr) {
+        if (CoinManager* coins = ServicesManager::Get<CoinManager>()) {
             coins->AddCollectedCoins(1, 0.0f);
         }
         if (effects) {
@@ -87,7 +82,6 @@ bool ItemController::TryCollect() {
     }
     t.SetParent(nullptr, true);
     Object().SetActive(false);
-    return true;
 }
 
 engine::Routine ItemController::CRMoveToPlayer() {

@@ -1,7 +1,7 @@
 #pragma once
 // A collectible item of the tank phase, a coin or a magnet. It spins in place where its wall
-// put it, is collected when the character's tank touches it, and switches itself off once the
-// character has passed it. A magnet starts the tank's magnet mode; while that runs, a coin
+// put it, is collected when the character's tank touches it, and is sent back to its pool once
+// the character has passed it. A magnet starts the tank's magnet mode; while that runs, a coin
 // within reach flies to the character by itself.
 
 #include <cstdint>
@@ -25,7 +25,8 @@ public:
     /// A homing coin flies this fast, in world units per second.
     static constexpr float HomingSpeed = 100.0f;
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     float minRotatingSpeed = 150.0f;               // degrees per second
     float maxRotatingSpeed = 350.0f;               // degrees per second
     engine::MeshRenderer* meshRenderer = nullptr;  // its world box is the pickup box
@@ -49,12 +50,17 @@ public:
     }
 
 private:
-    /// Whether something of the player's layers touches the item; collects it if so.
-    bool TryCollect();
+    /// Collects the item when something of the player's layers touches it.
+    void TryCollect();
     engine::Routine CRMoveToPlayer();
 
     float rotatingSpeed = 0.0f;
     std::vector<engine::Collider*> overlaps;  // reused by every pickup test
 };
+
+/// The type its pool hands it out as.
+inline ItemType PieceType(const ItemController& piece) {
+    return piece.ItemType();
+}
 
 }  // namespace Orvanta

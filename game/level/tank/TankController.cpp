@@ -1,4 +1,5 @@
 #include "game/level/tank/TankController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@
 #include "game/level/run/PoolManager.h"
 #include "game/level/tank/BulletController.h"
 #include "game/level/tank/DataManager.h"
+#include "game/level/tank/WeaponShop.h"
 
 namespace Orvanta {
 
@@ -46,9 +48,13 @@ glm::vec3 Normalize(const glm::vec3& v) {
 
 void TankController::Awake() {
     TakeOverInstance(instance, *this);
+    seat = this;
 }
 
 void TankController::OnDestroy() {
+    if (seat == this) {
+        seat = nullptr;
+    }
     ReleaseInstance(instance, *this);
 }
 
@@ -149,7 +155,7 @@ void TankController::Update() {
     // never runs above FireRate. A rate of 0 never fires.
     rateOfFire += dt;
     const int32_t fireRate = tankParams->FireRate();
-    if (fireRate > 0 && rateOfFire >= 1.0f / static_cast<float>(fireRate)) {
+    if (WeaponShop::VolleyDue(rateOfFire, fireRate)) {
         rateOfFire = 0.0f;
         Fire();
     }
@@ -184,7 +190,7 @@ void TankController::Crash() {
 }
 
 void TankController::Fire() {
-    if (!muzzleFlashEffect) {
+    if (!MustExist(muzzleFlashEffect, "muzzleFlashEffect")) {
         return;
     }
     const engine::Transform& muzzle = muzzleFlashEffect->GetTransform();
@@ -211,7 +217,7 @@ void TankController::Fire() {
 
 void TankController::CreateBullet(const glm::vec3& pos, const glm::vec3& forward) {
     PoolManager* pool = PoolManager::Instance();
-    BulletController* bullet = pool ? pool->GetBulletController() : nullptr;
+    BulletController* bullet = pool ? pool->Bullets().Take() : nullptr;
     if (!bullet) {
         return;
     }

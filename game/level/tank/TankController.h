@@ -35,7 +35,9 @@ public:
     /// Seconds the tank rolls on after the finish.
     static constexpr float AfterFinishSeconds = 10.0f;
 
-    // Designer-set. `playerPoint` (the seat) comes from TankSeat.
+    // Designer-set pointers: parts of the tank's own hierarchy, made by its template
+    // (game/scenes) and freed with it; the tank only points at them. `playerPoint` (the seat)
+    // comes from TankSeat.
     engine::MeshRenderer* meshFilter = nullptr;    // holds the mesh UpdateTankModel replaces
     engine::MeshRenderer* meshRenderer = nullptr;  // draws the tank; its node is the box centre
     engine::MeshCollider* meshCollider = nullptr;  // switched off when the tank crashes
@@ -48,7 +50,7 @@ public:
     /// The tank of the scene, or nullptr.
     static TankController* Instance() { return instance; }
 
-    bool IsActiveMagnetMode() const { return isActiveMagnetMode; }
+    bool IsActiveMagnetMode() const override { return isActiveMagnetMode; }
     /// Driving, steering, testing for crash and finish, and firing.
     bool IsMoving() const { return isMoving; }
 
@@ -59,7 +61,7 @@ public:
     /// the new model's anchors.
     void UpdateTankModel() override;
     /// Starts magnet mode for the character's magnet time; nothing while it already runs.
-    void ActiveMagnetMode();
+    void ActiveMagnetMode() override;
 
     void Awake() override;
     void Update() override;

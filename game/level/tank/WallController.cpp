@@ -13,8 +13,8 @@
 #include "game/core/ServicesManager.h"
 #include "game/level/run/PlayerController.h"
 #include "game/level/run/PoolManager.h"
+#include "game/level/run/TankSeat.h"
 #include "game/level/tank/ItemController.h"
-#include "game/level/tank/TankController.h"
 #include "game/sound/SoundManager.h"
 
 namespace Orvanta {
@@ -28,8 +28,7 @@ constexpr float kBelowTheLane = -2.0f;        // a brick this low has missed the
 using SoundClip = const engine::AudioClipRef& (SoundManager::*)() const;
 
 void PlaySound(SoundClip clip) {
-    ServicesManager* services = ServicesManager::Instance();
-    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+    if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->PlaySound((sound->*clip)());
     }
 }
@@ -86,7 +85,7 @@ void WallController::PlaceItem(ItemType itemType) {
     }
     usedItemPoints.push_back(index);
     PoolManager* pool = PoolManager::Instance();
-    ItemController* item = pool ? pool->GetItemController(itemType) : nullptr;
+    ItemController* item = pool ? pool->Items().Take(itemType) : nullptr;
     if (!item) {
         return;
     }
@@ -164,7 +163,7 @@ engine::Routine WallController::CRBurst() {
     // them.
     for (std::size_t flying = brickRigidbodies.size(); flying > 0;) {
         co_await engine::NextFrame{};
-        const TankController* tank = TankController::Instance();
+        const TankSeat* tank = TankSeat::Instance();
         if (!tank) {
             co_return;
         }

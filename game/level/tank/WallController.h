@@ -29,7 +29,8 @@ public:
     static constexpr float ExplosionRadius = 10.0f;   // world units
     static constexpr float ExplosionUpwardsModifier = 2.0f;
 
-    // Designer-set.
+    // Designer-set pointers: parts of this object's own hierarchy, made by its template
+    // (game/scenes) and freed with the object; this component only points at them.
     engine::SceneObject* canvasTrans = nullptr;   // the health bar's node
     engine::Image* healthSlider = nullptr;        // fill = health / maximum health
     engine::BoxCollider* wallCollider = nullptr;  // what bullets' rays and the tank meet

@@ -92,7 +92,7 @@ TEST_F(GlIngameTest, GlTheBotsLevelShowsSkyTilesFigureAndHud) {
     const engine::Camera& camera = *engine::Camera::Main();
     const float z = PlayerController::Instance()->GetTransform().Position().z;
     const GroundController* ahead = nullptr;
-    for (const GroundController* tile : PoolManager::Instance()->ListGroundController()) {
+    for (const GroundController* tile : PoolManager::Instance()->Grounds().List()) {
         const glm::vec3 p = tile->GetTransform().Position();
         if (tile->Object().ActiveSelf() && p.z > z + 2.0f &&
             (!ahead || p.z < ahead->GetTransform().Position().z)) {

@@ -76,16 +76,16 @@ TEST_F(GlTankTest, GlTheUpgradePanelWithTwentyPoints) {
         return r.min + r.size * fraction;
     };
     // The card, between the shot buttons and the upgrade rows.
-    const float between = (at(panel->singleShotPanelButton, {0.5f, 0.0f}).y +
-                           at(panel->upgradeFireRateButton, {0.5f, 1.0f}).y) *
+    const float between = (at(panel->Card(ShotPattern::Single).button, {0.5f, 0.0f}).y +
+                           at(panel->Row(WeaponUpgrade::FireRate).button, {0.5f, 1.0f}).y) *
                           0.5f;
     ExpectNear(frame.At(frame.w * 0.5f, between).Unit(), {0.97f, 0.97f, 0.95f}, 0.05f, "card");
     // A shot button the points pay, in its own blue, clear of its texts.
-    const glm::vec2 doubleShot = at(panel->doubleShotPanelButton, {0.06f, 0.25f});
+    const glm::vec2 doubleShot = at(panel->Card(ShotPattern::Double).button, {0.06f, 0.25f});
     ExpectNear(frame.At(doubleShot.x, doubleShot.y).Unit(), {0.26f, 0.52f, 0.96f}, 0.06f,
                "double shot button");
     // The triple shot is too dear: paled by its disabled tint.
-    const glm::vec2 triple = at(panel->tripleShotPanelButton, {0.06f, 0.25f});
+    const glm::vec2 triple = at(panel->Card(ShotPattern::Triple).button, {0.06f, 0.25f});
     EXPECT_GT(frame.At(triple.x, triple.y).Unit().r, 0.45f);
     // The attack button, locked until a pattern is bought: its orange, paled.
     const glm::vec2 attack = at(panel->attackButton, {0.08f, 0.5f});

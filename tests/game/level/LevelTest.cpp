@@ -63,11 +63,11 @@ int ActiveLabelsOn(const std::vector<Label*>& labels, const GroundController& ti
 
 TileContent ContentOf(const PoolManager& pool, const GroundController& tile) {
     TileContent c;
-    c.points = ActiveLabelsOn(pool.ListPointController(), tile);
-    c.boosters = ActiveLabelsOn(pool.ListBoosterController(), tile);
-    c.traps = ActiveLabelsOn(pool.ListTrapController(), tile);
+    c.points = ActiveLabelsOn(pool.Points().List(), tile);
+    c.boosters = ActiveLabelsOn(pool.Boosters().List(), tile);
+    c.traps = ActiveLabelsOn(pool.Traps().List(), tile);
     const glm::vec3 at = tile.GetTransform().Position();
-    for (const ObstacleController* o : pool.ListObstacleController()) {
+    for (const ObstacleController* o : pool.Obstacles().List()) {
         const glm::vec3 p = o->GetTransform().Position();
         if (o->Object().ActiveSelf() && std::abs(p.x - at.x) < kEps &&
             std::abs(p.z - at.z) < kEps) {
@@ -79,7 +79,7 @@ TileContent ContentOf(const PoolManager& pool, const GroundController& tile) {
 
 std::vector<GroundController*> ActiveTilesAt(const PoolManager& pool, float z) {
     std::vector<GroundController*> tiles;
-    for (GroundController* tile : pool.ListGroundController()) {
+    for (GroundController* tile : pool.Grounds().List()) {
         if (tile->Object().ActiveSelf() && std::abs(tile->GetTransform().Position().z - z) < kEps) {
             tiles.push_back(tile);
         }
@@ -120,7 +120,7 @@ TEST(LevelTest, SeededTracksFollowTheLayoutRules) {
         const auto& params = level.Ingame().ListPlatformParams();
         ASSERT_GE(params.size(), 12u);
         ASSERT_LT(params.size(), 20u);
-        const auto& platforms = level.Pool().ListPlatformController();
+        const auto& platforms = level.Pool().Platforms().List();
         ASSERT_EQ(platforms.size(), 10u);
         for (std::size_t k = 0; k < params.size(); ++k) {
             EXPECT_EQ(params[k].IsEmptyPlatform(), k < 3) << k;
@@ -180,7 +180,7 @@ TEST(LevelTest, AHoleOnATwoTilePlatformLeavesOnlyOneTileWithPoints) {
     IngameFixture level(h, IngameDesign{.levels = {band}});
     h.Step();
 
-    const auto& platforms = level.Pool().ListPlatformController();
+    const auto& platforms = level.Pool().Platforms().List();
     for (std::size_t k = 3; k < platforms.size(); ++k) {
         const auto tiles = ActiveTilesAt(level.Pool(), platforms[k]->GetTransform().Position().z);
         ASSERT_EQ(tiles.size(), 1u) << k;
@@ -193,9 +193,9 @@ TEST(LevelTest, AHoleOnATwoTilePlatformLeavesOnlyOneTileWithPoints) {
         return std::none_of(pieces.begin(), pieces.end(),
                             [](const auto* piece) { return piece->Object().ActiveSelf(); });
     };
-    EXPECT_TRUE(noneOut(level.Pool().ListObstacleController()));
-    EXPECT_TRUE(noneOut(level.Pool().ListBoosterController()));
-    EXPECT_TRUE(noneOut(level.Pool().ListTrapController()));
+    EXPECT_TRUE(noneOut(level.Pool().Obstacles().List()));
+    EXPECT_TRUE(noneOut(level.Pool().Boosters().List()));
+    EXPECT_TRUE(noneOut(level.Pool().Traps().List()));
 }
 
 TEST(LevelTest, AShortTrackPlacesTheTankWallsAndFinishDuringSetup) {
@@ -218,7 +218,7 @@ TEST(LevelTest, AShortTrackPlacesTheTankWallsAndFinishDuringSetup) {
     const float last = start.z + 70.0f;  // platform 7
     EXPECT_TRUE(level.Tank().Object().ActiveSelf());
     EXPECT_EQ(level.Tank().GetTransform().Position(), glm::vec3(start.x, start.y, last + 12.0f));
-    const auto& placed = level.Pool().ListWallController();
+    const auto& placed = level.Pool().Walls().List();
     ASSERT_EQ(placed.size(), 3u);
     for (std::size_t j = 0; j < placed.size(); ++j) {
         EXPECT_TRUE(placed[j]->Object().ActiveSelf());
@@ -234,8 +234,8 @@ TEST(LevelTest, AShortTrackPlacesTheTankWallsAndFinishDuringSetup) {
 
     // Once the finish stands, further requests place nothing.
     level.Ingame().CreateNextPlatform();
-    EXPECT_EQ(level.Pool().ListWallController().size(), 3u);
-    EXPECT_EQ(level.Pool().ListPlatformController().size(), 8u);
+    EXPECT_EQ(level.Pool().Walls().List().size(), 3u);
+    EXPECT_EQ(level.Pool().Platforms().List().size(), 8u);
     EXPECT_EQ(level.Tank().GetTransform().Position().z, last + 12.0f);
 }
 
@@ -259,8 +259,8 @@ TEST(LevelTest, TheEndSectionAndTankPiecesAreBuiltWithTheLevelAndTakenFromThePoo
             ++magnets;
         }
     }
-    const std::vector<WallController*> walls = level.Pool().ListWallController();
-    const std::vector<ItemController*> items = level.Pool().ListItemController();
+    const std::vector<WallController*> walls = level.Pool().Walls().List();
+    const std::vector<ItemController*> items = level.Pool().Items().List();
     ASSERT_EQ(walls.size(), level.Ingame().ListWallParams().size());
     EXPECT_EQ(items.size(), coins + magnets);
     EXPECT_EQ(level.Effects().ListCollectCoinItemEffect().size(), coins);
@@ -268,7 +268,7 @@ TEST(LevelTest, TheEndSectionAndTankPiecesAreBuiltWithTheLevelAndTakenFromThePoo
     // Enough for three bullets a volley at the highest fire rate over the longest range, and
     // for their hits' bursts.
     const std::size_t fastest = 3 * DataManager::MaximumFireRate;
-    EXPECT_GE(level.Pool().ListBulletController().size(),
+    EXPECT_GE(level.Pool().Bullets().List().size(),
               fastest * DataManager::MaximumFireDistance / BulletController::Speed);
     EXPECT_GE(level.Effects().ListBulletExplodeEffect().size(),
               fastest * static_cast<std::size_t>(EffectManager::kParticleEffectSeconds));
@@ -284,8 +284,8 @@ TEST(LevelTest, TheEndSectionAndTankPiecesAreBuiltWithTheLevelAndTakenFromThePoo
         level.Ingame().CreateNextPlatform();
     }
     EXPECT_TRUE(level.Finish().ActiveSelf());
-    EXPECT_EQ(level.Pool().ListWallController(), walls);
-    EXPECT_EQ(level.Pool().ListItemController(), items);
+    EXPECT_EQ(level.Pool().Walls().List(), walls);
+    EXPECT_EQ(level.Pool().Items().List(), items);
     for (const WallController* wall : walls) {
         EXPECT_TRUE(wall->Object().ActiveSelf());
     }
@@ -335,10 +335,9 @@ TEST(LevelTest, PiecesRecycleFifteenUnitsBehindAndThePoolsStopGrowing) {
     const PoolManager& pool = level.Pool();
 
     auto sizes = [&] {
-        return std::vector<std::size_t>{
-            pool.ListPlatformController().size(), pool.ListGroundController().size(),
-            pool.ListPointController().size(), pool.ListBoosterController().size(),
-            pool.ListTrapController().size()};
+        return std::vector<std::size_t>{pool.Platforms().List().size(),
+                                        pool.Grounds().List().size(), pool.Points().List().size(),
+                                        pool.Boosters().List().size(), pool.Traps().List().size()};
     };
     std::vector<std::size_t> warm;
     float before = level.PlayerPosition().z;
@@ -347,12 +346,12 @@ TEST(LevelTest, PiecesRecycleFifteenUnitsBehindAndThePoolsStopGrowing) {
         ASSERT_NE(level.Player().PlayerState(), PlayerState::Player_Died);
         // Pieces look at the character as it was when their frame began.
         const float limit = before - PlayerController::RecycleDistance;
-        for (const PlatformController* p : pool.ListPlatformController()) {
+        for (const PlatformController* p : pool.Platforms().List()) {
             if (p->Object().ActiveSelf()) {
                 EXPECT_GE(p->GetTransform().Position().z, limit);
             }
         }
-        for (const GroundController* tile : pool.ListGroundController()) {
+        for (const GroundController* tile : pool.Grounds().List()) {
             if (!tile->Object().ActiveSelf()) {
                 continue;
             }
@@ -360,7 +359,7 @@ TEST(LevelTest, PiecesRecycleFifteenUnitsBehindAndThePoolsStopGrowing) {
             // A reused tile carries exactly the one label it was given this time.
             EXPECT_LE(ContentOf(pool, *tile).Total(), 1);
         }
-        for (const PointController* label : pool.ListPointController()) {
+        for (const PointController* label : pool.Points().List()) {
             if (!label->Object().ActiveSelf()) {
                 EXPECT_EQ(label->GetTransform().Parent(), nullptr);
             }
@@ -371,7 +370,7 @@ TEST(LevelTest, PiecesRecycleFifteenUnitsBehindAndThePoolsStopGrowing) {
         }
     }
     EXPECT_EQ(sizes(), warm);
-    EXPECT_LE(pool.ListPlatformController().size(), 12u);
+    EXPECT_LE(pool.Platforms().List().size(), 12u);
 }
 
 TEST(LevelTest, EveryTenthLandingRunsTheNextGroundColourAlongTheTrack) {
@@ -380,7 +379,7 @@ TEST(LevelTest, EveryTenthLandingRunsTheNextGroundColourAlongTheTrack) {
     // Not started, so only the landings counted here change the colour.
     IngameFixture level(h, IngameDesign{.groundColors = colours, .watchedTutorial = false});
     h.Step();
-    const auto& platforms = level.Pool().ListPlatformController();
+    const auto& platforms = level.Pool().Platforms().List();
     const glm::vec4 first = platforms[0]->Material()->color;
     const glm::vec4 next = first == colours[0] ? colours[1] : colours[0];
     for (const PlatformController* p : platforms) {
@@ -421,7 +420,7 @@ TEST(LevelTest, EveryTenthLandingRunsTheNextGroundColourAlongTheTrack) {
 
 // An obstacle taken from the pool and set up away from the track, the way a tile places one.
 ObstacleController& PlaceObstacle(PoolManager& pool, ObstacleType type) {
-    ObstacleController* obstacle = pool.GetObstacleController(type);
+    ObstacleController* obstacle = pool.Obstacles().Take(type);
     obstacle->GetTransform().SetPosition({60.0f, 0.0f, 0.0f});
     obstacle->Object().SetActive(true);
     obstacle->OnSetup();

@@ -53,7 +53,7 @@ float XOfPieceAt(const std::vector<Piece*>& list, float z) {
 }
 
 GroundController* TileAt(const PoolManager& pool, float x, float z) {
-    for (GroundController* tile : pool.ListGroundController()) {
+    for (GroundController* tile : pool.Grounds().List()) {
         const glm::vec3 p = tile->GetTransform().Position();
         if (tile->Object().ActiveSelf() && std::abs(p.x - x) < 1e-3f && std::abs(p.z - z) < 1e-3f) {
             return tile;
@@ -151,11 +151,10 @@ TEST(PlayerTest, LandingAppliesTheTilesContentToThePoints) {
         // Platform 1 is blank; platform 3 is the first with contents. The blank platforms
         // have tiles at 0 and -4 as well, so steering there once lands on all of them.
         const float z = c.target == Target::EmptyTile ? 10.0f : 30.0f;
-        const float x = c.target == Target::EmptyTile    ? 0.0f
-                        : c.target == Target::PointLabel ? XOfPieceAt(pool.ListPointController(), z)
-                        : c.target == Target::BoosterLabel
-                            ? XOfPieceAt(pool.ListBoosterController(), z)
-                            : XOfPieceAt(pool.ListTrapController(), z);
+        const float x = c.target == Target::EmptyTile      ? 0.0f
+                        : c.target == Target::PointLabel   ? XOfPieceAt(pool.Points().List(), z)
+                        : c.target == Target::BoosterLabel ? XOfPieceAt(pool.Boosters().List(), z)
+                                                           : XOfPieceAt(pool.Traps().List(), z);
         ASSERT_FALSE(std::isnan(x));
         GroundController* tile = TileAt(pool, x, z);
         ASSERT_NE(tile, nullptr);
@@ -201,7 +200,7 @@ TEST(PlayerTest, LabelsShowTheirTexts) {
         const char* text;
     } points[] = {{0, "+0"}, {5, "+5"}, {-3, "-3"}};
     for (const auto& c : points) {
-        PointController* label = pool.GetPointController();
+        PointController* label = pool.Points().Take();
         label->Object().SetActive(true);
         label->OnSetup(c.amount);
         EXPECT_EQ(label->pointText->GetText(), c.text);
@@ -212,7 +211,7 @@ TEST(PlayerTest, LabelsShowTheirTexts) {
         const char* text;
     } boosters[] = {{BoosterType::X4_POINT, "X4"}, {static_cast<BoosterType>(9), "X2"}};
     for (const auto& c : boosters) {
-        BoosterController* label = pool.GetBoosterController();
+        BoosterController* label = pool.Boosters().Take();
         label->Object().SetActive(true);
         label->OnSetup(c.type);
         EXPECT_EQ(label->boosterText->GetText(), c.text);
@@ -224,7 +223,7 @@ TEST(PlayerTest, LabelsShowTheirTexts) {
                  {TrapType::REVERSE_POINT, "Reverse"},
                  {static_cast<TrapType>(9), "÷2"}};
     for (const auto& c : traps) {
-        TrapController* label = pool.GetTrapController();
+        TrapController* label = pool.Traps().Take();
         label->Object().SetActive(true);
         label->OnSetup(c.type);
         EXPECT_EQ(label->trapTypeText->GetText(), c.text);
@@ -253,7 +252,7 @@ TEST(PlayerTest, EachObstacleKillsTheCharacterItsOwnWay) {
         IngameFixture level(h, IngameDesign{.levels = {band}});
         h.Step();
         PlayerController& player = level.Player();
-        const float x = XOfPieceAt(level.Pool().ListObstacleController(), 30.0f);
+        const float x = XOfPieceAt(level.Pool().Obstacles().List(), 30.0f);
         ASSERT_FALSE(std::isnan(x));
         level.SteerTo(x);
         player.SetCurrentPoint(9);
@@ -347,7 +346,7 @@ TEST(PlayerTest, ARevivedCharacterRestartsFromTheLastTileItLandedOn) {
             level.SteerTo(50.0f);
             expected = {0.0f, 0.0f, 10.0f};
         } else {
-            const float x = XOfPieceAt(level.Pool().ListObstacleController(), 30.0f);
+            const float x = XOfPieceAt(level.Pool().Obstacles().List(), 30.0f);
             level.SteerTo(x);
             expected = {x, 0.0f, 20.0f};
         }

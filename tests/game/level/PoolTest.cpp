@@ -12,6 +12,7 @@
 #include "game/level/run/GroundController.h"
 #include "game/level/run/PlatformController.h"
 #include "game/level/run/PoolManager.h"
+#include "game/level/run/TrapController.h"
 #include "game/level/run/obstacles/FireObstacleController.h"
 #include "game/level/run/obstacles/ObstacleController.h"
 #include "game/level/run/obstacles/SpikeObstacleController.h"
@@ -59,35 +60,35 @@ protected:
 };
 
 TEST_F(PoolTest, AFirstRequestMakesOneInactivePieceAtTheOrigin) {
-    EXPECT_TRUE(pool->ListPlatformController().empty());
-    PlatformController* platform = pool->GetPlatformController();
+    EXPECT_TRUE(pool->Platforms().List().empty());
+    PlatformController* platform = pool->Platforms().Take();
     ASSERT_NE(platform, nullptr);
     EXPECT_FALSE(platform->Object().ActiveSelf());
     EXPECT_EQ(platform->GetTransform().Position(), glm::vec3(0.0f));
     EXPECT_EQ(platform->GetTransform().Rotation(), glm::quat(1, 0, 0, 0));
     EXPECT_EQ(platform->GetTransform().Parent(), nullptr);
-    EXPECT_EQ(pool->ListPlatformController().size(), 1u);
+    EXPECT_EQ(pool->Platforms().List().size(), 1u);
 }
 
 TEST_F(PoolTest, APieceIsHandedOutAgainUntilItsCallerActivatesIt) {
-    PlatformController* first = pool->GetPlatformController();
-    EXPECT_EQ(pool->GetPlatformController(), first);
+    PlatformController* first = pool->Platforms().Take();
+    EXPECT_EQ(pool->Platforms().Take(), first);
     first->Object().SetActive(true);
-    PlatformController* second = pool->GetPlatformController();
+    PlatformController* second = pool->Platforms().Take();
     EXPECT_NE(second, first);
-    EXPECT_EQ(pool->ListPlatformController().size(), 2u);
+    EXPECT_EQ(pool->Platforms().List().size(), 2u);
 }
 
 TEST_F(PoolTest, FreedPiecesComeBackUnchangedEarliestMadeFirst) {
     std::vector<GroundController*> tiles;
     for (int i = 0; i < 3; ++i) {
-        tiles.push_back(pool->GetGroundController());
+        tiles.push_back(pool->Grounds().Take());
         tiles.back()->Object().SetActive(true);
     }
     tiles[0]->GetTransform().SetPosition({5.0f, 0.0f, 7.0f});
     tiles[2]->Object().SetActive(false);
     tiles[0]->Object().SetActive(false);
-    EXPECT_EQ(pool->GetGroundController(), tiles[0]);
+    EXPECT_EQ(pool->Grounds().Take(), tiles[0]);
     EXPECT_EQ(tiles[0]->GetTransform().Position(), glm::vec3(5.0f, 0.0f, 7.0f));
 
     // Free is the piece's own flag: a piece under an inactive parent is still in use.
@@ -95,42 +96,42 @@ TEST_F(PoolTest, FreedPiecesComeBackUnchangedEarliestMadeFirst) {
     tiles[0]->Object().SetActive(true);
     tiles[1]->GetTransform().SetParent(&parent.GetTransform(), true);
     parent.SetActive(false);
-    EXPECT_EQ(pool->GetGroundController(), tiles[2]);
-    EXPECT_EQ(pool->ListGroundController().size(), 3u);
+    EXPECT_EQ(pool->Grounds().Take(), tiles[2]);
+    EXPECT_EQ(pool->Grounds().List().size(), 3u);
 }
 
 TEST_F(PoolTest, ATypedRequestNeverHandsOutAnotherTypeAndMakesFromTheFirstMatchingTemplate) {
-    ObstacleController* spike = pool->GetObstacleController(ObstacleType::SPIKE_OBSTACLE);
+    ObstacleController* spike = pool->Obstacles().Take(ObstacleType::SPIKE_OBSTACLE);
     ASSERT_NE(spike, nullptr);
-    ObstacleController* fire = pool->GetObstacleController(ObstacleType::FIRE_OBSTACLE);
+    ObstacleController* fire = pool->Obstacles().Take(ObstacleType::FIRE_OBSTACLE);
     ASSERT_NE(fire, nullptr);
     EXPECT_NE(fire, spike);
     EXPECT_EQ(fire->ObstacleType(), ObstacleType::FIRE_OBSTACLE);
     EXPECT_EQ(fire->Object().Name(), "FireA");
-    EXPECT_EQ(pool->GetObstacleController(ObstacleType::FIRE_OBSTACLE), fire);
-    EXPECT_EQ(pool->GetObstacleController(ObstacleType::SPIKE_OBSTACLE), spike);
-    EXPECT_EQ(pool->ListObstacleController().size(), 2u);
+    EXPECT_EQ(pool->Obstacles().Take(ObstacleType::FIRE_OBSTACLE), fire);
+    EXPECT_EQ(pool->Obstacles().Take(ObstacleType::SPIKE_OBSTACLE), spike);
+    EXPECT_EQ(pool->Obstacles().List().size(), 2u);
 
     // A kind without a template is a designer error: nothing is handed out, and it is said.
-    EXPECT_EQ(pool->GetObstacleController(ObstacleType::ICE_OBSTACLE), nullptr);
+    EXPECT_EQ(pool->Obstacles().Take(ObstacleType::ICE_OBSTACLE), nullptr);
     EXPECT_TRUE(h.Logged("no obstacle template of kind ICE_OBSTACLE"));
-    EXPECT_EQ(pool->ListObstacleController().size(), 2u);
+    EXPECT_EQ(pool->Obstacles().List().size(), 2u);
 }
 
 TEST_F(PoolTest, AMissingTemplateHandsOutNothingAndNamesTheField) {
-    EXPECT_EQ(pool->GetTrapController(), nullptr);
+    EXPECT_EQ(pool->Traps().Take(), nullptr);
     EXPECT_TRUE(h.Logged("trapControllerTemplate is not set"));
-    EXPECT_TRUE(pool->ListTrapController().empty());
+    EXPECT_TRUE(pool->Traps().List().empty());
 }
 
 TEST_F(PoolTest, AnOwnerIsFoundOnlyFromItsOwnObjectWhetherActiveOrNot) {
-    GroundController* tile = pool->GetGroundController();
-    WallController* wall = pool->GetWallController();
-    EXPECT_EQ(pool->FindGroundController(tile->Object()), tile);
-    EXPECT_EQ(pool->FindWallController(wall->Object()), wall);
-    EXPECT_EQ(pool->FindGroundController(*tile->Object().FindChild("Part")), nullptr);
-    EXPECT_EQ(pool->FindWallController(*wall->Object().FindChild("Part")), nullptr);
-    EXPECT_EQ(pool->FindGroundController(wall->Object()), nullptr);
+    GroundController* tile = pool->Grounds().Take();
+    WallController* wall = pool->Walls().Take();
+    EXPECT_EQ(pool->Grounds().FindOwner(tile->Object()), tile);
+    EXPECT_EQ(pool->Walls().FindOwner(wall->Object()), wall);
+    EXPECT_EQ(pool->Grounds().FindOwner(*tile->Object().FindChild("Part")), nullptr);
+    EXPECT_EQ(pool->Walls().FindOwner(*wall->Object().FindChild("Part")), nullptr);
+    EXPECT_EQ(pool->Grounds().FindOwner(wall->Object()), nullptr);
 }
 
 TEST_F(PoolTest, ASecondPoolManagerReplacesTheFirstAtOnce) {

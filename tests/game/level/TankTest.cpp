@@ -24,6 +24,7 @@
 #include "game/level/run/PoolManager.h"
 #include "game/level/tank/BulletController.h"
 #include "game/level/tank/DataManager.h"
+#include "game/level/tank/ItemController.h"
 #include "game/level/tank/RoadController.h"
 #include "game/level/tank/TankController.h"
 #include "game/level/tank/WallController.h"
@@ -53,10 +54,10 @@ protected:
     TankController& Tank() const { return level.TankPhase(); }
     glm::vec3 Position() const { return Tank().GetTransform().Position(); }
     glm::vec3 Heading() const { return Tank().GetTransform().Forward(); }
-    std::size_t BulletsMade() const { return level.Pool().ListBulletController().size(); }
+    std::size_t BulletsMade() const { return level.Pool().Bullets().List().size(); }
     std::size_t BulletsFlying() const {
         std::size_t n = 0;
-        for (const BulletController* bullet : level.Pool().ListBulletController()) {
+        for (const BulletController* bullet : level.Pool().Bullets().List()) {
             n += bullet->Object().ActiveSelf() ? 1 : 0;
         }
         return n;
@@ -165,7 +166,7 @@ TEST_F(TankTest, EachPatternFiresItsBulletsFromTheMuzzleInItsOrder) {
         params.SetShotAmount(c.shots);
         h.Step(3);
         ASSERT_EQ(BulletsFlying(), c.headings.size());
-        const auto& bullets = level.Pool().ListBulletController();
+        const auto& bullets = level.Pool().Bullets().List();
         for (std::size_t i = 0; i < c.headings.size(); ++i) {
             // Handed out in creation order, so the pool's order is the volley's order.
             const BulletController& bullet = *bullets[i];
@@ -268,7 +269,7 @@ TEST_F(TankTest, APauseDoesNotStopTheTank) {
 }
 
 TEST_F(TankTest, AStandingWallWrecksTheTankAndLosesTheLevel) {
-    WallController& wall = *level.Pool().ListWallController()[1];
+    WallController& wall = *level.Pool().Walls().List()[1];
     wall.GetTransform().SetPosition({0.0f, 0.0f, Position().z + 10.0f});
     Drive(0, 0, 15);
     ASSERT_TRUE(h.StepUntil([&] { return !Tank().IsMoving(); }, 120));
@@ -328,7 +329,7 @@ TEST_F(TankTest, TheFinishCompletesTheLevelAndTheTankRollsOnForTenSeconds) {
     EXPECT_NEAR(stopped.z - atFinish.z, 10.0f * 15.0f, 0.5f);
     h.Step(30);
     EXPECT_EQ(Position(), stopped);
-    for (const BulletController* bullet : level.Pool().ListBulletController()) {
+    for (const BulletController* bullet : level.Pool().Bullets().List()) {
         EXPECT_FALSE(bullet->Object().ActiveSelf());
     }
 }
@@ -409,7 +410,7 @@ TEST(TankPhaseValidationTest, MissingPiecesAreNamedBeforeTheSceneIsBuilt) {
     EXPECT_EQ(ValidatePoolTemplates(pool),
               "PoolManager.itemControllerTemplates: no template of type MAGNET");
     // Asked for anyway, the pool hands out nothing and says why.
-    EXPECT_EQ(pool.GetItemController(ItemType::MAGNET), nullptr);
+    EXPECT_EQ(pool.Items().Take(ItemType::MAGNET), nullptr);
     EXPECT_TRUE(h.Logged("no item template of type MAGNET; no item was placed"));
 }
 

@@ -35,6 +35,28 @@ TEST(UtilitiesTest, MultiplyPointAndAddingHoldAtTheThirtyTwoBitLimits) {
     EXPECT_EQ(Utilities::SaturatingAdd(-5, 8), 3);
 }
 
+TEST(UtilitiesTest, PointsAfterTileAppliesEachKindOfContent) {
+    // The one rule the character lands by and the bot plans with.
+    using Kind = TileContent::Kind;
+    const struct {
+        TileContent tile;
+        int32_t points, expected;
+    } cases[] = {
+        {{}, 40, 40},
+        {{Kind::Points, 7}, 40, 47},
+        {{Kind::Points, 7}, kMax - 3, kMax},
+        {{Kind::Booster, 0, BoosterType::X3_POINT}, 40, 120},
+        {{Kind::Booster, 0, BoosterType::X6_POINT}, 1 << 30, kMax},
+        {{Kind::Trap, 0, {}, TrapType::DEVIDE_POINT_BY_4}, 10, 2},
+        {{Kind::Trap, 0, {}, TrapType::REVERSE_POINT}, 120, 21},
+        {{Kind::Trap, 0, {}, TrapType::REVERSE_POINT}, -8, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utilities::PointsAfterTile(c.points, c.tile), c.expected)
+            << static_cast<int>(c.tile.kind) << " on " << c.points;
+    }
+}
+
 TEST(UtilitiesTest, DevidePointRoundsTheSinglePrecisionQuotientHalfToEven) {
     const struct {
         int32_t points, factor, expected;

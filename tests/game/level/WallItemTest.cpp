@@ -56,20 +56,20 @@ protected:
         : level(h, std::move(design)) {
         EXPECT_TRUE(level.StepUntilPanelShown());
         level.SetWallsAside();
-        for (ItemController* item : level.Pool().ListItemController()) {
+        for (ItemController* item : level.Pool().Items().List()) {
             item->Object().SetActive(false);
         }
     }
 
     WallController& WallAt(float z, const WallParams& params) {
-        WallController& wall = *level.Pool().ListWallController()[1];
+        WallController& wall = *level.Pool().Walls().List()[1];
         wall.GetTransform().SetPosition({0.0f, 0.0f, z});
         wall.OnSetup(params);
         return wall;
     }
 
     BulletController& Fire(glm::vec3 from, int32_t damage, int32_t range) {
-        BulletController& bullet = *level.Pool().GetBulletController();
+        BulletController& bullet = *level.Pool().Bullets().Take();
         bullet.GetTransform().SetPosition(from);
         bullet.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
         bullet.Object().SetActive(true);
@@ -88,11 +88,11 @@ protected:
             }
         }
         ADD_FAILURE() << "no template";
-        return *level.Pool().GetItemController(type);
+        return *level.Pool().Items().Take(type);
     }
 
     int ActiveItems(ItemType type) const {
-        const auto& items = level.Pool().ListItemController();
+        const auto& items = level.Pool().Items().List();
         return static_cast<int>(std::count_if(items.begin(), items.end(), [&](const auto* item) {
             return item->ItemType() == type && item->Object().ActiveSelf();
         }));
@@ -259,7 +259,7 @@ TEST_F(WallItemTest, AWallPutsOutAtMostOneItemPerPointAndTheMagnetFirst) {
         {Wall(10, 0, 1.0f), 1, 0}, {Wall(10, 3, 1.0f, true), 0, 0},  // a gap gets nothing
     };
     for (const Case& c : cases) {
-        for (ItemController* item : level.Pool().ListItemController()) {
+        for (ItemController* item : level.Pool().Items().List()) {
             item->Object().SetActive(false);
         }
         WallController& wall = WallAt(300.0f, c.params);
@@ -267,7 +267,7 @@ TEST_F(WallItemTest, AWallPutsOutAtMostOneItemPerPointAndTheMagnetFirst) {
         EXPECT_EQ(ActiveItems(ItemType::COIN), c.coins);
         // Each at its own point, not the wall's child.
         std::vector<glm::vec3> taken;
-        for (const ItemController* item : level.Pool().ListItemController()) {
+        for (const ItemController* item : level.Pool().Items().List()) {
             if (!item->Object().ActiveSelf()) {
                 continue;
             }
@@ -287,7 +287,7 @@ TEST(WallSetupTest, AGapShowsNothingAndLetsBulletsThrough) {
     Harness h;
     IngameFixture level(h, ShortTankLevel(1.0f));
     h.Step();
-    WallController& gap = *level.Pool().ListWallController()[0];
+    WallController& gap = *level.Pool().Walls().List()[0];
     EXPECT_FALSE(gap.wallCollider->Enabled());
     EXPECT_FALSE(gap.canvasTrans->ActiveSelf());
     for (const engine::Rigidbody* brick : gap.brickRigidbodies) {
@@ -296,12 +296,12 @@ TEST(WallSetupTest, AGapShowsNothingAndLetsBulletsThrough) {
     EXPECT_EQ(gap.CurrentHealth(), 0);
     // With a magnet chance of 1 every standing wall has a magnet, the gap none.
     int magnets = 0;
-    for (const ItemController* item : level.Pool().ListItemController()) {
+    for (const ItemController* item : level.Pool().Items().List()) {
         magnets += item->ItemType() == ItemType::MAGNET ? 1 : 0;
     }
-    EXPECT_EQ(magnets, static_cast<int>(level.Pool().ListWallController().size()) - 1);
+    EXPECT_EQ(magnets, static_cast<int>(level.Pool().Walls().List().size()) - 1);
 
-    BulletController& bullet = *level.Pool().GetBulletController();
+    BulletController& bullet = *level.Pool().Bullets().Take();
     const float z = gap.GetTransform().Position().z;
     bullet.GetTransform().SetPosition({0.0f, 1.0f, z - 5.0f});
     bullet.Object().SetActive(true);
@@ -333,8 +333,10 @@ TEST_F(WallItemTest, ItemsSpinInPlaceAndAreCollectedByTheTank) {
     EXPECT_EQ(Sounding(sound.Rewarded()), 0);
     EXPECT_EQ(ActiveEffects(level.Effects().ListCollectCoinItemEffect()), 1);
 
-    // An item the living character has left 15 units behind goes quietly.
-    ItemController& behind = Place(ItemType::MAGNET, Character() - glm::vec3(0.0f, 0.0f, 15.5f));
+    // An item of the pool the living character has left 15 units behind goes back quietly.
+    ItemController& behind = *level.Pool().Items().Take(ItemType::MAGNET);
+    behind.GetTransform().SetPosition(Character() - glm::vec3(0.0f, 0.0f, 15.5f));
+    behind.Object().SetActive(true);
     h.Step();
     EXPECT_FALSE(behind.Object().ActiveSelf());
     EXPECT_EQ(Sounding(sound.EnableMagnetMode()), 0);

@@ -135,7 +135,7 @@ TEST(DailyRewardViewTest, FreeCoinsAreOfferedOnlyWhileAnAdvertisementIsReadyAndO
         EXPECT_FALSE(free.Interactable());
         ASSERT_TRUE(game.h.StepUntil([] { return engine::DesktopAdsSdk::OverlayVisible(); }, 120));
         // Watched to its end and closed: the wallet pays 100 to 145 coins, in fives.
-        const engine::DesktopAdsSdk& sdk = *game.h.App().Ads();
+        const engine::DesktopAdsSdk& sdk = *game.h.App().FindSystem<engine::DesktopAdsSdk>();
         ASSERT_TRUE(game.h.StepUntil([&] { return sdk.CountdownSeconds() == 0; }, 60 * 60));
         game.h.Tap(sdk.CloseControlRect().Center());
         game.h.StepSeconds(1.5);

@@ -56,57 +56,57 @@ public:
 TEST(UpgradePanelTest, TwentyPointsBuyADoubleShotAndOneFireRateUpgrade) {
     Panel panel(20);
     UpgradePanelController& p = panel.P();
-    EXPECT_TRUE(p.singleShotPanelButton->Interactable());
-    EXPECT_TRUE(p.doubleShotPanelButton->Interactable());
-    EXPECT_FALSE(p.tripleShotPanelButton->Interactable());
-    EXPECT_EQ(p.singleShotPointText->GetText(), "5");
-    EXPECT_EQ(p.doubleShotPointText->GetText(), "15");
-    EXPECT_EQ(p.tripleShotPointText->GetText(), "30");
-    EXPECT_EQ(p.fireRatePointText->GetText(), "5");
-    EXPECT_EQ(p.firePowerPointText->GetText(), "15");
-    EXPECT_EQ(p.fireDistancePointText->GetText(), "10");
+    EXPECT_TRUE(p.Card(ShotPattern::Single).button->Interactable());
+    EXPECT_TRUE(p.Card(ShotPattern::Double).button->Interactable());
+    EXPECT_FALSE(p.Card(ShotPattern::Triple).button->Interactable());
+    EXPECT_EQ(p.Card(ShotPattern::Single).priceText->GetText(), "5");
+    EXPECT_EQ(p.Card(ShotPattern::Double).priceText->GetText(), "15");
+    EXPECT_EQ(p.Card(ShotPattern::Triple).priceText->GetText(), "30");
+    EXPECT_EQ(p.Row(WeaponUpgrade::FireRate).priceText->GetText(), "5");
+    EXPECT_EQ(p.Row(WeaponUpgrade::FirePower).priceText->GetText(), "15");
+    EXPECT_EQ(p.Row(WeaponUpgrade::FireDistance).priceText->GetText(), "10");
     // Every upgrade is affordable, but none can be bought before a shot pattern.
-    EXPECT_TRUE(Panel::Shown(p.fireRateArrowImage));
-    EXPECT_TRUE(Panel::Shown(p.firePowerArrowImage));
-    EXPECT_TRUE(Panel::Shown(p.fireDistanceArrowImage));
-    EXPECT_FALSE(p.upgradeFireRateButton->Interactable());
-    EXPECT_FALSE(p.upgradeFirePowerButton->Interactable());
-    EXPECT_FALSE(p.upgradeFireDistanceButton->Interactable());
+    EXPECT_TRUE(Panel::Shown(p.Row(WeaponUpgrade::FireRate).arrowImage));
+    EXPECT_TRUE(Panel::Shown(p.Row(WeaponUpgrade::FirePower).arrowImage));
+    EXPECT_TRUE(Panel::Shown(p.Row(WeaponUpgrade::FireDistance).arrowImage));
+    EXPECT_FALSE(p.Row(WeaponUpgrade::FireRate).button->Interactable());
+    EXPECT_FALSE(p.Row(WeaponUpgrade::FirePower).button->Interactable());
+    EXPECT_FALSE(p.Row(WeaponUpgrade::FireDistance).button->Interactable());
     EXPECT_FALSE(p.attackButton->Interactable());
-    EXPECT_FALSE(p.doubleShotSelectedPanel->ActiveSelf());
+    EXPECT_FALSE(p.Card(ShotPattern::Double).selectedPanel->ActiveSelf());
     // Levels 1, 1 and 1: bars at 1/50, 1/50 and 13/160, texts the bare numbers.
-    EXPECT_FLOAT_EQ(p.fireRateLevelSlider->FillAmount(), 0.02f);
-    EXPECT_FLOAT_EQ(p.firePowerLevelSlider->FillAmount(), 0.02f);
-    EXPECT_FLOAT_EQ(p.fireDistanceLevelSlider->FillAmount(), 0.08125f);
-    EXPECT_EQ(p.fireRateLevelText->GetText(), "Level: 1");
-    EXPECT_EQ(p.firePowerLevelText->GetText(), "Level: 1");
-    EXPECT_EQ(p.fireDistanceLevelText->GetText(), "Level: 1");
+    EXPECT_FLOAT_EQ(p.Row(WeaponUpgrade::FireRate).levelSlider->FillAmount(), 0.02f);
+    EXPECT_FLOAT_EQ(p.Row(WeaponUpgrade::FirePower).levelSlider->FillAmount(), 0.02f);
+    EXPECT_FLOAT_EQ(p.Row(WeaponUpgrade::FireDistance).levelSlider->FillAmount(), 0.08125f);
+    EXPECT_EQ(p.Row(WeaponUpgrade::FireRate).levelText->GetText(), "Level: 1");
+    EXPECT_EQ(p.Row(WeaponUpgrade::FirePower).levelText->GetText(), "Level: 1");
+    EXPECT_EQ(p.Row(WeaponUpgrade::FireDistance).levelText->GetText(), "Level: 1");
     EXPECT_EQ(p.currentPointsText->GetText(), "20");
 
     const SoundManager& sound = panel.level.Sound();
-    panel.Press(p.doubleShotPanelButton);
+    panel.Press(p.Card(ShotPattern::Double).button);
     EXPECT_EQ(panel.Points(), 5);
     EXPECT_EQ(panel.level.Sounding(sound.Button()), 1);
-    EXPECT_TRUE(p.doubleShotSelectedPanel->ActiveSelf());
-    EXPECT_FALSE(p.singleShotSelectedPanel->ActiveSelf());
-    EXPECT_FALSE(p.singleShotPanelButton->Interactable());
-    EXPECT_FALSE(p.doubleShotPanelButton->Interactable());
-    EXPECT_TRUE(p.upgradeFireRateButton->Interactable());
-    EXPECT_TRUE(Panel::Shown(p.fireRateArrowImage));
-    EXPECT_FALSE(p.upgradeFirePowerButton->Interactable());
-    EXPECT_FALSE(Panel::Shown(p.firePowerArrowImage));
-    EXPECT_FALSE(p.upgradeFireDistanceButton->Interactable());
-    EXPECT_FALSE(Panel::Shown(p.fireDistanceArrowImage));
+    EXPECT_TRUE(p.Card(ShotPattern::Double).selectedPanel->ActiveSelf());
+    EXPECT_FALSE(p.Card(ShotPattern::Single).selectedPanel->ActiveSelf());
+    EXPECT_FALSE(p.Card(ShotPattern::Single).button->Interactable());
+    EXPECT_FALSE(p.Card(ShotPattern::Double).button->Interactable());
+    EXPECT_TRUE(p.Row(WeaponUpgrade::FireRate).button->Interactable());
+    EXPECT_TRUE(Panel::Shown(p.Row(WeaponUpgrade::FireRate).arrowImage));
+    EXPECT_FALSE(p.Row(WeaponUpgrade::FirePower).button->Interactable());
+    EXPECT_FALSE(Panel::Shown(p.Row(WeaponUpgrade::FirePower).arrowImage));
+    EXPECT_FALSE(p.Row(WeaponUpgrade::FireDistance).button->Interactable());
+    EXPECT_FALSE(Panel::Shown(p.Row(WeaponUpgrade::FireDistance).arrowImage));
     EXPECT_TRUE(p.attackButton->Interactable());
     EXPECT_EQ(p.currentPointsText->GetText(), "5");
 
-    panel.Press(p.upgradeFireRateButton);
+    panel.Press(p.Row(WeaponUpgrade::FireRate).button);
     EXPECT_EQ(panel.Points(), 0);
     EXPECT_EQ(DataManager::FireRateLevel(), 2);
-    EXPECT_EQ(p.fireRateLevelText->GetText(), "Level: 2");
-    EXPECT_FLOAT_EQ(p.fireRateLevelSlider->FillAmount(), 0.04f);
-    EXPECT_FALSE(p.upgradeFireRateButton->Interactable());
-    EXPECT_FALSE(Panel::Shown(p.fireRateArrowImage));
+    EXPECT_EQ(p.Row(WeaponUpgrade::FireRate).levelText->GetText(), "Level: 2");
+    EXPECT_FLOAT_EQ(p.Row(WeaponUpgrade::FireRate).levelSlider->FillAmount(), 0.04f);
+    EXPECT_FALSE(p.Row(WeaponUpgrade::FireRate).button->Interactable());
+    EXPECT_FALSE(Panel::Shown(p.Row(WeaponUpgrade::FireRate).arrowImage));
 
     // The attack hands the tank its record and closes the panel.
     panel.Press(p.attackButton);
@@ -128,16 +128,16 @@ TEST(UpgradePanelTest, AnUpgradeAtItsMaximumStillCostsItsPrice) {
         DataManager::UpgradeFireDistanceLevel();
     }
     UpgradePanelController& p = panel.P();
-    panel.Press(p.singleShotPanelButton);
-    panel.Press(p.upgradeFirePowerButton);
-    panel.Press(p.upgradeFireDistanceButton);
+    panel.Press(p.Card(ShotPattern::Single).button);
+    panel.Press(p.Row(WeaponUpgrade::FirePower).button);
+    panel.Press(p.Row(WeaponUpgrade::FireDistance).button);
     EXPECT_EQ(panel.Points(), 100 - 5 - 15 - 10);
     EXPECT_EQ(DataManager::FirePowerLevel(), 50);
     EXPECT_EQ(DataManager::CurrentFireDistance(), 160);
-    EXPECT_EQ(p.firePowerLevelText->GetText(), "Level: 50");
-    EXPECT_EQ(p.fireDistanceLevelText->GetText(), "Level: 50");
-    EXPECT_FLOAT_EQ(p.firePowerLevelSlider->FillAmount(), 1.0f);
-    EXPECT_FLOAT_EQ(p.fireDistanceLevelSlider->FillAmount(), 1.0f);
+    EXPECT_EQ(p.Row(WeaponUpgrade::FirePower).levelText->GetText(), "Level: 50");
+    EXPECT_EQ(p.Row(WeaponUpgrade::FireDistance).levelText->GetText(), "Level: 50");
+    EXPECT_FLOAT_EQ(p.Row(WeaponUpgrade::FirePower).levelSlider->FillAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(p.Row(WeaponUpgrade::FireDistance).levelSlider->FillAmount(), 1.0f);
 }
 
 TEST(UpgradePanelTest, PointsThatPayNoPatternMakeTheSingleShotFree) {
@@ -151,11 +151,11 @@ TEST(UpgradePanelTest, PointsThatPayNoPatternMakeTheSingleShotFree) {
         SCOPED_TRACE(c.points);
         Panel panel(c.points);
         UpgradePanelController& p = panel.P();
-        EXPECT_EQ(p.singleShotPointText->GetText(), c.singlePrice);
-        EXPECT_TRUE(p.singleShotPanelButton->Interactable());
-        EXPECT_FALSE(p.doubleShotPanelButton->Interactable());
-        EXPECT_FALSE(p.tripleShotPanelButton->Interactable());
-        panel.Press(p.singleShotPanelButton);
+        EXPECT_EQ(p.Card(ShotPattern::Single).priceText->GetText(), c.singlePrice);
+        EXPECT_TRUE(p.Card(ShotPattern::Single).button->Interactable());
+        EXPECT_FALSE(p.Card(ShotPattern::Double).button->Interactable());
+        EXPECT_FALSE(p.Card(ShotPattern::Triple).button->Interactable());
+        panel.Press(p.Card(ShotPattern::Single).button);
         EXPECT_EQ(panel.Points(), c.points == 5 ? 0 : c.points);
         EXPECT_TRUE(p.attackButton->Interactable());
         panel.Press(p.attackButton);
@@ -177,9 +177,10 @@ TEST(UpgradePanelTest, ThePointsTextFollowsThePointsAndTheArrowsBlink) {
     float highest = 0.0f;
     for (int frame = 0; frame < 30; ++frame) {
         panel.h.Step();
-        lowest = std::min(lowest, p.fireRateArrowImage->color.a);
-        highest = std::max(highest, p.fireRateArrowImage->color.a);
-        EXPECT_EQ(p.firePowerArrowImage->color.a, p.fireRateArrowImage->color.a);
+        lowest = std::min(lowest, p.Row(WeaponUpgrade::FireRate).arrowImage->color.a);
+        highest = std::max(highest, p.Row(WeaponUpgrade::FireRate).arrowImage->color.a);
+        EXPECT_EQ(p.Row(WeaponUpgrade::FirePower).arrowImage->color.a,
+                  p.Row(WeaponUpgrade::FireRate).arrowImage->color.a);
     }
     EXPECT_LT(lowest, 0.05f);
     EXPECT_GT(highest, 0.95f);
@@ -202,11 +203,11 @@ TEST(UpgradePanelTest, UnderAttackALineSaysTheWallsAheadAndWhatTheShotDoesToTheF
                std::to_string(firstHealth) + " health";
     };
     EXPECT_EQ(p.attackPreviewText->GetText(), line("0")) << "no shot bought yet";
-    panel.Press(p.tripleShotPanelButton);
+    panel.Press(p.Card(ShotPattern::Triple).button);
     EXPECT_EQ(p.attackPreviewText->GetText(), line("3"));
-    panel.Press(p.upgradeFireRateButton);  // two volleys a second
+    panel.Press(p.Row(WeaponUpgrade::FireRate).button);  // two volleys a second
     EXPECT_EQ(p.attackPreviewText->GetText(), line("6"));
-    panel.Press(p.upgradeFirePowerButton);  // two damage a bullet
+    panel.Press(p.Row(WeaponUpgrade::FirePower).button);  // two damage a bullet
     EXPECT_EQ(p.attackPreviewText->GetText(), line("12"));
 }
 

@@ -15,6 +15,8 @@ namespace Orvanta {
 
 class AnimatedObstacleController : public ObstacleController {
 public:
+    // Designer-set: a part of this object's own hierarchy, made by its template and freed with
+    // it; this component only points at it.
     engine::MeshRenderer* meshFilter = nullptr;  // shows the current animation frame
 
     /// Lifts the obstacle 0.01 units above the tile and starts its animation at the first mesh.

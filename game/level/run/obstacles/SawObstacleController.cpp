@@ -1,4 +1,5 @@
 #include "game/level/run/obstacles/SawObstacleController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ void SawObstacleController::OnSetup() {
 
 engine::Routine SawObstacleController::CRMoveSaw() {
     co_await engine::NextFrame{};
-    if (!sawObjectTrans) {
+    if (!MustExist(sawObjectTrans, "sawObjectTrans")) {
         co_return;
     }
     const float speed = engine::Random::Range(minSawMovementSpeed, maxSawMovementSpeed);

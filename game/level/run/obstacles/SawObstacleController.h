@@ -15,6 +15,8 @@ namespace Orvanta {
 
 class SawObstacleController : public ObstacleController, public SawObstacleConfiguration {
 public:
+    // Designer-set: a part of this object's own hierarchy, made by its template and freed with
+    // it; this component only points at it.
     engine::Transform* sawObjectTrans = nullptr;  // the blade, a child object
 
     /// Starts the blade: a new pace and first direction, from wherever the blade was left.
