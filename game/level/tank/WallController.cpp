@@ -24,6 +24,8 @@ namespace {
 constexpr glm::vec3 kWorldBack{0.0f, 0.0f, -1.0f};
 constexpr float kBottomBrickSearch = 100.0f;  // how far behind a bottom brick the tank is sought
 constexpr float kBelowTheLane = -2.0f;        // a brick this low has missed the lane
+// Physics steps after the blast in which the bricks still meet each other.
+constexpr int kBrickContactSteps = 6;
 
 using SoundClip = const engine::AudioClipRef& (SoundManager::*)() const;
 
@@ -157,6 +159,15 @@ engine::Routine WallController::CRBurst() {
     for (engine::Rigidbody* brick : brickRigidbodies) {
         brick->AddExplosionForce(ExplosionForce, explosionPos, ExplosionRadius,
                                  ExplosionUpwardsModifier);
+    }
+    // Pressed together at the blast, the bricks knock each other into their tumble; once they
+    // fly apart their contacts among themselves only cost, so from then on they pass through
+    // each other (and still meet everything else).
+    for (int step = 0; step < kBrickContactSteps; ++step) {
+        co_await engine::WaitPhysicsStep{};
+    }
+    for (engine::Rigidbody* brick : brickRigidbodies) {
+        brick->SetDebris(true);
     }
     // The bricks stay wherever physics leaves them; nothing is restored. Those the tank has
     // left behind, and those fallen below the lane out of the camera's view (nothing stops a
