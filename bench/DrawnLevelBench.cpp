@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CleanStart.h"
 #include "engine/app/App.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/platform/AllocationCounter.h"
@@ -39,6 +40,7 @@ namespace fs = std::filesystem;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 void BM_DrawnLevelFrame(benchmark::State& state) {
+    bench::CleanStart();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         state.SkipWithError("no DISPLAY: run under Xvfb");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CleanStart.h"
 #include "engine/app/App.h"
 #include "engine/platform/AllocationCounter.h"
 #include "engine/platform/Preferences.h"
@@ -38,6 +39,7 @@ constexpr double kBudgetUs = 16'667.0 * 0.02;  // 2 % of a 60 Hz frame
 
 // Plays level `level` once and reports its frames.
 void BM_AutoplayedLevel(benchmark::State& state) {
+    bench::CleanStart();
     const fs::path data = fs::temp_directory_path() / ("orvanta-bench-" + std::to_string(getpid()));
     fs::create_directories(data);
     setenv("ORVANTA_DATA_DIR", data.c_str(), 1);

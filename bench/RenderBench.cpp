@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "bench/CleanStart.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/assets/ProceduralMeshes.h"
 #include "engine/render/Camera.h"
@@ -102,6 +103,7 @@ void BuildLevel(Scene& scene) {
 }
 
 void BM_DrawnFrame(benchmark::State& state) {
+    bench::CleanStart();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         state.SkipWithError("no DISPLAY: run under Xvfb");
