@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/CleanStart.h"
 #include "engine/app/App.h"
 #include "engine/platform/AllocationCounter.h"
 #include "engine/platform/Preferences.h"
@@ -26,9 +27,8 @@
 
 namespace OrvantaBench {
 
-/// A data folder of its own for one benchmark (`name` and the process id), with the services,
-/// the record caches and the scenes forgotten and the random draws seeded, as at a first
-/// start; removed again, with the services forgotten, when it goes.
+/// A data folder of its own for one benchmark (`name` and the process id), opened after a clean
+/// start (see CleanStart.h), as at a first start; removed again, with the services forgotten, when it goes.
 class FreshData {
 public:
     explicit FreshData(const std::string& name)
@@ -36,10 +36,7 @@ public:
         std::filesystem::create_directories(folder);
         setenv("ORVANTA_DATA_DIR", folder.c_str(), 1);
         engine::Preferences::Reopen((folder / "preferences.db").string());
-        Orvanta::ServicesManager::ResetForTesting();
-        Orvanta::PlayerDataHandler::ResetCachesForTesting();
-        engine::SceneManager::Reset();
-        engine::Random::Seed(7);
+        CleanStart();
     }
     ~FreshData() {
         Orvanta::ServicesManager::ResetForTesting();

@@ -13,6 +13,7 @@
 
 #include <httplib.h>
 
+#include "bench/CleanStart.h"
 #include "engine/app/App.h"
 #include "engine/platform/Http.h"
 
@@ -57,6 +58,7 @@ private:
 };
 
 void BM_FramesWhileTheBoardStalls(benchmark::State& state) {
+    OrvantaBench::CleanStart();
     const bool stalling = state.range(0) != 0;
     StallingBoard board;
     engine::App app;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/CleanStart.h"
 #include "engine/app/App.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -38,6 +39,7 @@ std::vector<BoxCollider*> BuildTrack(engine::Scene& scene, int tiles) {
 }
 
 void BM_OverlapBox(benchmark::State& state) {
+    OrvantaBench::CleanStart();
     App app;
     BuildTrack(app.GetScene(), static_cast<int>(state.range(0)));
     PhysicsWorld& world = PhysicsWorld::Instance();
@@ -53,6 +55,7 @@ void BM_OverlapBox(benchmark::State& state) {
 BENCHMARK(BM_OverlapBox)->Arg(100)->Arg(2000);
 
 void BM_Raycast(benchmark::State& state) {
+    OrvantaBench::CleanStart();
     App app;
     BuildTrack(app.GetScene(), static_cast<int>(state.range(0)));
     PhysicsWorld& world = PhysicsWorld::Instance();
@@ -69,6 +72,7 @@ BENCHMARK(BM_Raycast)->Arg(100)->Arg(2000);
 // Every frame some pieces move (spinning items, saws, the pool placing tiles); the next query
 // brings them up to date first.
 void BM_QueryAfterMoves(benchmark::State& state) {
+    OrvantaBench::CleanStart();
     App app;
     std::vector<BoxCollider*> tiles = BuildTrack(app.GetScene(), 2000);
     PhysicsWorld& world = PhysicsWorld::Instance();
@@ -93,6 +97,7 @@ BENCHMARK(BM_QueryAfterMoves)->Arg(20)->Arg(200);
 // The tank phase before any wall bursts: standing tiles and walls of kinematic bricks, nothing
 // dynamic. The loop still steps physics every 0.02 s.
 void BM_StepIdleLevel(benchmark::State& state) {
+    OrvantaBench::CleanStart();
     App app;
     engine::Scene& scene = app.GetScene();
     BuildTrack(scene, 500);
@@ -114,6 +119,7 @@ BENCHMARK(BM_StepIdleLevel);
 // A wall of bricks that has just burst, tumbling onto the ground; one physics step per
 // iteration, as the loop does once per 0.02 s.
 void BM_StepBurstWall(benchmark::State& state) {
+    OrvantaBench::CleanStart();
     App app;
     engine::Scene& scene = app.GetScene();
     BuildTrack(scene, 500);

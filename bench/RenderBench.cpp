@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 
+#include "bench/CleanStart.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/assets/ProceduralMeshes.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -102,6 +104,7 @@ void BuildLevel(Scene& scene) {
 }
 
 void BM_DrawnFrame(benchmark::State& state) {
+    OrvantaBench::CleanStart();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         state.SkipWithError("no DISPLAY: run under Xvfb");
@@ -141,6 +144,9 @@ void BM_DrawnFrame(benchmark::State& state) {
     state.counters["instances"] = counters.instances;
     state.counters["casters"] = counters.shadowCasters;
     state.counters["msaa"] = sdl->Multisamples();
+    // What the frame was fitted to: a window of another size changes what the sun's view holds.
+    state.counters["play_w"] = Screen::PlayArea().size.x;
+    state.counters["play_h"] = Screen::PlayArea().size.y;
     Renderer::Lighting() = saved;
 }
 // Arguments: multisamples, shadows on (1) or off (0).

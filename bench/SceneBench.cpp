@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/CleanStart.h"
 #include "engine/app/App.h"
 #include "engine/scene/Time.h"
 
@@ -25,6 +26,7 @@ private:
 };
 
 void BM_FrameWithObjects(benchmark::State& state) {
+    OrvantaBench::CleanStart();
     engine::App app;
     const auto n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "bench/CleanStart.h"
 #include "engine/app/App.h"
 #include "engine/platform/AllocationCounter.h"
 #include "engine/render/ParticleSystem.h"
@@ -85,6 +86,7 @@ struct TankScene {
 };
 
 void BM_TankPhaseFrame(benchmark::State& state) {
+    OrvantaBench::CleanStart();
     TankScene scene;
     int64_t bullets = 0;
     const uint64_t allocationsBefore = engine::AllocationCounter::Count();

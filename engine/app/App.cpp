@@ -187,8 +187,12 @@ void App::Tick() {
     for (auto& s : systems_) {
         s->BetweenFrames(real);
     }
+    stats_.workMs = MsSince(frameStart);
     backend_->Present();
     stats_.frameMs = MsSince(frameStart);
+    stats_.shownAtMs = MsSinceProcessStart();
+    stats_.presentIntervalMs = lastShownMs_ < 0.0 ? 0.0 : stats_.shownAtMs - lastShownMs_;
+    lastShownMs_ = stats_.shownAtMs;
     if (firstFrameMs_ == 0.0) {
         firstFrameMs_ = MsSinceProcessStart();
         if (!backend_->Headless()) {

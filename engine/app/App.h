@@ -59,12 +59,18 @@ public:
     bool Headless() const override { return true; }
 };
 
-/// Milliseconds spent in each part of the last frame, for the --stats overlay and benchmarks.
+/// Milliseconds spent in each part of the last frame, for the --stats overlay, benchmarks and
+/// the bot's report. All of them come from a monotonic clock.
 struct FrameStats {
     double updateMs = 0;
     double physicsMs = 0;
     double drawMs = 0;
-    double frameMs = 0;
+    double frameMs = 0;  // the whole frame, showing it and any pacing wait included
+    double workMs = 0;   // from the frame's start to the call that shows it: the frame's work
+    // Since the previous frame was shown, taken as each frame is shown: the time between frames
+    // as the player sees them (0 for the first frame).
+    double presentIntervalMs = 0;
+    double shownAtMs = 0;  // when the frame was shown, in milliseconds since process start
 };
 
 class App {
@@ -145,6 +151,7 @@ private:
     FrameStats stats_;
     double accumulator_ = 0.0;
     double firstFrameMs_ = 0.0;
+    double lastShownMs_ = -1.0;  // since process start; below 0 before the first frame
     int exitCode_ = 0;
     bool quit_ = false;
     bool paused_ = false;

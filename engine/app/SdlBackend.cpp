@@ -300,19 +300,44 @@ SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
 SdlBackend::~SdlBackend() = default;
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowOptions& options, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError() + "; try --headless";
-        return nullptr;
-    }
     // Without a display SDL quietly falls back to drawing off screen: the game would run with
-    // nothing to see. Only someone who asks for that driver by name gets it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::string(driver) == "offscreen" && !SDL_getenv("SDL_VIDEODRIVER")) {
+    // nothing to see. Only someone who asks for that driver by name gets it. A display that is
+    // named but does not answer (a busy X server refusing a connection for a moment) is asked
+    // again a few times before the game gives up, and the message names what was tried.
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
+    constexpr int kDisplayTries = 4;
+    constexpr Uint32 kRetryMs = 150;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("cannot open a window: ") + SDL_GetError() + "; try --headless";
+            return nullptr;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::string(driver) != "offscreen" || SDL_getenv("SDL_VIDEODRIVER")) {
+            break;
+        }
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        error =
-            "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-            "try --headless";
-        return nullptr;
+        if (!displayNamed) {
+            error =
+                "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                "try --headless";
+            return nullptr;
+        }
+        if (attempt == kDisplayTries) {
+            std::string named;
+            if (x11 && *x11) {
+                named = std::string("DISPLAY=") + x11;
+            }
+            if (wayland && *wayland) {
+                named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+            }
+            error = "cannot open a window: the display (" + named + ") did not answer after " +
+                    std::to_string(kDisplayTries) + " tries; try --headless";
+            return nullptr;
+        }
+        SDL_Delay(kRetryMs);
     }
     auto impl = std::make_unique<Impl>();
     impl->es = options.gles || kBrowser;

@@ -1,6 +1,7 @@
 #include "engine/audio/SoundBank.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "engine/audio/Synth.h"
@@ -12,9 +13,37 @@ namespace {
 using enum Wave;
 using enum FilterKind;
 
-AudioClipRef Finish(Synth& synth, const char* name) {
-    synth.Normalize(-3.0f);
-    return synth.ToClip(name);
+std::atomic<bool> gRendered{true};
+
+// Renders an effect, or when nobody will hear it only its length: the clip is then silence of
+// the same length, so what plays, and for how long, stays the same.
+class EffectSynth {
+public:
+    explicit EffectSynth(float seconds) : synth_(seconds), rendered_(gRendered.load()) {}
+    void Add(const Tone& tone, float start) {
+        if (rendered_) {
+            synth_.Add(tone, start);
+        }
+    }
+    void Echo(float delay, float feedback, float level) {
+        if (rendered_) {
+            synth_.Echo(delay, feedback, level);
+        }
+    }
+    AudioClipRef Finish(const char* name) {
+        if (rendered_) {
+            synth_.Normalize(-3.0f);
+        }
+        return synth_.ToClip(name);
+    }
+
+private:
+    Synth synth_;
+    bool rendered_;
+};
+
+AudioClipRef Finish(EffectSynth& synth, const char* name) {
+    return synth.Finish(name);
 }
 
 // Scatters sparkles and crackles the same way every time.
@@ -31,7 +60,7 @@ private:
 };
 
 // A struck bell: the fundamental plus the bright inharmonic partials that make it a bell.
-void Bell(Synth& synth, float frequency, float start, float ring, float gain) {
+void Bell(EffectSynth& synth, float frequency, float start, float ring, float gain) {
     synth.Add(Tone::Of(Sine, frequency, ring, {0.002f, ring, 0.0f, 0.05f}, gain), start);
     synth.Add(
         Tone::Of(Sine, frequency * 2.76f, ring, {0.002f, ring * 0.5f, 0.0f, 0.05f}, gain * 0.3f),
@@ -53,7 +82,7 @@ Note Hit(float beat, float velocity = 1.0f) {
 }  // namespace
 
 AudioClipRef SoundBank::ButtonClick() {
-    Synth synth(0.04f);
+    EffectSynth synth(0.04f);
     synth.Add(Tone::Of(Sine, 1400.0f, 0.012f, {0.001f, 0.035f, 0.0f, 0.02f}, 0.7f).Sweep(700.0f),
               0.0f);
     synth.Add(Tone::Of(Triangle, 520.0f, 0.008f, {0.001f, 0.03f, 0.0f, 0.015f}, 0.35f), 0.0f);
@@ -61,7 +90,7 @@ AudioClipRef SoundBank::ButtonClick() {
 }
 
 AudioClipRef SoundBank::CoinChime() {
-    Synth synth(0.46f);
+    EffectSynth synth(0.46f);
     auto chime = [&synth](float frequency, float start, float ring) {
         const Envelope env{0.002f, ring, 0.0f, 0.06f};
         synth.Add(Tone::Of(Sine, frequency, ring, env, 0.5f), start);
@@ -74,7 +103,7 @@ AudioClipRef SoundBank::CoinChime() {
 }
 
 AudioClipRef SoundBank::PowerUpSweep() {
-    Synth synth(0.44f);
+    EffectSynth synth(0.44f);
     const Envelope env{0.02f, 0.1f, 0.85f, 0.1f};
     synth.Add(Tone::Of(Triangle, 260.0f, 0.32f, env, 0.5f)
                   .Sweep(1040.0f)
@@ -86,7 +115,7 @@ AudioClipRef SoundBank::PowerUpSweep() {
 }
 
 AudioClipRef SoundBank::ImpactThud() {
-    Synth synth(0.1f);
+    EffectSynth synth(0.1f);
     synth.Add(Tone::Of(Sine, 170.0f, 0.05f, {0.001f, 0.09f, 0.0f, 0.04f}, 0.9f).Sweep(55.0f), 0.0f);
     synth.Add(Tone::Of(Noise, 0.0f, 0.012f, {0.0005f, 0.02f, 0.0f, 0.01f}, 0.6f)
                   .Filtered(BandPass, 2200.0f, 0.0f, 1.5f)
@@ -96,7 +125,7 @@ AudioClipRef SoundBank::ImpactThud() {
 }
 
 AudioClipRef SoundBank::Explosion() {
-    Synth synth(0.6f);
+    EffectSynth synth(0.6f);
     synth.Add(Tone::Of(Noise, 0.0f, 0.45f, {0.002f, 0.5f, 0.0f, 0.12f}, 0.8f)
                   .Filtered(LowPass, 5000.0f, 300.0f, 0.8f)
                   .Seed(23),
@@ -110,7 +139,7 @@ AudioClipRef SoundBank::Explosion() {
 }
 
 AudioClipRef SoundBank::Jump() {
-    Synth synth(0.22f);
+    EffectSynth synth(0.22f);
     const Envelope env{0.003f, 0.2f, 0.35f, 0.1f};
     synth.Add(Tone::Of(Sine, 180.0f, 0.1f, env, 0.7f).Sweep(480.0f).Vibrato(20.0f, 1.2f), 0.0f);
     synth.Add(Tone::Of(Triangle, 180.0f, 0.1f, env, 0.35f).Sweep(480.0f).Vibrato(20.0f, 1.2f),
@@ -119,7 +148,7 @@ AudioClipRef SoundBank::Jump() {
 }
 
 AudioClipRef SoundBank::FallWhistle() {
-    Synth synth(0.72f);
+    EffectSynth synth(0.72f);
     synth.Add(Tone::Of(Sine, 1500.0f, 0.6f, {0.02f, 0.3f, 0.5f, 0.12f}, 0.6f)
                   .Sweep(300.0f)
                   .Vibrato(7.0f, 0.25f),
@@ -128,7 +157,7 @@ AudioClipRef SoundBank::FallWhistle() {
 }
 
 AudioClipRef SoundBank::PopBurst() {
-    Synth synth(0.4f);
+    EffectSynth synth(0.4f);
     synth.Add(Tone::Of(Sine, 650.0f, 0.035f, {0.0005f, 0.07f, 0.0f, 0.03f}, 0.9f).Sweep(110.0f),
               0.0f);
     synth.Add(Tone::Of(Noise, 0.0f, 0.004f, {0.0002f, 0.006f, 0.0f, 0.004f}, 0.5f)
@@ -143,7 +172,7 @@ AudioClipRef SoundBank::PopBurst() {
 }
 
 AudioClipRef SoundBank::Crackle() {
-    Synth synth(0.62f);
+    EffectSynth synth(0.62f);
     synth.Add(Tone::Of(Noise, 0.0f, 0.45f, {0.04f, 0.2f, 0.5f, 0.15f}, 0.2f)
                   .Filtered(BandPass, 3500.0f, 0.0f, 0.8f)
                   .Seed(41),
@@ -165,7 +194,7 @@ AudioClipRef SoundBank::Crackle() {
 }
 
 AudioClipRef SoundBank::FrostShimmer() {
-    Synth synth(0.9f);
+    EffectSynth synth(0.9f);
     constexpr std::array<float, 5> kPartials = {96, 100, 103, 107, 110};  // C7 E7 G7 B7 D8
     for (std::size_t i = 0; i < kPartials.size(); ++i) {
         synth.Add(Tone::Of(Sine, Synth::NoteFrequency(kPartials[i]), 0.45f,
@@ -182,7 +211,7 @@ AudioClipRef SoundBank::FrostShimmer() {
 }
 
 AudioClipRef SoundBank::VictoryFanfare() {
-    Synth synth(1.3f);
+    EffectSynth synth(1.3f);
     const Envelope env{0.005f, 0.12f, 0.55f, 0.12f};
     auto play = [&](float midi, float start, float hold, float gain) {
         const float frequency = Synth::NoteFrequency(midi);
@@ -201,7 +230,7 @@ AudioClipRef SoundBank::VictoryFanfare() {
 }
 
 AudioClipRef SoundBank::DefeatCadence() {
-    Synth synth(1.36f);
+    EffectSynth synth(1.36f);
     const Envelope env{0.01f, 0.15f, 0.6f, 0.15f};
     auto voice = [&env](float midi, float hold) {
         return Tone::Of(Triangle, Synth::NoteFrequency(midi), hold, env, 0.45f)
@@ -220,7 +249,7 @@ AudioClipRef SoundBank::DefeatCadence() {
 }
 
 AudioClipRef SoundBank::CoinShower() {
-    Synth synth(1.25f);
+    EffectSynth synth(1.25f);
     constexpr std::array<float, 6> kPentatonic = {84, 86, 88, 91, 93, 96};  // C6 .. C7
     const Envelope env{0.001f, 0.18f, 0.0f, 0.04f};
     Scatter scatter(3);
@@ -237,7 +266,7 @@ AudioClipRef SoundBank::CoinShower() {
 }
 
 AudioClipRef SoundBank::Tick() {
-    Synth synth(0.02f);
+    EffectSynth synth(0.02f);
     synth.Add(Tone::Of(Sine, 3200.0f, 0.003f, {0.0003f, 0.012f, 0.0f, 0.006f}, 0.6f), 0.0f);
     synth.Add(Tone::Of(Noise, 0.0f, 0.002f, {0.0002f, 0.005f, 0.0f, 0.003f}, 0.25f)
                   .Filtered(HighPass, 5000.0f)
@@ -247,7 +276,7 @@ AudioClipRef SoundBank::Tick() {
 }
 
 AudioClipRef SoundBank::UnlockChime() {
-    Synth synth(1.3f);
+    EffectSynth synth(1.3f);
     constexpr std::array<float, 5> kRise = {79, 84, 88, 91, 96};  // G5 C6 E6 G6 C7
     for (std::size_t i = 0; i < kRise.size(); ++i) {
         const bool last = i + 1 == kRise.size();
@@ -422,6 +451,10 @@ Song SoundBank::LevelSong() {
         song.tracks.push_back(std::move(*drums));
     }
     return song;
+}
+
+void SoundBank::SetRendered(bool rendered) {
+    gRendered = rendered;
 }
 
 std::vector<AudioClipRef> SoundBank::All() {

@@ -52,6 +52,10 @@ public:
     static Song MenuSong();
     static Song LevelSong();
 
+    /// Whether the effects are rendered (the default) or made as silence of their length, for
+    /// a game nobody hears; the music loops are rendered either way (see SongCache for those).
+    static void SetRendered(bool rendered);
+
     /// Every sound above, in the order declared.
     static std::vector<AudioClipRef> All();
 };

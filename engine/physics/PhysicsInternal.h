@@ -49,6 +49,9 @@ constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 constexpr int kTriggerMask = 0;
+// Dynamic debris meets everything but other debris.
+constexpr int kDebrisGroup = btBroadphaseProxy::DebrisFilter;
+constexpr int kDebrisMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::DebrisFilter;
 
 // Keeps a body from colliding with standing colliders of its own object or of objects below it
 // in the hierarchy: they follow the body and would otherwise push it from inside.

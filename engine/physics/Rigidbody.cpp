@@ -52,6 +52,26 @@ void Rigidbody::SetKinematic(bool kinematic) {
         ApplyMotionType();
         SyncToTransform();
         body_->setInterpolationWorldTransform(body_->getWorldTransform());
+        AddToWorld();
+    }
+}
+
+void Rigidbody::SetDebris(bool debris) {
+    if (debris_ == debris) {
+        return;
+    }
+    debris_ = debris;
+    if (shapeCollider_) {
+        world_->impl_->world.removeRigidBody(body_.get());
+        AddToWorld();
+    }
+}
+
+void Rigidbody::AddToWorld() {
+    btDiscreteDynamicsWorld& world = world_->impl_->world;
+    if (debris_ && !kinematic_) {
+        world.addRigidBody(body_.get(), kDebrisGroup, kDebrisMask);
+    } else {
         world.addRigidBody(body_.get());
     }
 }
@@ -207,7 +227,7 @@ void Rigidbody::Bind(Collider& collider) {
     ApplyMotionType();
     SyncToTransform();
     body_->setInterpolationWorldTransform(body_->getWorldTransform());
-    world_->impl_->world.addRigidBody(body_.get());
+    AddToWorld();
 }
 
 void Rigidbody::ApplyMotionType() {

@@ -39,6 +39,12 @@ public:
     /// Either way the body starts from rest.
     void SetKinematic(bool kinematic);
 
+    bool IsDebris() const { return debris_; }
+    /// A piece of debris, while dynamic, collides with everything but other debris: the pieces
+    /// of a burst fly apart as the blast throws them, without the contacts between themselves
+    /// that cost most of a burst's physics and that nobody sees among pieces flying apart.
+    void SetDebris(bool debris);
+
     /// World velocity in units per second (zero while kinematic: the transform moves it).
     glm::vec3 Velocity() const;
     void SetVelocity(const glm::vec3& velocity);
@@ -75,6 +81,8 @@ private:
     /// Takes the body out of Bullet and releases its shape collider.
     void Unbind();
     void Bind(Collider& collider);
+    /// Adds the body to Bullet in the collision group its mode and kind call for.
+    void AddToWorld();
     /// Mass, inertia and flags for the current mode; the body must be out of the world.
     void ApplyMotionType();
     /// Puts the body where the transform is (dynamic bodies keep their velocity).
@@ -88,6 +96,7 @@ private:
     Collider* shapeCollider_ = nullptr;
     float mass_ = 1.0f;
     bool kinematic_ = false;
+    bool debris_ = false;
     bool registered_ = false;  // between OnEnable and OnDisable
     bool moved_ = false;
     bool writingBack_ = false;

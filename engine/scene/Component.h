@@ -86,6 +86,7 @@ private:
 
     SceneObject* object_ = nullptr;
     std::size_t index_ = 0;      // in the scene's component list
+    uint64_t order_ = 0;         // creation order, which the frame loops keep
     uint8_t hooks_ = kAllHooks;  // all of them unless added through AddComponent
     bool enabled_ = true;
     bool awoken_ = false;

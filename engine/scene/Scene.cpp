@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
@@ -165,6 +166,17 @@ void Scene::DestroyNow(SceneObject& object) {
                 c->OnDestroy();
             }
             c->destroyed_ = true;
+            RefreshCalls(*c);
+            --startDue_.expected;
+            if (c->hooks_ & Component::kFixedUpdateHook) {
+                --fixedUpdates_.expected;
+            }
+            if (c->hooks_ & Component::kUpdateHook) {
+                --updates_.expected;
+            }
+            if (c->hooks_ & Component::kLateUpdateHook) {
+                --lateUpdates_.expected;
+            }
             componentsDirty_ = true;
         }
         for (Transform* child : o->transform_.children_) {
@@ -254,10 +266,57 @@ void Scene::ActivatePending() {
     }
 }
 
+void Scene::CallList::Add(Component* c) {
+    const auto at = items.begin() + static_cast<std::ptrdiff_t>(After(c->order_));
+    if (at != items.begin() && *(at - 1) == c) {
+        return;
+    }
+    items.insert(at, c);
+    ++version;
+}
+
+void Scene::CallList::Remove(Component* c) {
+    const std::size_t after = After(c->order_);
+    if (after > 0 && items[after - 1] == c) {
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(after - 1));
+        ++version;
+    }
+}
+
+std::size_t Scene::CallList::After(uint64_t order) const {
+    const auto at =
+        std::upper_bound(items.begin(), items.end(), order,
+                         [](uint64_t wanted, const Component* c) { return wanted < c->order_; });
+    return static_cast<std::size_t>(at - items.begin());
+}
+
+namespace {
+// Room in `list` for one more component, made while the component is built, so that switching
+// pooled pieces on in play allocates nothing; it grows by doubling.
+template <typename List>
+void ExpectOneMore(List& list) {
+    ++list.expected;
+    if (list.items.capacity() < list.expected) {
+        list.items.reserve(std::max(list.expected, 2 * list.items.capacity()));
+    }
+}
+}  // namespace
+
 void Scene::ComponentAdded(Component& c) {
     c.index_ = components_.size();
+    c.order_ = nextOrder_++;
     components_.push_back(&c);
     calls_.push_back(0);
+    ExpectOneMore(startDue_);
+    if (c.hooks_ & Component::kFixedUpdateHook) {
+        ExpectOneMore(fixedUpdates_);
+    }
+    if (c.hooks_ & Component::kUpdateHook) {
+        ExpectOneMore(updates_);
+    }
+    if (c.hooks_ & Component::kLateUpdateHook) {
+        ExpectOneMore(lateUpdates_);
+    }
     SceneObject& o = c.Object();
     if (o.activeInHierarchy_ && !o.inBuild_) {
         c.awoken_ = true;
@@ -277,7 +336,26 @@ void Scene::RefreshCalls(Component& c) {
     if (c.enabledCalled_ && !c.destroyed_) {
         calls = c.hooks_ | (c.started_ ? 0 : kStartDue);
     }
+    const uint8_t changed = calls_[c.index_] ^ calls;
     calls_[c.index_] = calls;
+    if (changed == 0) {
+        return;
+    }
+    const std::pair<uint8_t, CallList*> lists[] = {
+        {kStartDue, &startDue_},
+        {Component::kFixedUpdateHook, &fixedUpdates_},
+        {Component::kUpdateHook, &updates_},
+        {Component::kLateUpdateHook, &lateUpdates_},
+    };
+    for (const auto& [bit, list] : lists) {
+        if (changed & bit) {
+            if (calls & bit) {
+                list->Add(&c);
+            } else {
+                list->Remove(&c);
+            }
+        }
+    }
 }
 
 void Scene::ActivityChanged(SceneObject& root) {
@@ -342,19 +420,27 @@ void Scene::Refresh(SceneObject& o, bool parentActive) {
 
 // ---------------------------------------------------------------- frame phases
 
-void Scene::RunHook(uint8_t hook, void (Component::*call)()) {
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        if (calls_[i] & hook) {
-            Component* c = components_[i];
-            if (c->started_ && c->IsActiveAndEnabled()) {
-                (c->*call)();
-            }
+void Scene::RunHook(CallList& list, void (Component::*call)()) {
+    // Components made during the walk wait for the next one, as a walk over a list fixed at
+    // its start would have it; a call that changes the list makes the walk find its place
+    // again after the component it just called.
+    const uint64_t end = nextOrder_;
+    for (std::size_t i = 0; i < list.items.size();) {
+        Component* c = list.items[i];
+        const uint64_t order = c->order_;
+        if (order >= end) {
+            break;
         }
+        const uint64_t version = list.version;
+        if (c->started_ && c->IsActiveAndEnabled()) {
+            (c->*call)();
+        }
+        i = list.version == version ? i + 1 : list.After(order);
     }
 }
 
 void Scene::RunFixedUpdate() {
-    RunHook(Component::kFixedUpdateHook, &Component::FixedUpdate);
+    RunHook(fixedUpdates_, &Component::FixedUpdate);
 }
 
 void Scene::RunAfterPhysicsStep() {
@@ -362,17 +448,22 @@ void Scene::RunAfterPhysicsStep() {
 }
 
 void Scene::RunStartAndUpdate() {
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        if (calls_[i] & kStartDue) {
-            Component* c = components_[i];
-            if (!c->started_ && c->IsActiveAndEnabled()) {
-                c->started_ = true;
-                RefreshCalls(*c);
-                c->Start();
-            }
+    const uint64_t end = nextOrder_;
+    for (std::size_t i = 0; i < startDue_.items.size();) {
+        Component* c = startDue_.items[i];
+        const uint64_t order = c->order_;
+        if (order >= end) {
+            break;
         }
+        const uint64_t version = startDue_.version;
+        if (!c->started_ && c->IsActiveAndEnabled()) {
+            c->started_ = true;
+            RefreshCalls(*c);
+            c->Start();
+        }
+        i = startDue_.version == version ? i + 1 : startDue_.After(order);
     }
-    RunHook(Component::kUpdateHook, &Component::Update);
+    RunHook(updates_, &Component::Update);
 }
 
 void Scene::RunRoutinesAndInvokes() {
@@ -391,7 +482,7 @@ void Scene::RunRoutinesAndInvokes() {
 }
 
 void Scene::RunLateUpdate() {
-    RunHook(Component::kLateUpdateHook, &Component::LateUpdate);
+    RunHook(lateUpdates_, &Component::LateUpdate);
 }
 
 void Scene::RunEndOfFrame() {

@@ -135,12 +135,26 @@ private:
         long long frame;
     };
 
+    /// The components one frame loop calls, in creation order: those whose class has its hook
+    /// (or, for Start, that have not started) and that are enabled on an active object. A
+    /// change bumps `version`, so a loop that is walking the list finds its place again.
+    struct CallList {
+        std::vector<Component*> items;
+        std::size_t expected = 0;  // components that may join; the list has room for them
+        uint64_t version = 0;
+        void Add(Component* c);
+        void Remove(Component* c);
+        /// The first position after the component made `order`-th.
+        std::size_t After(uint64_t order) const;
+    };
+
     /// A new root (or child of `parent`) named after the template and built by it; callers
     /// hold the build scope.
     SceneObject& BuildFromTemplate(const TemplateRef& tpl, Transform* parent);
     void DestroyNow(SceneObject& object);
-    /// Calls `call` on every started, active and enabled component whose class has `hook`.
-    void RunHook(uint8_t hook, void (Component::*call)());
+    /// Calls `call` on every started, active and enabled component of `list` made before the
+    /// walk began.
+    void RunHook(CallList& list, void (Component::*call)());
     void RunWaits(WaitKind kind);
     void ResumeEntry(std::size_t index);
     void Refresh(SceneObject& object, bool parentActive);
@@ -154,9 +168,15 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
     // Beside each component, which frame loops call it now: its hooks once OnEnable has run
-    // and OnDisable has not, and kStartDue until Start has run. The loops read these bytes
-    // rather than every component.
+    // and OnDisable has not, and kStartDue until Start has run. The loops walk the call lists
+    // below, which these bytes keep up to date, rather than every component: most of a level's
+    // pieces are pooled and switched off at any time.
     std::vector<uint8_t> calls_;
+    CallList startDue_;
+    CallList fixedUpdates_;
+    CallList updates_;
+    CallList lateUpdates_;
+    uint64_t nextOrder_ = 0;
     std::vector<RoutineEntry> routines_;
     std::vector<Routine::Handle> graveyard_;
     std::vector<InvokeEntry> invokes_;

@@ -21,7 +21,33 @@ float Wrap360(float degrees) {
 }  // namespace
 
 void Transform::Changed() {
+    MarkWorldDirty();
     owner_->OnTransformChanged();
+}
+
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) {
+        return;  // its children are dirty already
+    }
+    worldDirty_ = true;
+    inverseDirty_ = true;
+    for (Transform* child : children_) {
+        child->MarkWorldDirty();
+    }
+}
+
+void Transform::UpdateWorld() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                            glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    if (parent_) {
+        world_ = parent_->LocalToWorldMatrix() * local;
+        worldRotation_ = parent_->Rotation() * localRotation_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+    }
+    worldDirty_ = false;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -55,7 +81,10 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 
 glm::quat Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    if (worldDirty_) {
+        UpdateWorld();
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
@@ -118,6 +147,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    MarkWorldDirty();
     if (keepWorld) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
         localRotation_ = parent_ ? glm::inverse(parent_->Rotation()) * worldRot : worldRot;
@@ -134,6 +164,7 @@ void Transform::Detach() {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         parent_ = nullptr;
+        MarkWorldDirty();
     }
 }
 
@@ -154,14 +185,19 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     return false;
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+const glm::mat4& Transform::LocalToWorldMatrix() const {
+    if (worldDirty_) {
+        UpdateWorld();
+    }
+    return world_;
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
+    if (worldDirty_ || inverseDirty_) {
+        worldInverse_ = glm::inverse(LocalToWorldMatrix());
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

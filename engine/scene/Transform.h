@@ -61,7 +61,8 @@ public:
     Transform* GetChild(int index) const { return children_.at(static_cast<std::size_t>(index)); }
     bool IsChildOf(const Transform* ancestor) const;
 
-    glm::mat4 LocalToWorldMatrix() const;
+    /// Kept from the last time it was asked for until this transform or one above it changes.
+    const glm::mat4& LocalToWorldMatrix() const;
     glm::mat4 WorldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -75,6 +76,9 @@ private:
     friend class Scene;
     void Detach();
     void Changed();
+    /// Forgets the cached world placement of this transform and everything below it.
+    void MarkWorldDirty();
+    void UpdateWorld() const;
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -82,6 +86,13 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // The world placement, worked out when first asked for after a change. A dirty transform
+    // always has dirty children, so marking stops where it finds one already dirty.
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
 };
 
 }  // namespace engine

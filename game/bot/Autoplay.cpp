@@ -187,9 +187,6 @@ void Autoplay::WorkMenus() {
         }
     }
     if (const engine::RectTransform* play = AutoplayScreens::ReadyPlayButton()) {
-        if (report.startupMs == 0) {
-            report.startupMs = static_cast<int64_t>(engine::App::MsSinceProcessStart());
-        }
         screens.Tap(*play);
         return;
     }
@@ -385,6 +382,12 @@ bool Autoplay::WriteReport() {
     report.frameCpuUsMean = costs.mean;
     report.frameCpuUsP99 = costs.p99;
     report.frameCpuUsMax = costs.max;
+    const FrameCostSummary work = frameWorkUs.Summary();
+    report.frameWorkUsMean = work.mean;
+    report.frameWorkUsP99 = work.p99;
+    report.frameWorkUsMax = work.max;
+    report.worstFrameMs = worstFrameMs;
+    report.heapAllocationsAfterWarmup = allocationsAfterWarmup;
     if (const engine::App* app = engine::App::Current(); app && !app->Headless()) {
         const FrameCostSummary wall = frameWallUs.Summary();
         report.frameWallMs = FrameWallMs{wall.mean / 1000.0, wall.p99 / 1000.0, wall.max / 1000.0};
@@ -401,6 +404,16 @@ void Autoplay::MeasureFrame() {
     const uint64_t now = engine::AllocationCounter::Count();
     const uint64_t made = now - lastAllocations;
     lastAllocations = now;
+    // The figures of the frame before this one, which has been shown by now.
+    const engine::App* app = engine::App::Current();
+    if (app && engine::Time::FrameCount() > 1) {
+        worstFrameMs = std::max(worstFrameMs, app->Stats().workMs);
+        if (homeShown && report.startupMs == 0) {
+            // The first home frame was drawn and shown, whatever the bot does next.
+            report.startupMs = std::max<int64_t>(1, std::llround(app->Stats().shownAtMs));
+        }
+    }
+    homeShown = engine::SceneManager::ActiveSceneName() == "Home";
     if (!level) {
         return;  // a scene is being built
     }
@@ -409,13 +422,13 @@ void Autoplay::MeasureFrame() {
         ++framesAfterWarmup;
     }
     // The first frame of a level is the one that built it.
-    if (levelFrames >= 2) {
-        if (const engine::App* app = engine::App::Current()) {
-            frameCosts.Add(static_cast<float>(app->Stats().frameMs * 1000.0));
-            // The real time since the last frame's start: a frame is shown once per loop, so
-            // this is the time between presented frames as the player sees them.
-            frameWallUs.Add(engine::Time::UnscaledDeltaTime() * 1.0e6f);
-        }
+    if (levelFrames >= 2 && app) {
+        const engine::FrameStats& stats = app->Stats();
+        frameCosts.Add(static_cast<float>(stats.frameMs * 1000.0));
+        frameWorkUs.Add(static_cast<float>(stats.workMs * 1000.0));
+        // Read from the clock as each frame is shown, not from the frame time the game runs
+        // by, which a bot's windowed run holds at 1/60 s.
+        frameWallUs.Add(static_cast<float>(stats.presentIntervalMs * 1000.0));
     }
 }
 

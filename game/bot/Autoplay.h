@@ -137,7 +137,10 @@ private:
     int stateToken = 0;
     int landedToken = 0;
     FrameCostStats frameCosts;
-    FrameCostStats frameWallUs;  // windowed only: real time between presented frames
+    FrameCostStats frameWorkUs;
+    FrameCostStats frameWallUs;  // windowed only: real time between shown frames
+    double worstFrameMs = 0.0;   // every frame of the run
+    bool homeShown = false;      // the last frame was the home screen's
     uint64_t lastAllocations = 0;
     uint64_t allocationsAfterWarmup = 0;
     int64_t framesAfterWarmup = 0;

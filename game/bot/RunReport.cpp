@@ -86,11 +86,16 @@ std::string RunReport::ToJson() const {
         {"frameCpuUs", Json{{"mean", Micros(frameCpuUsMean)},
                             {"p99", Micros(frameCpuUsP99)},
                             {"max", Micros(frameCpuUsMax)}}},
+        {"frameWorkUs", Json{{"mean", Micros(frameWorkUsMean)},
+                             {"p99", Micros(frameWorkUsP99)},
+                             {"max", Micros(frameWorkUsMax)}}},
+        {"worstFrameMs", Rate(worstFrameMs)},
         {"heapAllocationsPerFrameAfterWarmup", Rate(heapAllocationsPerFrameAfterWarmup)},
+        {"heapAllocationsAfterWarmup", heapAllocationsAfterWarmup},
     };
     if (frameWallMs) {
-        // Beside the frame's cost: a windowed run's time between presented frames.
-        report = InsertBefore(report, "heapAllocationsPerFrameAfterWarmup", "frameWallMs",
+        // Beside the frame's costs: a windowed run's time between shown frames.
+        report = InsertBefore(report, "worstFrameMs", "frameWallMs",
                               Json{{"mean", Rate(frameWallMs->mean)},
                                    {"p99", Rate(frameWallMs->p99)},
                                    {"max", Rate(frameWallMs->max)}});

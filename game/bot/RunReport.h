@@ -45,7 +45,7 @@ struct LeaderboardOutcome {
     int32_t entries = 0;
 };
 
-/// Milliseconds between presented frames of a windowed run.
+/// Milliseconds between shown frames of a windowed run, from a monotonic clock.
 struct FrameWallMs {
     double mean = 0.0;
     double p99 = 0.0;
@@ -63,11 +63,19 @@ struct RunReport {
     std::vector<DailyClaimReport> dailyClaims;      // in order
     std::vector<std::string> unlocked;              // figure names, in order of unlock
     std::optional<LeaderboardOutcome> leaderboard;  // only when the bot visited the board
+    // The frames of the levels: their whole cost (showing the frame and any pacing wait
+    // included), their work alone (from the frame's start to the call that shows it) and, in
+    // a window, the time between shown frames.
     double frameCpuUsMean = 0.0;
     double frameCpuUsP99 = 0.0;
     double frameCpuUsMax = 0.0;
+    double frameWorkUsMean = 0.0;
+    double frameWorkUsP99 = 0.0;
+    double frameWorkUsMax = 0.0;
     std::optional<FrameWallMs> frameWallMs;  // windowed runs only
+    double worstFrameMs = 0.0;  // the most work of any frame of the run, screens included
     double heapAllocationsPerFrameAfterWarmup = 0.0;
+    uint64_t heapAllocationsAfterWarmup = 0;  // the same as a count over the run
 
     /// The report as one line of JSON.
     std::string ToJson() const;

@@ -154,7 +154,6 @@ void UpgradePanelController::RefreshAttackPreview() {
     const LocalizationManager* texts = LocalizationManager::Instance();
     const std::string* format = texts ? texts->FindLocalizedText(TextLine::AttackPreview) : nullptr;
     // Written into a kept line: a purchase mid-level allocates nothing.
-    attackPreviewLine.reserve(kAttackPreviewRoom);
     attackPreviewLine.assign(
         format ? std::string_view(*format)
                : std::string_view("Walls ahead: {0} · {1} damage/s vs {2} health"));

@@ -80,6 +80,10 @@ public:
     /// The record handed to the tank; lives as long as the panel.
     const TankParams& GetTankParams() const { return tankParams; }
 
+    /// Makes the room of the line under Attack! while the level is built, not as the figure
+    /// enters the tank.
+    UpgradePanelController() { attackPreviewLine.reserve(kAttackPreviewRoom); }
+
     void Start() override;
     void Update() override;
 

@@ -45,6 +45,8 @@ struct Clips {
 // now, not at their first play in the middle of a level.
 const Clips& Bank() {
     static const Clips clips = [] {
+        // Headless, the effects are silence of their length: nobody hears them.
+        engine::SoundBank::SetRendered(gAudible);
         Clips made;
         if (gAudible) {
             for (const engine::AudioClipRef* clip :

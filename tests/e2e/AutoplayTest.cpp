@@ -87,16 +87,28 @@ std::vector<std::string> Keys(const Json& object) {
     return keys;
 }
 
-// A windowed run also says how long the frames took as the player saw them, beside their cost.
+// A windowed run also says how long the frames took as the player saw them, beside their cost;
+// a single allocation shows in the count where the rate rounds it away.
 TEST(AutoplayTest, AWindowedReportShowsWallTimesBesideCpuCosts) {
     Orvanta::RunReport report;
     report.frameWallMs = Orvanta::FrameWallMs{16.6674, 18.25, 31.5};
+    report.frameWorkUsMean = 2400.4;
+    report.frameWorkUsP99 = 5100.0;
+    report.frameWorkUsMax = 9200.6;
+    report.worstFrameMs = 385.25;
+    report.heapAllocationsPerFrameAfterWarmup = 3.0 / 4800.0;
+    report.heapAllocationsAfterWarmup = 3;
     const Json r = Json::parse(report.ToJson());
     EXPECT_EQ(Keys(r),
-              (std::vector<std::string>{"seed", "bot", "startupMs", "levels", "savedLevel",
-                                        "totalCoins", "dailyClaims", "unlocked", "frameCpuUs",
-                                        "frameWallMs", "heapAllocationsPerFrameAfterWarmup"}));
+              (std::vector<std::string>{
+                  "seed", "bot", "startupMs", "levels", "savedLevel", "totalCoins", "dailyClaims",
+                  "unlocked", "frameCpuUs", "frameWorkUs", "frameWallMs", "worstFrameMs",
+                  "heapAllocationsPerFrameAfterWarmup", "heapAllocationsAfterWarmup"}));
     EXPECT_EQ(r["frameWallMs"], Json::parse(R"({"mean":16.667,"p99":18.25,"max":31.5})"));
+    EXPECT_EQ(r["frameWorkUs"], Json::parse(R"({"mean":2400,"p99":5100,"max":9201})"));
+    EXPECT_EQ(r["worstFrameMs"], 385.25);
+    EXPECT_EQ(r["heapAllocationsPerFrameAfterWarmup"], 0.001);
+    EXPECT_EQ(r["heapAllocationsAfterWarmup"], 3);
 }
 
 TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollected) {
@@ -110,9 +122,10 @@ TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollecte
         const Json& r = run.report;
         ASSERT_TRUE(r.is_object()) << "seed " << seed;
         EXPECT_EQ(Keys(r),
-                  (std::vector<std::string>{"seed", "bot", "startupMs", "levels", "savedLevel",
-                                            "totalCoins", "dailyClaims", "unlocked", "frameCpuUs",
-                                            "heapAllocationsPerFrameAfterWarmup"}));
+                  (std::vector<std::string>{
+                      "seed", "bot", "startupMs", "levels", "savedLevel", "totalCoins",
+                      "dailyClaims", "unlocked", "frameCpuUs", "frameWorkUs", "worstFrameMs",
+                      "heapAllocationsPerFrameAfterWarmup", "heapAllocationsAfterWarmup"}));
         // A fresh start has day 1 of the daily reward due, and the bot claims it.
         EXPECT_EQ(r["dailyClaims"], Json::parse(R"([{"day":1,"coins":100}])")) << "seed " << seed;
         EXPECT_EQ(r["seed"], seed);
@@ -228,8 +241,11 @@ TEST(AutoplayTest, ASeedReplaysToTheSameReport) {
         // which follow when the advertising stand-in's start-up thread finishes.
         for (Json* report : {&first.report, &second.report}) {
             report->erase("startupMs");
-            report->erase("frameCpuUs");
-            report->erase("heapAllocationsPerFrameAfterWarmup");
+            for (const char* measured :
+                 {"frameCpuUs", "frameWorkUs", "worstFrameMs", "heapAllocationsPerFrameAfterWarmup",
+                  "heapAllocationsAfterWarmup"}) {
+                report->erase(measured);
+            }
         }
         EXPECT_EQ(first.report, second.report) << bot;
     }

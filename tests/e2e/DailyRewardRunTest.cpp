@@ -89,9 +89,10 @@ TEST(DailyRewardRunTest, ADayLaterTheNextDayIsClaimedAndWithTheClockSetBackNothi
     for (const auto& [key, value] : first.report.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"seed", "bot", "startupMs", "levels", "savedLevel",
-                                              "totalCoins", "dailyClaims", "unlocked", "frameCpuUs",
-                                              "heapAllocationsPerFrameAfterWarmup"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "seed", "bot", "startupMs", "levels", "savedLevel", "totalCoins",
+                        "dailyClaims", "unlocked", "frameCpuUs", "frameWorkUs", "worstFrameMs",
+                        "heapAllocationsPerFrameAfterWarmup", "heapAllocationsAfterWarmup"}));
     EXPECT_EQ(first.report["dailyClaims"], Json::parse(R"([{"day":1,"coins":100}])"));
     std::vector<std::string> unlocked = first.report["unlocked"];
     ASSERT_FALSE(unlocked.empty());

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/app/App.h"
 #include "engine/app/FramePacer.h"
+#include "engine/scene/Time.h"
 
 using engine::FramePacer;
 
@@ -48,4 +54,35 @@ TEST(FramePacer, AStallDoesNotRushTheFramesAfterIt) {
     EXPECT_TRUE(pacer.Due(1.5));
     EXPECT_FALSE(pacer.Due(1.5 + 1.0 / 120.0));
     EXPECT_TRUE(pacer.Due(1.5 + 2.0 / 120.0));
+}
+
+namespace {
+
+// Frames that advance the game by exactly 1/60 s, as a bot's windowed run does, while showing
+// a frame takes as long as the test says: a display that is late, or a core another process
+// holds.
+class LateDisplay : public engine::HeadlessBackend {
+public:
+    void Present() override { std::this_thread::sleep_for(std::chrono::milliseconds(showMs)); }
+    int showMs = 0;
+};
+
+}  // namespace
+
+TEST(FrameClockTest, TheTimeBetweenShownFramesIsReadFromTheClockNotFromTheGamesFrameTime) {
+    auto owned = std::make_unique<LateDisplay>();
+    LateDisplay& display = *owned;
+    engine::App app(std::move(owned));
+    app.Tick();
+    EXPECT_EQ(app.Stats().presentIntervalMs, 0.0) << "nothing was shown before the first frame";
+    for (const int late : {25, 5, 40}) {
+        display.showMs = late;
+        app.Tick();
+        app.Tick();
+        EXPECT_GE(app.Stats().presentIntervalMs, late) << late;
+        // The work of the frame stops where showing it begins.
+        EXPECT_LT(app.Stats().workMs, app.Stats().frameMs) << late;
+        EXPECT_GE(app.Stats().frameMs - app.Stats().workMs, late) << late;
+        EXPECT_FLOAT_EQ(engine::Time::DeltaTime(), 1.0f / 60.0f);
+    }
 }

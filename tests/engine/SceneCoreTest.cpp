@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,69 @@ TEST_F(SceneCoreTest, LifecycleAndFrameOrder) {
     EXPECT_GE(std::count(gCalls.begin(), gCalls.end(), "H.FixedUpdate"), 1);
 }
 
+// A component that, in its Update, switches others on or off, or destroys one, as game code
+// does with pooled pieces in the middle of a frame.
+class Switcher : public Recorder {
+public:
+    explicit Switcher(std::string tag) : Recorder(std::move(tag)) {}
+    void Update() override {
+        Recorder::Update();
+        if (action) {
+            action();
+            action = nullptr;
+        }
+    }
+    std::function<void()> action;
+};
+
+TEST_F(SceneCoreTest, AFrameLoopCallsWhatIsOnWhenItsTurnComesInCreationOrder) {
+    std::vector<SceneObject*> o;
+    std::vector<Switcher*> c;
+    for (const char* tag : {"A", "B", "C", "D", "E"}) {
+        o.push_back(&h.Scene().CreateObject(tag));
+        c.push_back(&o.back()->AddComponent<Switcher>(tag));
+    }
+    h.Step();
+    const auto updates = [] {
+        std::vector<std::string> u;
+        for (const std::string& call : gCalls) {
+            if (call.ends_with(".Update")) {
+                u.push_back(call.substr(0, call.find('.')));
+            }
+        }
+        return u;
+    };
+
+    // Switched off and on again, A keeps its place before B; B switches off D, which is not
+    // called, and E switches on C, which comes before it and so waits for the next frame.
+    o[0]->SetActive(false);
+    o[0]->SetActive(true);
+    o[2]->SetActive(false);
+    c[1]->action = [&] { o[3]->SetActive(false); };
+    c[4]->action = [&] { o[2]->SetActive(true); };
+    gCalls.clear();
+    h.Step();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"A", "B", "E"}));
+    gCalls.clear();
+    h.Step();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"A", "B", "C", "E"}));
+
+    // C switches D on (called this frame, after C), destroys E at once (not called) and makes a
+    // new component, which starts on the next frame and then runs last.
+    c[2]->action = [&] {
+        o[3]->SetActive(true);
+        h.Scene().DestroyImmediate(*o[4]);
+        h.Scene().CreateObject("F").AddComponent<Switcher>("F");
+    };
+    gCalls.clear();
+    h.Step();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    gCalls.clear();
+    h.Step();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"A", "B", "C", "D", "F"}));
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "D.Start"), 0) << "started once, before";
+}
+
 TEST_F(SceneCoreTest, HierarchyActivityAndBuildScope) {
     SceneObject& parent = h.Scene().CreateObject("parent");
     SceneObject& child = parent.CreateChild("child");
@@ -165,6 +229,23 @@ TEST_F(SceneCoreTest, TransformWorldLocalAndEuler) {
     r.GetTransform().SetPosition({1, 0, 0});
     r.GetTransform().RotateAround({0, 0, 0}, {0, 1, 0}, 90);
     EXPECT_NEAR(r.GetTransform().Position().z, -1, 1e-5);
+
+    // A grandchild whose placement was read follows every move above it: of its parent, of the
+    // root, and a move of its parent to another root.
+    SceneObject& g = c.CreateChild("g");
+    g.GetTransform().SetLocalPosition({0, 1, 0});
+    EXPECT_NEAR(g.GetTransform().Position().y, 1, 1e-5);
+    c.GetTransform().SetLocalPosition({0, 2, 0});
+    EXPECT_NEAR(g.GetTransform().Position().y, 3, 1e-5);
+    p.GetTransform().SetPosition({10, 5, 0});
+    EXPECT_NEAR(g.GetTransform().Position().y, 8, 1e-5);
+    EXPECT_NEAR(g.GetTransform().WorldToLocalMatrix()[3][1], -8, 1e-5);
+    c.GetTransform().SetParent(&r.GetTransform(), false);
+    EXPECT_NEAR(g.GetTransform().Position().y, 3, 1e-5);
+    r.GetTransform().SetLocalScale({2, 2, 2});
+    EXPECT_NEAR(g.GetTransform().Position().y, 6, 1e-5);
+    const glm::quat turned = r.GetTransform().Rotation() * c.GetTransform().LocalRotation();
+    EXPECT_NEAR(std::abs(glm::dot(g.GetTransform().Rotation(), turned)), 1.0f, 1e-5);
 }
 
 // ---------------------------------------------------------------- routines

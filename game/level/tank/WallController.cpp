@@ -1,6 +1,7 @@
 #include "game/level/tank/WallController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr glm::vec3 kWorldBack{0.0f, 0.0f, -1.0f};
 constexpr float kBottomBrickSearch = 100.0f;  // how far behind a bottom brick the tank is sought
 constexpr float kBelowTheLane = -2.0f;        // a brick this low has missed the lane
+constexpr float kLaneCentreX = 0.0f;          // the road runs along the lane's middle
+// Physics steps after the blast in which the bricks still meet each other.
+constexpr int kBrickContactSteps = 6;
 
 using SoundClip = const engine::AudioClipRef& (SoundManager::*)() const;
 
@@ -122,7 +126,9 @@ void WallController::TakeDamage(int32_t damage) {
 namespace {
 
 // Only a brick low enough is looked up for its renderer: this runs for every brick of every
-// burst wall each frame.
+// burst wall each frame. A brick fallen under the lane is hidden by the road from the camera
+// above it, though it may still lie inside the camera's view; beside the road it is seen until
+// it leaves the view.
 bool LeftOrFallenFromView(const engine::Rigidbody& brick, float behind) {
     const glm::vec3 at = brick.GetTransform().Position();
     if (at.z < behind) {
@@ -130,6 +136,9 @@ bool LeftOrFallenFromView(const engine::Rigidbody& brick, float behind) {
     }
     if (at.y >= kBelowTheLane) {
         return false;
+    }
+    if (std::abs(at.x - kLaneCentreX) < TankController::LaneHalfWidth) {
+        return true;
     }
     const auto* renderer = brick.Object().GetComponent<engine::MeshRenderer>();
     return renderer && !renderer->IsVisible();
@@ -156,6 +165,15 @@ engine::Routine WallController::CRBurst() {
     for (engine::Rigidbody* brick : brickRigidbodies) {
         brick->AddExplosionForce(ExplosionForce, explosionPos, ExplosionRadius,
                                  ExplosionUpwardsModifier);
+    }
+    // Pressed together at the blast, the bricks knock each other into their tumble; once they
+    // fly apart their contacts among themselves only cost, so from then on they pass through
+    // each other (and still meet everything else).
+    for (int step = 0; step < kBrickContactSteps; ++step) {
+        co_await engine::WaitPhysicsStep{};
+    }
+    for (engine::Rigidbody* brick : brickRigidbodies) {
+        brick->SetDebris(true);
     }
     // The bricks stay wherever physics leaves them; nothing is restored. Those the tank has
     // left behind, and those fallen below the lane out of the camera's view (nothing stops a
