@@ -150,6 +150,58 @@ std::string LeaderboardManager::GetLeaderboardDataUrl() const {
     return dreamloBaseAddress + leaderboardPublicCode;
 }
 
+bool LeaderboardManager::IsAllowedBoardAddress(std::string_view address) {
+    const auto startsWith = [&address](std::string_view prefix) {
+        if (address.size() < prefix.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < prefix.size(); ++i) {
+            const char c = address[i];
+            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (startsWith("https://")) {
+        return true;
+    }
+    if (!startsWith("http://")) {
+        return false;
+    }
+    std::string_view authority = address.substr(7);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    const size_t at = authority.rfind('@');
+    const std::string_view host =
+        at == std::string_view::npos ? authority : authority.substr(at + 1);
+    if (host == "[::1]" || host.starts_with("[::1]:")) {
+        return true;
+    }
+    const std::string_view name = host.substr(0, host.find(':'));
+    if (name == "localhost") {
+        return true;
+    }
+    // 127.a.b.c, each part a decimal number up to 255.
+    if (!name.starts_with("127.")) {
+        return false;
+    }
+    int parts = 0;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t dot = std::min(name.find('.', start), name.size());
+        int value = 0;
+        const std::string_view part = name.substr(start, dot - start);
+        const auto [last, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc() || last != part.data() + part.size() ||
+            value > 255) {
+            return false;
+        }
+        ++parts;
+        start = dot + 1;
+    }
+    return parts == 4;
+}
+
 std::string LeaderboardManager::Redacted(std::string text) const {
     if (leaderboardPrivateCode.empty()) {
         return text;

@@ -86,6 +86,9 @@ public:
     /// first `maxUserAmount` (all of them for -1).
     static std::vector<LeaderboardParams> SortAndCut(std::vector<LeaderboardParams> entries,
                                                      int32_t maxUserAmount);
+    /// True for a board address the private code may travel to: any https address, and a
+    /// plain http one only on this machine (127.0.0.0/8, localhost, [::1]).
+    static bool IsAllowedBoardAddress(std::string_view address);
     /// `text` with the private code replaced by "***", for anything that is logged.
     std::string Redacted(std::string text) const;
 

@@ -203,6 +203,38 @@ TEST(LeaderboardManagerTest, AnUnreadableBoardListsNothingAndTakesEveryName) {
     }
 }
 
+TEST(LeaderboardManagerTest, APlainHttpBoardOutsideThisMachineIsRefusedWithOneLine) {
+    const struct {
+        const char* address;
+        bool allowed;
+    } cases[] = {
+        {"https://board.example.org/lb/", true},
+        {"HTTPS://board.example.org/lb/", true},
+        {"http://127.0.0.1:8080/lb/", true},
+        {"http://127.3.0.1/lb/", true},
+        {"http://localhost:9/lb/", true},
+        {"http://[::1]:9/lb/", true},
+        {"http://board.example.org/lb/", false},
+        {"http://127.0.0.1.example.org/lb/", false},
+        {"http://localhost.example.org/lb/", false},
+        {"http://127.0.0.1@board.example.org/lb/", false},
+        {"http://10.0.0.2/lb/", false},
+        {"http://127.0.0.256/lb/", false},
+        {"ftp://127.0.0.1/lb/", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LeaderboardManager::IsAllowedBoardAddress(c.address), c.allowed) << c.address;
+    }
+    Board board("http://board.example.org/lb/");
+    EXPECT_EQ(board.manager->dreamloBaseAddress, "");
+    int lines = 0;
+    for (const std::string& line : board.h.LogLines()) {
+        lines += line.find("refused the board address") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_FALSE(board.Connected());
+}
+
 TEST(LeaderboardManagerTest, ABoardWithCrlfLinesReadsAsTheSameBoard) {
     ScriptedServer server({200, "Al|12\r\nBo|30\r\n\r\nCy|7|0||date|2\r\n"});
     Board board(server.BaseAddress());
