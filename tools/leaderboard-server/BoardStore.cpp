@@ -158,12 +158,14 @@ public:
             error = "cannot reach the PostgreSQL board: " + Message();
             return false;
         }
-        // Two servers starting at once may both make the table; the loser's error is only
-        // that it already exists, so the statement is tried again.
-        const char* create =
-            "CREATE TABLE IF NOT EXISTS entries(name TEXT PRIMARY KEY NOT NULL,"
-            " score INTEGER NOT NULL, updated TEXT NOT NULL)";
-        if (!Command(create, error) && !Command(create, error)) {
+        // The server's notices (a table that already exists) are no news to anyone.
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        // Two servers starting at once would race to make the table; a lock taken for the
+        // transaction lets one make it while the other waits.
+        if (!Command("BEGIN; SELECT pg_advisory_xact_lock(7717);"
+                     " CREATE TABLE IF NOT EXISTS entries(name TEXT PRIMARY KEY NOT NULL,"
+                     " score INTEGER NOT NULL, updated TEXT NOT NULL); COMMIT",
+                     error)) {
             error = "cannot set up the PostgreSQL board: " + error;
             return false;
         }
@@ -256,6 +258,16 @@ private:
             return false;
         }
         PGresult* result = PQexecPrepared(conn_, statement, count, params, nullptr, nullptr, 0);
+        if (PQresultStatus(result) != want && PQstatus(conn_) != CONNECTION_OK) {
+            // The database went away and came back while this connection sat idle: the
+            // statement is tried once more on a new connection. Storing the same batch twice
+            // leaves the same rows.
+            PQclear(result);
+            if (!Connected(error)) {
+                return false;
+            }
+            result = PQexecPrepared(conn_, statement, count, params, nullptr, nullptr, 0);
+        }
         const bool ok = PQresultStatus(result) == want;
         if (!ok) {
             error = Message();
