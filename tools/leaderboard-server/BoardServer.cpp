@@ -151,10 +151,12 @@ struct BoardServer::Impl {
     std::mutex sessionsMutex;
     std::vector<std::unique_ptr<BoardSession>> sessions;
 
-    // The list answer of a board only this process changes, made again after a commit.
+    // The last list answer: for SQLite made again after a commit of this process (the only one
+    // that changes the file), for PostgreSQL kept with the version it was made at.
     std::mutex cacheMutex;
     std::shared_ptr<const std::string> cache;
     bool cacheStale = true;
+    int64_t cacheVersion = -1;  // PostgreSQL: the version the cached list was made at
 
     // Adds waiting for the next commit.
     struct PendingAdd {
@@ -210,10 +212,38 @@ struct BoardServer::Impl {
         return ok;
     }
 
+    // Another server may have changed the board: the list made last is reused only while the
+    // database's version says nothing was stored since.
+    std::shared_ptr<const std::string> SharedPipe() {
+        std::string error;
+        std::unique_ptr<BoardSession> session = TakeSession(error);
+        int64_t version = 0;
+        std::vector<BoardRow> rows;
+        std::shared_ptr<const std::string> text;
+        if (session && session->Version(version, error)) {
+            {
+                std::lock_guard lock(cacheMutex);
+                if (cache && cacheVersion == version) {
+                    text = cache;
+                }
+            }
+            if (!text && session->Rows(rows, error)) {
+                text = std::make_shared<const std::string>(PipeOf(rows));
+                std::lock_guard lock(cacheMutex);
+                cache = text;
+                cacheVersion = version;
+            }
+        }
+        if (session) {
+            GiveBack(std::move(session));
+        }
+        Reachable(text != nullptr, error);
+        return text;
+    }
+
     std::shared_ptr<const std::string> Pipe() {
         if (shared) {
-            std::vector<BoardRow> rows;
-            return ReadRows(rows) ? std::make_shared<const std::string>(PipeOf(rows)) : nullptr;
+            return SharedPipe();
         }
         std::lock_guard lock(cacheMutex);
         if (cacheStale) {

@@ -89,6 +89,11 @@ public:
         return true;
     }
 
+    bool Version(int64_t&, std::string& error) override {
+        error = "a SQLite board keeps no version";
+        return false;
+    }
+
     bool Rows(std::vector<BoardRow>& rows, std::string& error) override {
         rows.clear();
         sqlite3_reset(select_);
@@ -159,12 +164,16 @@ public:
             return false;
         }
         // The server's notices (a table that already exists) are no news to anyone.
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
         // Two servers starting at once would race to make the table; a lock taken for the
         // transaction lets one make it while the other waits.
         if (!Command("BEGIN; SELECT pg_advisory_xact_lock(7717);"
                      " CREATE TABLE IF NOT EXISTS entries(name TEXT PRIMARY KEY NOT NULL,"
-                     " score INTEGER NOT NULL, updated TEXT NOT NULL); COMMIT",
+                     " score INTEGER NOT NULL, updated TEXT NOT NULL);"
+                     " CREATE TABLE IF NOT EXISTS board_version(id INTEGER PRIMARY KEY,"
+                     " version BIGINT NOT NULL);"
+                     " INSERT INTO board_version VALUES(1, 0) ON CONFLICT DO NOTHING; COMMIT",
                      error)) {
             error = "cannot set up the PostgreSQL board: " + error;
             return false;
@@ -195,6 +204,15 @@ public:
         return Run("select", 0, nullptr, PGRES_TUPLES_OK, error, &rows);
     }
 
+    bool Version(int64_t& version, std::string& error) override {
+        std::vector<BoardRow> rows;
+        if (!Run("version", 0, nullptr, PGRES_TUPLES_OK, error, &rows) || rows.size() != 1) {
+            return false;
+        }
+        version = std::stoll(rows[0].name);
+        return true;
+    }
+
 private:
     std::string Message() const {
         std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
@@ -218,11 +236,14 @@ private:
     bool PrepareAll(std::string& error) {
         // One statement stores a whole batch, so a batch is one round trip and one commit.
         const std::pair<const char*, const char*> statements[] = {
+            // The version moves in the same statement, so no reader sees the rows without it.
             {"upsert",
-             "INSERT INTO entries(name, score, updated)"
+             "WITH stored AS (INSERT INTO entries(name, score, updated)"
              " SELECT n, s, $3 FROM unnest($1::text[], $2::integer[]) AS t(n, s)"
              " ON CONFLICT (name) DO UPDATE SET score = excluded.score,"
-             " updated = excluded.updated"},
+             " updated = excluded.updated)"
+             " UPDATE board_version SET version = version + 1 WHERE id = 1"},
+            {"version", "SELECT version::text, 0, '' FROM board_version WHERE id = 1"},
             {"select",
              "SELECT name, score, updated FROM entries ORDER BY score DESC, name COLLATE \"C\""},
         };

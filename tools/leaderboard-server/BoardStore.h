@@ -1,7 +1,9 @@
 #pragma once
 // Where a board is kept: one SQLite file (the embedded default) or a PostgreSQL database that
-// several server processes share. Both keep one table with the name as key; a repeated name
-// replaces its entry's score. A session is one connection, used by one thread at a time.
+// several server processes share. Both keep the board in one table with the name as key; a
+// repeated name replaces its entry's score. PostgreSQL also keeps a one-row count of the
+// batches stored, so that a server can tell cheaply whether its last list is still the board. A
+// session is one connection, used by one thread at a time.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +33,10 @@ public:
                        std::string& error) = 0;
     /// Every row, best score first, equal scores by name in byte order.
     virtual bool Rows(std::vector<BoardRow>& rows, std::string& error) = 0;
+    /// A number that changes with every stored batch, whichever server stored it, so a list
+    /// made before can be reused while it stays the same. False when the store keeps none
+    /// (a SQLite board has one server, which knows when it changes) or cannot be read.
+    virtual bool Version(int64_t& version, std::string& error) = 0;
 };
 
 /// True for a database given as a PostgreSQL address ("postgresql://..." or "postgres://...").
