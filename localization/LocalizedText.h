@@ -82,6 +82,7 @@ inline constexpr int32_t RewardEarned = 59;
 inline constexpr int32_t TapToClose = 60;
 inline constexpr int32_t ShareSubject = 61;
 inline constexpr int32_t ShareText = 62;
+inline constexpr int32_t UsernameHint = 63;  // what a name may hold, under the name field
 /// The number of keys every language file defines.
-inline constexpr int32_t Count = 62;
+inline constexpr int32_t Count = 63;
 }  // namespace TextLine

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/JsonText.h"
+#include "game/core/UserNameRule.h"
 
 namespace Orvanta {
 
@@ -284,7 +285,7 @@ std::vector<std::string_view> ResetOutOfRangeFields(PlayerData& data, const Play
             (rosterSize == 0 || static_cast<std::size_t>(data.SelectedCharacterIndex) < rosterSize),
         "SelectedCharacterIndex", data.SelectedCharacterIndex, firstStart.SelectedCharacterIndex);
     // An empty name is "none chosen yet", which the form never produces but the record means.
-    keep(data.UserName.empty() || IsUserNameForm(data.UserName), "UserName", data.UserName,
+    keep(data.UserName.empty() || IsLeaderboardName(data.UserName), "UserName", data.UserName,
          std::string());
     keep(data.TimeOfLastReward.empty() || ParseRewardTime(data.TimeOfLastReward).has_value(),
          "TimeOfLastReward", data.TimeOfLastReward, firstStart.TimeOfLastReward);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -83,8 +84,16 @@ void BuildForm(SceneObject& root, LeaderboardViewController& view) {
     input.placeholder = &placeholder;
     view.usernameInputField = &input;
 
+    // What a name may hold, always under the field; the error comes below it.
+    RectTransform& rule = ui::CentredElement(form.Object(), "UsernameHintText", {0.5f, 1.0f},
+                                             {0.0f, -375.0f}, {820.0f, 60.0f});
+    engine::Text& ruleText = ui::LocalizedLabel(rule, TextLine::UsernameHint, 36.0f, kWhite);
+    ruleText.wrap = true;
+    ruleText.bestFit = true;
+    ruleText.bestFitMinSize = 20.0f;
+
     RectTransform& error = ui::CentredElement(form.Object(), "UsernameErrorText", {0.5f, 1.0f},
-                                              {0.0f, -400.0f}, {820.0f, 90.0f});
+                                              {0.0f, -450.0f}, {820.0f, 80.0f});
     engine::Text& errorText = ui::Label(error, "", 46.0f, kError, true);
     errorText.bestFit = true;
     errorText.bestFitMinSize = 24.0f;
@@ -162,7 +171,15 @@ void BuildCloseButton(SceneObject& root, LeaderboardViewController& view) {
 LeaderboardManager& AddLeaderboardService(SceneObject& servicesObject, ServicesManager& registry) {
     const engine::Settings& settings = engine::Settings::Instance();
     auto& leaderboard = servicesObject.AddComponent<LeaderboardManager>();
-    leaderboard.dreamloBaseAddress = settings.GetString("LEADERBOARD_URL");
+    const std::string address = settings.GetString("LEADERBOARD_URL");
+    if (address.empty() || LeaderboardManager::IsAllowedBoardAddress(address)) {
+        leaderboard.dreamloBaseAddress = address;
+    } else {
+        // The private code is part of every post's address: over plain http to another
+        // machine it would cross the network in the clear. The board stays unavailable.
+        engine::Log::Error("leaderboard: refused the board address " + address +
+                           ": outside this machine a board must be https");
+    }
     leaderboard.leaderboardPrivateCode = settings.GetString("LEADERBOARD_PRIVATE_CODE");
     leaderboard.leaderboardPublicCode = settings.GetString("LEADERBOARD_PUBLIC_CODE");
     registry.leaderboardManager = &leaderboard;

@@ -1,6 +1,5 @@
 #include "game/screens/LeaderboardViewController.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "engine/scene/Scene.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
+#include "game/core/UserNameRule.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/screens/LeaderboardItemController.h"
 #include "game/screens/LeaderboardScrollController.h"
@@ -38,13 +38,7 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 bool LeaderboardViewController::IsValidUsernameForm(const std::string& username) {
-    // "A" to "z" in character-code order, which takes in "[", "\", "]", "^", "_" and "`" too.
-    const auto letter = [](char c) { return c >= 'A' && c <= 'z'; };
-    // Only the space among the blanks, and no "|": a name is one field of a board line, and
-    // a "|", tab or line feed in it would break every line that carries it.
-    const auto later = [&letter](char c) { return letter(c) || c == '.' || c == ' '; };
-    return username.size() >= 2 && letter(username.front()) &&
-           std::all_of(username.begin() + 1, username.end(), later);
+    return IsLeaderboardName(username);
 }
 
 bool LeaderboardViewController::Current(uint32_t show) const {

@@ -231,7 +231,8 @@ TEST_F(DeviceSettingsTest, ShippedSettingsLoadCleanly) {
           "ADS_LOAD_DELAY", "ADS_SHOW_FAILS", "ADS_AUTO_CLOSE", "PACKAGE_ID", "STORE_LINK"}) {
         EXPECT_TRUE(settings.Has(key)) << key;
     }
-    EXPECT_EQ(settings.GetString("LEADERBOARD_URL"), "http://dreamlo.com/lb/");
+    // No outside board is shipped: scripts/run starts the local one and points the game at it.
+    EXPECT_EQ(settings.GetString("LEADERBOARD_URL"), "");
     EXPECT_EQ(Device::PackageId(), "com.orvanta.game");
     settings.SetForTesting("PACKAGE_ID", "org.example.orvanta");
     EXPECT_EQ(Device::PackageId(), "org.example.orvanta");

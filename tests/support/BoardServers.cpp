@@ -21,7 +21,13 @@ ScriptedServer::ScriptedServer(Reply reply)
     http_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::unique_lock lock(mutex_);
         targets_.push_back(request.target);
-        const Reply reply = reply_;
+        Reply reply = reply_;
+        for (auto it = replyFor_.rbegin(); it != replyFor_.rend(); ++it) {
+            if (request.target.find(it->first) != std::string::npos) {
+                reply = it->second;
+                break;
+            }
+        }
         release_.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds),
                           [this] { return releasing_; });
         response.status = reply.status;
@@ -49,6 +55,11 @@ ScriptedServer::~ScriptedServer() {
 void ScriptedServer::SetReply(Reply reply) {
     std::lock_guard lock(mutex_);
     reply_ = std::move(reply);
+}
+
+void ScriptedServer::SetReplyFor(std::string part, Reply reply) {
+    std::lock_guard lock(mutex_);
+    replyFor_.emplace_back(std::move(part), std::move(reply));
 }
 
 std::string ScriptedServer::BaseAddress() const {

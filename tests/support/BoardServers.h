@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -38,6 +39,8 @@ public:
     ScriptedServer& operator=(const ScriptedServer&) = delete;
 
     void SetReply(Reply reply);
+    /// Answers the targets that hold `part` with `reply` instead (the latest such rule first).
+    void SetReplyFor(std::string part, Reply reply);
     /// "http://127.0.0.1:<port>/lb/".
     std::string BaseAddress() const;
     /// The request targets seen so far, as sent (not decoded).
@@ -51,6 +54,7 @@ private:
     std::condition_variable release_;
     bool releasing_ = false;
     Reply reply_;
+    std::vector<std::pair<std::string, Reply>> replyFor_;
     std::vector<std::string> targets_;
 };
 

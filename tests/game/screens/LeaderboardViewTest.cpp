@@ -218,12 +218,12 @@ TEST(LeaderboardViewTest, OnANewEmptyBoardTheFirstNameIsFree) {
 TEST(LeaderboardViewTest, TwelveRowsComeInAtIntervalsWithTheTopFiveColouredAndAreReusedLater) {
     LocalBoard board;
     for (int i = 1; i <= 12; ++i) {
-        board.server.Add("P" + std::to_string(100 + i), 13 - i);  // P101 leads with 12
+        board.server.Add(std::string("P") + char('a' + i - 1), 13 - i);  // Pa leads with 12
     }
-    BoardHome home(board.server.BaseAddress(), "P107");
+    BoardHome home(board.server.BaseAddress(), "Pg");
     LeaderboardViewController& view = BoardHome::View();
     ViewManager::Instance()->OnShowView(ViewType::LEADERBOARD_VIEW);
-    EXPECT_EQ(view.localUsernameText->GetText(), "#. P107");
+    EXPECT_EQ(view.localUsernameText->GetText(), "#. Pg");
     ASSERT_TRUE(home.WaitFor([&] { return home.ActiveRows() == 1; }));
     EXPECT_TRUE(BoardHome::Shown(view.leaderboardPanelTrans));
     // One more row every 0.05 s, that is every third frame.
@@ -233,9 +233,9 @@ TEST(LeaderboardViewTest, TwelveRowsComeInAtIntervalsWithTheTopFiveColouredAndAr
         home.h.Step();
         EXPECT_EQ(home.ActiveRows(), rows);
         if (rows == 7) {
-            EXPECT_EQ(view.localUsernameText->GetText(), "#7. P107");
+            EXPECT_EQ(view.localUsernameText->GetText(), "#7. Pg");
         } else if (rows < 7) {
-            EXPECT_EQ(view.localUsernameText->GetText(), "#. P107");
+            EXPECT_EQ(view.localUsernameText->GetText(), "#. Pg");
         }
     }
     home.h.Step(3);
@@ -252,7 +252,7 @@ TEST(LeaderboardViewTest, TwelveRowsComeInAtIntervalsWithTheTopFiveColouredAndAr
         EXPECT_EQ(rows[i]->usernameText->color, want) << "rank " << i + 1;
         EXPECT_EQ(rows[i]->levelText->color, want) << "rank " << i + 1;
         EXPECT_EQ(rows[i]->usernameText->GetText(),
-                  "#" + std::to_string(i + 1) + ". P" + std::to_string(101 + i));
+                  "#" + std::to_string(i + 1) + ". P" + char('a' + i));
         EXPECT_EQ(rows[i]->levelText->GetText(), "Level: " + std::to_string(12 - i));
     }
 
@@ -266,19 +266,19 @@ TEST(LeaderboardViewTest, TwelveRowsComeInAtIntervalsWithTheTopFiveColouredAndAr
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i]->Object().ActiveInHierarchy(), i < 10) << "row " << i + 1;
     }
-    EXPECT_EQ(rows[0]->usernameText->GetText(), "#1. P101");
+    EXPECT_EQ(rows[0]->usernameText->GetText(), "#1. Pa");
 }
 
 TEST(LeaderboardViewTest, ALongBoardStaysInsideThePanelAndScrollsWithADrag) {
     LocalBoard board;
     for (int i = 1; i <= 20; ++i) {
-        board.server.Add("P" + std::to_string(100 + i), 100 - i);
+        board.server.Add(std::string("P") + char('a' + i - 1), 100 - i);
     }
-    BoardHome home(board.server.BaseAddress(), "P120");
+    BoardHome home(board.server.BaseAddress(), "Pt");
     LeaderboardViewController& view = BoardHome::View();
     ViewManager::Instance()->OnShowView(ViewType::LEADERBOARD_VIEW);
     ASSERT_TRUE(home.WaitFor([&] { return view.ListFilled(); }));
-    EXPECT_EQ(view.localUsernameText->GetText(), "#20. P120");
+    EXPECT_EQ(view.localUsernameText->GetText(), "#20. Pt");
     const auto& rows = view.ListLeaderboardItemController();
     ASSERT_EQ(rows.size(), 20u);
     const auto seen = [&rows](size_t i) {

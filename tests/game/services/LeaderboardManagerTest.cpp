@@ -166,7 +166,8 @@ TEST(LeaderboardManagerTest, TheLocalBoardIsReadSortedAndItsNamesTestedCaseSensi
     server.Add("Cy", 7);
     PlayerDataHandler::UpdateUserName("Al Bo");
     PlayerDataHandler::UpdateCurrentLevel(9);
-    // A read asked for right after a post goes after it, so it finds the new entry.
+    // A read asked for right after a post finds the new entry (the board's, or the post's own
+    // level while the board has not caught up).
     board.manager->SetPlayerLeaderboardData();
     EXPECT_EQ(Names(board.List()),
               (std::vector<std::string>{"Bo:30", "al bo:12", "Al Bo:9", "Cy:7"}));
@@ -200,6 +201,100 @@ TEST(LeaderboardManagerTest, AnUnreadableBoardListsNothingAndTakesEveryName) {
         EXPECT_TRUE(board.List().empty()) << c.what;
         EXPECT_TRUE(board.Exists("Al")) << c.what << ": no name is free on a board nobody reads";
     }
+}
+
+TEST(LeaderboardManagerTest, APlainHttpBoardOutsideThisMachineIsRefusedWithOneLine) {
+    const struct {
+        const char* address;
+        bool allowed;
+    } cases[] = {
+        {"https://board.example.org/lb/", true},
+        {"HTTPS://board.example.org/lb/", true},
+        {"http://127.0.0.1:8080/lb/", true},
+        {"http://127.3.0.1/lb/", true},
+        {"http://localhost:9/lb/", true},
+        {"http://[::1]:9/lb/", true},
+        {"http://board.example.org/lb/", false},
+        {"http://127.0.0.1.example.org/lb/", false},
+        {"http://localhost.example.org/lb/", false},
+        {"http://127.0.0.1@board.example.org/lb/", false},
+        {"http://10.0.0.2/lb/", false},
+        {"http://127.0.0.256/lb/", false},
+        {"ftp://127.0.0.1/lb/", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LeaderboardManager::IsAllowedBoardAddress(c.address), c.allowed) << c.address;
+    }
+    Board board("http://board.example.org/lb/");
+    EXPECT_EQ(board.manager->dreamloBaseAddress, "");
+    int lines = 0;
+    for (const std::string& line : board.h.LogLines()) {
+        lines += line.find("refused the board address") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_FALSE(board.Connected());
+}
+
+TEST(LeaderboardManagerTest, ABoardWithCrlfLinesReadsAsTheSameBoard) {
+    ScriptedServer server({200, "Al|12\r\nBo|30\r\n\r\nCy|7|0||date|2\r\n"});
+    Board board(server.BaseAddress());
+    EXPECT_EQ(Names(board.List()), (std::vector<std::string>{"Bo:30", "Al:12", "Cy:7"}));
+    EXPECT_TRUE(board.Exists("Al"));
+    EXPECT_FALSE(board.Exists("Du")) << "a CR at the end of a line takes no name";
+}
+
+TEST(LeaderboardManagerTest, AHangingPostHoldsNoReadAndAFailedOneIsLoggedOnce) {
+    ScriptedServer server({200, "Bo|30\nAl Bo|4\n"});
+    server.SetReplyFor("/add-pipe/", {200, "OK", 60.0});  // held until the test ends
+    Board board(server.BaseAddress());
+    PlayerDataHandler::UpdateUserName("Al Bo");
+    PlayerDataHandler::UpdateCurrentLevel(40);
+    board.manager->SetPlayerLeaderboardData();
+    // The list comes while the post hangs, and shows the posted level the board has not yet.
+    EXPECT_EQ(Names(board.List()), (std::vector<std::string>{"Al Bo:40", "Bo:30"}));
+    EXPECT_TRUE(board.Connected());
+
+    server.SetReplyFor("/add-pipe/", {500, "busy"});
+    PlayerDataHandler::UpdateCurrentLevel(41);
+    board.manager->SetPlayerLeaderboardData();
+    ASSERT_GE(StepInRealTimeUntil(
+                  board.h, [&] { return board.h.Logged("the post of level 41 failed"); }, 10.0),
+              0);
+    int lines = 0;
+    for (const std::string& line : board.h.LogLines()) {
+        lines += line.find("the post of level") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1);
+    // A failed post is not shown: the board keeps what it had.
+    EXPECT_EQ(Names(board.List()), (std::vector<std::string>{"Bo:30", "Al Bo:4"}));
+}
+
+TEST(LeaderboardManagerTest, AHugeReplyIsReadOverManyFramesWithAFewLogLines) {
+    // 100,000 entries and as many lines that are none, short of the client's 1 MiB cap.
+    std::string reply;
+    for (int i = 0; i < 100'000; ++i) {
+        reply += std::string("P") + char('a' + i % 26) + char('a' + i / 26 % 26) + "|" +
+                 std::to_string(i * 7919 % 1000) + "\nx\n";
+    }
+    ASSERT_LT(reply.size(), size_t{1} << 20);
+    const std::vector<LeaderboardParams> want =
+        LeaderboardManager::SortAndCut(LeaderboardManager::ParseEntries(reply), 100);
+    ScriptedServer server({200, reply});
+    Board board(server.BaseAddress());
+    const size_t linesBefore = board.h.LogLines().size();
+    std::optional<std::vector<LeaderboardParams>> list;
+    std::optional<bool> exists;
+    board.manager->GetPlayerLeaderboardData(
+        [&](const std::vector<LeaderboardParams>& got) { list = got; });
+    board.manager->CheckUsernameExists("Zz", [&](bool taken) { exists = taken; });
+    const int frames = StepInRealTimeUntil(
+        board.h, [&] { return list.has_value() && exists.has_value(); }, 20.0);
+    // Each reply takes a slice a frame: at least its size over the slice.
+    EXPECT_GE(frames, static_cast<int>(2 * reply.size() / LeaderboardManager::kSliceBytes));
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(Names(*list), Names(want));
+    EXPECT_EQ(exists, false);
+    EXPECT_LT(board.h.LogLines().size() - linesBefore, 20u) << "no log line per entry";
 }
 
 }  // namespace
