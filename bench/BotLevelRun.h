@@ -15,7 +15,6 @@
 #include "engine/app/App.h"
 #include "engine/platform/AllocationCounter.h"
 #include "engine/platform/Preferences.h"
-#include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "game/bot/Autoplay.h"

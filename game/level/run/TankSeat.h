@@ -18,6 +18,9 @@ namespace Orvanta {
 
 class TankSeat : public engine::Component {
 public:
+    /// Half the lane's width; the lane is centred on x = 0.
+    static constexpr float LaneHalfWidth = 7.0f;
+
     // Designer-set: a child of the tank's own hierarchy (the scene owns it).
     engine::Transform* playerPoint = nullptr;  // the seat of the character inside the tank
 

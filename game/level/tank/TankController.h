@@ -28,8 +28,6 @@ class TankController : public TankSeat {
 public:
     TankController() { overlaps.reserve(4); }
 
-    /// Half the lane's width; the lane is centred on x = 0.
-    static constexpr float LaneHalfWidth = 7.0f;
     /// Half extents of the crash and finish box along the tank's right, up and forward axes.
     static constexpr glm::vec3 ContactHalfExtents{1.75f, 1.0f, 2.5f};
     /// Seconds the tank rolls on after the finish.

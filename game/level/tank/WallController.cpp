@@ -137,7 +137,7 @@ bool LeftOrFallenFromView(const engine::Rigidbody& brick, float behind) {
     if (at.y >= kBelowTheLane) {
         return false;
     }
-    if (std::abs(at.x - kLaneCentreX) < TankController::LaneHalfWidth) {
+    if (std::abs(at.x - kLaneCentreX) < TankSeat::LaneHalfWidth) {
         return true;
     }
     const auto* renderer = brick.Object().GetComponent<engine::MeshRenderer>();
