@@ -5,24 +5,26 @@
 // crash; a debug build also reports the first miss at each place, so the bug is seen instead of
 // passing in silence.
 
-#include <source_location>
-
 namespace Orvanta {
 
-/// Reports `what` missing at `at` as an error, once per place (debug builds only).
-void ReportMissing(const char* what, const std::source_location& at);
+/// Reports `what` missing at a place of the code as an error, once per place (debug builds only).
+void ReportMissing(const char* what, const char* file, unsigned line, const char* function);
 
-/// True when `piece` is there; false when it is missing, which a debug build reports once.
+/// True when `piece` is there; false when it is missing, which a debug build reports once. The
+/// place is the caller's (the compiler's builtins, which std::source_location is made of; the
+/// browser's C++ library has no std::source_location yet).
 template <typename T>
-bool MustExist(const T* piece, const char* what,
-               const std::source_location& at = std::source_location::current()) {
+bool MustExist(const T* piece, const char* what, const char* file = __builtin_FILE(),
+               unsigned line = __builtin_LINE(), const char* function = __builtin_FUNCTION()) {
 #ifndef NDEBUG
     if (!piece) {
-        ReportMissing(what, at);
+        ReportMissing(what, file, line, function);
     }
 #else
     (void)what;
-    (void)at;
+    (void)file;
+    (void)line;
+    (void)function;
 #endif
     return piece != nullptr;
 }
