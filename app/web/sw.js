@@ -64,8 +64,10 @@ self.addEventListener("fetch", (event) => {
   if (url.origin !== location.origin) return;
   const scope = new URL(self.registration.scope).pathname;
   if (!url.pathname.startsWith(scope)) return;
-  // Every page of the game is index.html, whatever its query.
-  const name = request.mode === "navigate" ? "index.html" : url.pathname.slice(scope.length);
+  // The app starts at the scope itself ("./"), which is index.html; a query changes nothing
+  // of what is loaded.
+  const path = url.pathname.slice(scope.length);
+  const name = path === "" ? "index.html" : path;
   if (!(name in DIGESTS)) return;
   event.respondWith((async () => {
     return (await caches.match(name, { cacheName: CACHE })) || fetch(request);

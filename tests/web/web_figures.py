@@ -4,7 +4,7 @@ the time from page load to the first home frame in headless Chromium (median of 
 loads), and screenshots written to build/web-shots/: the loading screen of a load at 250 kB/s,
 the game installed as an app (standalone) at a phone's size, and home, the run, the tank and
 the end screen at a phone and a desktop size. Run after scripts/web.
-Usage: tests/web/web_figures.py
+Usage: tests/web/web_figures.py [--quick]   (--quick: no screenshots of a played level)
 """
 
 import os
@@ -52,7 +52,14 @@ def installed(server, width, height):
         browser.wait_for("navigator.serviceWorker.controller !== null", 120, "the offline copy")
         manifest = server.origin + "/"
         browser.call("PWA.install", {"manifestId": manifest})
-        app = browser.call("PWA.launch", {"manifestId": manifest})["targetId"]
+        browser.call("PWA.launch", {"manifestId": manifest})
+        # The app's window opens at the start address, a page of its own.
+        deadline, app = time.monotonic() + 30, None
+        while not app and time.monotonic() < deadline:
+            pages = browser.call("Target.getTargets", session=False)["targetInfos"]
+            app = next((t["targetId"] for t in pages
+                        if t["type"] == "page" and t["url"] == manifest), None)
+            time.sleep(0.2)
         browser.session = browser.call("Target.attachToTarget",
                                        {"targetId": app, "flatten": True},
                                        session=False)["sessionId"]
@@ -132,6 +139,8 @@ def main():
             first_frames(server, width, height)
         loading_screen(server, *SIZES[0])
         installed(server, *SIZES[0])
+        if "--quick" in sys.argv[1:]:
+            return
         for width, height in SIZES:
             screenshots(server, width, height)
     finally:
