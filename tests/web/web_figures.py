@@ -33,12 +33,20 @@ def sizes():
 def loading_screen(server, width, height):
     browser = Browser(width, height, mobile=True)
     try:
+        # A fresh browser's first page waits for its compositor to start: one page first.
+        browser.navigate("data:text/html,<p>ready</p>")
+        time.sleep(1.0)
         browser.call("Network.enable")
         browser.call("Network.emulateNetworkConditions",
                      {"offline": False, "latency": 0, "downloadThroughput": 250_000,
                       "uploadThroughput": 250_000})
         browser.navigate(server.url("?seed=3"))
         time.sleep(1.5)
+        paint = browser.evaluate(
+            "(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime")
+        shown = browser.evaluate("document.getElementById('percent').textContent")
+        print(f"loading screen at 250 kB/s: first paint {paint} ms after navigation, "
+              f"{shown} at 1.5 s")
         save(browser, f"loading-{width}x{height}.png")
     finally:
         browser.close()
