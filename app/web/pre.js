@@ -15,3 +15,10 @@ var autoResumeAudioContext = function (context) {
     document.addEventListener(name, resume, true);
   });
 };
+
+// The page's environment for the game (the leaderboard's address of a board= link), read by the
+// game through getenv as on the desktop.
+Module["preRun"] = Module["preRun"] || [];
+Module["preRun"].push(function () {
+  Object.assign(ENV, Module["orvantaEnvironment"] || {});
+});

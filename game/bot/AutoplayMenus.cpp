@@ -28,7 +28,7 @@ namespace {
 constexpr float kSettled = 0.99f;    // a player waits for a screen to finish coming in
 constexpr int kCountFrames = 90;     // frames to let a claim's count-up arrive
 constexpr int kSwipeMoves = 12;      // finger moves of one swipe
-constexpr float kSwipeShare = 0.7f;  // of the screen width: past half a figure's spacing
+constexpr float kSwipeShare = 0.7f;  // of the play area's width: past half a figure's spacing
 constexpr int kSwipeFrames = kSwipeMoves + 2;
 
 bool Active(const engine::RectTransform* element) {
@@ -203,10 +203,14 @@ bool AutoplayMenus::StepSwipe() {
         return false;
     }
     // Later figures stand to the left: a drag to the right brings them to the centre.
-    const auto width = static_cast<float>(engine::Screen::Width());
-    const float y = static_cast<float>(engine::Screen::Height()) * 0.5f;
+    // The carousel measures a drag in units of the play area, so the swipe is a share of the
+    // play area's width, across its middle, whatever the window around it.
+    const engine::Screen::Area& area = engine::Screen::PlayArea();
+    const float width = area.size.x;
+    const float y = area.min.y + area.size.y * 0.5f;
     const float travel = width * kSwipeShare;
-    const float start = swipeForward ? (width - travel) * 0.5f : (width + travel) * 0.5f;
+    const float start =
+        area.min.x + (swipeForward ? (width - travel) * 0.5f : (width + travel) * 0.5f);
     const float step = (swipeForward ? travel : -travel) / kSwipeMoves;
     const glm::vec2 at{start + step * static_cast<float>(std::min(swipeFrame, kSwipeMoves)), y};
     if (swipeFrame == 0) {

@@ -22,6 +22,15 @@ namespace {
 
 constexpr float kNoChoice = 1000.0f;  // the best distance a release starts from
 constexpr int kFramesPerSecond = 60;
+// The finger's travel is measured in pixels of a play area this wide, whatever the window: the
+// same swipe moves the row the same distance on a narrow phone and on a wide tablet.
+constexpr float kReferenceWidth = 720.0f;
+
+glm::vec2 FingerInPlayArea() {
+    const engine::Screen::Area& area = engine::Screen::PlayArea();
+    const float scale = area.size.x > 0.0f ? kReferenceWidth / area.size.x : 1.0f;
+    return (engine::Input::PointerPosition() - area.min) * scale;
+}
 
 void PlayTick() {
     if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
@@ -82,7 +91,7 @@ void CharacterManager::Update() {
     if (listCharacterInforController.empty()) {
         return;
     }
-    const glm::vec2 finger = engine::Input::PointerPosition();
+    const glm::vec2 finger = FingerInPlayArea();
     const double now = engine::Time::TimeSinceStart();
     if (engine::Input::PointerDown() && !isSnaping) {
         isClickedOnButton = engine::EventSystem::CurrentSelected() != nullptr;

@@ -27,8 +27,9 @@ public:
     float characterSpace = 20.0f;       // depth between neighbouring figures
     float characterScale = 1.25f;       // scale of the figure at the centre (the others 1)
     float snapingCharacterTime = 0.3f;  // seconds of the snap to the nearest figure
-    float swipeThresholdX = 5.0f;       // screen pixels the finger must pass before the row moves
-    float scrollSpeedFactor = 0.25f;    // from finger speed to row speed
+    // The finger's travel is counted in pixels of a 720-pixel-wide play area (see Update).
+    float swipeThresholdX = 5.0f;               // pixels the finger must pass before the row moves
+    float scrollSpeedFactor = 0.25f;            // from finger speed to row speed
     engine::TextLabel3D* textAnimal = nullptr;  // the current figure's display name
     // How each copy's figure stands in the row: its size and its turn about the up axis
     // (degrees), so that it faces the camera looking along the row.
@@ -53,7 +54,8 @@ public:
 
     /// Lays the copies out around the saved selection.
     void Start() override;
-    /// Follows the finger, snaps on release, and shows the current name.
+    /// Follows the finger, its travel measured in pixels of a 720-wide play area so a swipe
+    /// moves the row as far on every screen; snaps on release, and shows the current name.
     void Update() override;
 
 private:
@@ -65,7 +67,7 @@ private:
 
     std::vector<CharacterInforController*> listCharacterInforController;
     CharacterInforController* currentCharacterController = nullptr;
-    glm::vec2 firstTouchPos{0.0f};
+    glm::vec2 firstTouchPos{0.0f};  // in pixels of a 720-wide play area
     double firstTouchTime = 0.0;
     int32_t currentCharacterIndex = 0;
     bool isSnaping = false;

@@ -7,43 +7,43 @@ not reach its console otherwise.
 """
 
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app",
+                                "web"))
+from serve import BundleHandler, BundleServer, handler_for  # noqa: E402
+
 
 class Server:
-    """Serves a folder on 127.0.0.1 at a free port, in a thread of its own."""
+    """Serves a bundle folder on 127.0.0.1 at a free port (or `port`), in a thread of its own,
+    the way scripts/web --serve does: each file in the compressed form the browser accepts.
+    `handler` may be a BundleHandler subclass that misbehaves on purpose."""
 
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    def __init__(self, folder, handler=BundleHandler, port=0):
+        self.httpd = BundleServer(("127.0.0.1", port), handler_for(folder, handler))
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
+    @property
+    def origin(self):
+        return f"http://127.0.0.1:{self.port}"
+
     def url(self, query=""):
-        return f"http://127.0.0.1:{self.port}/index.html{query}"
+        return f"{self.origin}/index.html{query}"
 
     def close(self):
         self.httpd.shutdown()
         self.httpd.server_close()
-
-
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
-
-    def log_message(self, format, *args):  # noqa: A002 - the base class's name
-        pass
 
 
 class BrowserError(RuntimeError):
@@ -161,8 +161,9 @@ class Browser:
             raise BrowserError(f"{method}: {reply['error']}")
         return reply.get("result", {})
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+    def evaluate(self, expression, await_promise=False):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": await_promise})
         if "exceptionDetails" in result:
             raise BrowserError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
@@ -171,10 +172,11 @@ class Browser:
         self.call("Page.navigate", {"url": url})
 
     def wait_for(self, expression, timeout, what):
-        """Polls `expression` in the page until it is truthy; returns its value."""
+        """Polls `expression` in the page until it (or the promise it gives) is truthy;
+        returns its value."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            value = self.evaluate(expression)
+            value = self.evaluate(expression, await_promise=True)
             if value:
                 return value
             if any(p.startswith("page exception") for p in self.problems):

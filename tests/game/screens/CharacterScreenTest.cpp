@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Input.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/SceneManager.h"
@@ -131,6 +132,29 @@ TEST(CharacterScreenTest, TheRowFollowsTheFingerOnlyPastTheThresholdAndSnapsBack
     EXPECT_FALSE(c.Manager().IsSnaping());
     EXPECT_EQ(c.Depths(), start);
     EXPECT_EQ(c.Copy(kCat).GetTransform().LocalScale(), glm::vec3(1.25f));
+}
+
+// The drag is measured in units of the play area: the same swipe, as a share of the play area's
+// width, moves the row as far on a narrow phone, the desktop's window, a large tablet and a
+// landscape window whose play area is a strip in its middle, and reaches the next figure on each.
+TEST(CharacterScreenTest, TheSameSwipeMovesTheRowAsFarOnEveryScreenSize) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{390, 844}, Size{720, 1280}, Size{1440, 2560}, Size{1280, 800}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        engine::Screen::SetSize(size.width, size.height);
+        Carousel c(kCat);
+        const engine::Screen::Area area = engine::Screen::PlayArea();
+        const glm::vec2 from = area.min + area.size * glm::vec2(0.15f, 0.5f);
+        c.Drag(from, area.size.x * 0.7f / 12.0f, 12, true);
+        // 0.7 of 720 pixels to the right: 504 / 10 x 0.25 = 12.6 units, the bunny comes nearer.
+        EXPECT_NEAR(c.Copy(kCat).GetTransform().Position().z, -12.6f, 0.01f);
+        c.game.h.PointerUp(from + glm::vec2(area.size.x * 0.7f, 0.0f));
+        c.game.h.StepSeconds(0.4);
+        EXPECT_EQ(c.Current(), kBunny);
+        engine::Screen::SetSize(720, 1280);
+    }
 }
 
 TEST(CharacterScreenTest, OfTwoFiguresEquallyNearTheEarlierOneIsChosen) {
