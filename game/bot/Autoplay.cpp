@@ -64,7 +64,7 @@ int32_t PointsAfter(const GroundController& tile, int32_t points, bool& trap) {
             continue;
         }
         if (const auto* label = o.GetComponent<PointController>()) {
-            return points + label->PointAmount();
+            return Utilities::SaturatingAdd(points, label->PointAmount());
         }
         if (const auto* label = o.GetComponent<BoosterController>()) {
             const auto factor = BoosterFactor(label->BoosterType());
