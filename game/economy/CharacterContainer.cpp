@@ -27,7 +27,25 @@ CharacterInforController* CharacterContainer::SelectedCharacterInfor() const {
                              characterInforControllers.front()->CharacterName() + "'");
         return characterInforControllers.front();
     }
-    return characterInforControllers[static_cast<std::size_t>(index)];
+    CharacterInforController* selected = characterInforControllers[static_cast<std::size_t>(index)];
+    if (selected->IsUnlocked()) {
+        return selected;
+    }
+    // Only an edited record selects a figure that was never bought: it is not played for
+    // free. The last free figure is the one a first start selects.
+    CharacterInforController* free = characterInforControllers.front();
+    for (CharacterInforController* entry : characterInforControllers) {
+        if (entry->CharacterPrice() == 0) {
+            free = entry;
+        }
+    }
+    if (reportedLocked != index) {
+        reportedLocked = index;
+        engine::Log::Warning("CharacterContainer: the saved character '" +
+                             selected->CharacterName() + "' is not unlocked; playing '" +
+                             free->CharacterName() + "'");
+    }
+    return free;
 }
 
 std::vector<RosterCharacter> CharacterContainer::RosterForRecord() const {
