@@ -8,6 +8,12 @@
 
 namespace Orvanta {
 
+namespace {
+// The locked saved index already warned about: each scene has its own roster, and the one
+// warning is for the process.
+int32_t reportedLocked = -1;
+}  // namespace
+
 int32_t CharacterContainer::SelectedCharacterIndex() const {
     return PlayerDataHandler::GetSelectedCharacterIndex();
 }

@@ -28,9 +28,6 @@ public:
     CharacterInforController* SelectedCharacterInfor() const;
     /// The roster as the first saved record needs it: name, price and place of every entry.
     std::vector<RosterCharacter> RosterForRecord() const;
-
-private:
-    mutable int32_t reportedLocked = -1;  // the locked saved index already warned about
 };
 
 }  // namespace Orvanta

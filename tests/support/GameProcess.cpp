@@ -18,7 +18,8 @@ std::string ReadFile(const fs::path& file) {
 GameRun RunGame(const fs::path& dataDir, const std::string& arguments,
                 const std::string& environment) {
     const fs::path game = fs::path(ORVANTA_BINARY_DIR) / "app" / "orvanta";
-    const fs::path report = dataDir / "report.json";
+    // Beside the data folder, not in it: the game refuses to write a report over its own files.
+    const fs::path report = dataDir.string() + "-report.json";
     const fs::path output = dataDir / "stdout.txt";
     const fs::path errors = dataDir / "stderr.txt";
     std::error_code ignored;
@@ -33,6 +34,7 @@ GameRun RunGame(const fs::path& dataDir, const std::string& arguments,
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     if (fs::exists(report)) {
         run.report = nlohmann::ordered_json::parse(ReadFile(report), nullptr, false);
+        fs::remove(report, ignored);
     }
     run.output = ReadFile(output);
     run.errors = ReadFile(errors);
