@@ -26,9 +26,12 @@ bool DataFolderLock::Acquire(const std::string& folder, std::string& error) {
         // A folder we cannot write still locks through a lock file that is already there: a
         // lock needs no write access to its file.
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT && (reason == EROFS || reason == EACCES || reason == EPERM)) {
-            // No lock file and none can be made: no copy of the game can write there either,
-            // so two copies cannot overwrite each other's progress.
+        const bool unwritable =
+            reason == EROFS || reason == EACCES || reason == EPERM || reason == ENOENT;
+        if (fd < 0 && errno == ENOENT && unwritable) {
+            // No lock file and none can be made (nor, for a folder that is missing, the folder):
+            // no copy of the game can write there either, so two copies cannot overwrite each
+            // other's progress.
             skipped = true;
             Log::Warning("cannot make the lock file of the data folder " + folder + " (" +
                          std::strerror(reason) + "); playing without it, with saving off");

@@ -206,6 +206,18 @@ TEST(DataFolderTroubleTest, AStoreThatCannotBeWrittenIsPlayedOnAndNeverReplaced)
     }
 }
 
+TEST(DataFolderTroubleTest, ADataFolderThatCannotBeMadePlaysAsAFirstStartWithSavingOff) {
+    Folder parent;
+    fs::permissions(parent.dir, fs::perms::owner_all | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    // No report: the game could not write one beside a folder it cannot make.
+    const GameRun run = RunGame(parent.dir / "data", "--frames 120", AsAnotherUser());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Count(run.errors, "lock file"), 1) << run.errors;
+    EXPECT_EQ(Count(run.errors, "cannot open preference store"), 1) << run.errors;
+    EXPECT_FALSE(fs::exists(parent.dir / "data"));
+}
+
 TEST(DataFolderTroubleTest, ASecondCopyIsRefusedInAReadOnlyFolderToo) {
     Folder folder;
     PlayTwoLevels(folder);
