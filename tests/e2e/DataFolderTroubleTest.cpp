@@ -408,10 +408,12 @@ TEST(DataFolderTroubleTest, AKillAtEveryWriteLeavesCoinsDaysAndFiguresInAgreemen
     int points = 0;
     for (int k = 1;; ++k) {
         Folder folder;
-        const GameRun run = RunGame(
-            folder.dir, kRun,
-            "strace -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=" +
-                std::to_string(k));
+        // A leak check cannot run under a tracer, so sanitizer builds go without it here.
+        const GameRun run =
+            RunGame(folder.dir, kRun,
+                    "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -qq -o /dev/null "
+                    "-e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=" +
+                        std::to_string(k));
         if (run.status == 0) {
             points = k - 1;  // the run made fewer writes than k
             break;
