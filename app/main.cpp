@@ -60,6 +60,14 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    // A report over the store (or anything else the data folder keeps) would destroy the
+    // progress it reports on.
+    if (!options.report.empty() && engine::Paths::IsDataFile(options.report)) {
+        std::fprintf(stderr,
+                     "orvanta: --report %s would write over the data folder's files in %s\n",
+                     options.report.c_str(), engine::Paths::DataDir().c_str());
+        return 2;
+    }
     // Two copies on one data folder would overwrite each other's progress.
     if (!engine::DataFolderLock::Acquire(engine::Paths::DataDir(), error)) {
         std::fprintf(stderr, "orvanta: %s\n", error.c_str());

@@ -11,7 +11,9 @@ namespace engine {
 class DataFolderLock {
 public:
     /// Takes the lock of `folder` for the rest of the process; false, with one line naming
-    /// the folder in `error`, when another process holds it (or the lock file cannot be made).
+    /// the folder in `error`, when another process holds it or the folder cannot be used at
+    /// all. In a folder we may not write, an existing lock file is still locked; without one,
+    /// the lock is skipped with one warning (nothing can be saved there anyway).
     static bool Acquire(const std::string& folder, std::string& error);
 };
 

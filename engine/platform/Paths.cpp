@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,26 @@ std::string Paths::AssetsDir() {
 
 std::string Paths::Asset(std::string_view relative) {
     return (std::filesystem::path(AssetsDir()) / relative).string();
+}
+
+bool Paths::IsDataFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Both sides resolved, so "./x", "..", and links all compare as what they point at.
+    const fs::path folder = fs::weakly_canonical(DataDir(), error);
+    const fs::path target = fs::weakly_canonical(path, error);
+    if (error) {
+        return false;
+    }
+    const std::string store = (folder / kStoreFile).string();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (target == fs::path(store + suffix)) {
+            return true;
+        }
+    }
+    const auto [end, rest] =
+        std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+    return end == folder.end() && rest != target.end() && fs::exists(target, error);
 }
 
 std::string Paths::UtcStamp() {

@@ -25,6 +25,13 @@ public:
 
     /// AssetsDir() joined with a relative path such as "config/settings.json".
     static std::string Asset(std::string_view relative);
+    /// The preference store's file name in DataDir().
+    static constexpr const char* kStoreFile = "preferences.db";
+    /// True when writing `path` would change what the data folder keeps: the preference store
+    /// or its journal (whether they exist yet or not), or any file already in the folder or
+    /// below it (the lock, copies kept aside, a local board).
+    static bool IsDataFile(const std::string& path);
+
     /// The time now in UTC as "20261225T063000Z", for the names of things kept aside: they
     /// sort by age whatever the time zone.
     static std::string UtcStamp();

@@ -24,6 +24,7 @@ struct StatementFinalizer {
 };
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using Pairs = std::unordered_map<std::string, std::string>;
 
 constexpr const char* kSavingOff = "; saving is off, changes are kept in memory only";
 constexpr const char* kSavingPaused =
@@ -44,78 +45,94 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 }  // namespace
 
 struct Preferences::Impl {
+    // Writing: changes go to the disk as they are made. Retrying: the store could not be
+    // written at the last try; the next change tries again and then stores everything.
+    // Untouchable: a store exists that could not be read; writing would replace it.
+    enum class Mode { Writing, Retrying, Untouchable };
+
     std::string path;
-    bool opened = false;  // Open() has run, whatever its outcome
-    bool saving = false;
-    bool failing = false;  // a write failed; the next one writes everything first
-    bool foreign = false;  // the file at `path` is not a store of ours
+    Mode mode = Mode::Retrying;
     // Declared before the statements so that they are finalized before it closes.
     Database db;
     Statement upsert;
     Statement remove;
-    // Every stored pair, so reads never touch the disk.
-    std::unordered_map<std::string, std::string> cache;
 
-    bool Open(const std::string& where);
-    void Close();
-    void Write(sqlite3_stmt* statement, std::string_view key, const std::string* value);
+    bool Open(const std::string& where, Pairs& pairs);
+    void Write(const std::string& key, const std::string* value, const Pairs& pairs);
     /// For tests: caps the database at `pages` pages, as a full disk would.
     void LimitPages(int64_t pages);
 
 private:
-    bool OpenDatabase(std::string& reason);
-    /// False, with `foreign` set, when the file holds something other than our one table.
-    bool IsOurs(std::string& reason);
+    void Close();
+    /// Opens the file for writing and reads every pair into `pairs`; false with the reason,
+    /// and `foreign` set when the file is not a store of ours.
+    bool OpenWritable(Pairs& pairs, std::string& reason, bool& foreign);
+    /// Reads every pair of the file without writing anything, not even a journal.
+    bool ReadOnly(Pairs& pairs, std::string& reason);
+    bool ReadAll(Pairs& pairs, std::string& reason);
+    /// False, with `foreign` set, when the file is not SQLite or holds tables of its own but
+    /// no usable preference table.
+    bool IsOurs(std::string& reason, bool& foreign);
     /// Renames the file (and its journal) to "<path>.broken-<UTC time>"; "" or why it failed.
     std::string MoveAside();
-    /// After a failed write: writes every pair in memory in one transaction.
-    bool WriteEverything(std::string& reason);
+    /// Writes every pair in one transaction, replacing what the file holds.
+    bool WriteEverything(const Pairs& pairs, std::string& reason);
     bool Exec(const char* sql, std::string& reason);
     Statement Prepare(const char* sql, std::string& reason);
 };
 
-bool Preferences::Impl::Open(const std::string& where) {
+bool Preferences::Impl::Open(const std::string& where, Pairs& pairs) {
     Close();
-    cache.clear();
     path = where;
-    opened = true;
-    saving = false;
     std::string reason;
-    foreign = false;
-    if (!OpenDatabase(reason) && foreign) {
+    bool foreign = false;
+    if (OpenWritable(pairs, reason, foreign)) {
+        mode = Mode::Writing;
+        return true;
+    }
+    if (foreign) {
         // Garbage or another program's database: keep it for whoever wants it and start a new
         // store, or saving would stay off on every start from now on.
         Close();
-        cache.clear();
-        const std::string kept = MoveAside();
-        if (!kept.empty()) {
+        pairs.clear();
+        if (const std::string kept = MoveAside(); !kept.empty()) {
+            mode = Mode::Untouchable;
             Log::Error("cannot open preference store " + path + ": " + reason +
                        "; cannot move it aside: " + kept + kSavingOff);
             return false;
         }
         Log::Warning("preference store " + path + " was not one of ours (" + reason +
                      "); moved it aside and started a new one");
-        foreign = false;
         reason.clear();
-        OpenDatabase(reason);
+        if (OpenWritable(pairs, reason, foreign)) {
+            mode = Mode::Writing;
+            return true;
+        }
     }
-    if (!reason.empty()) {
-        Close();
-        Log::Error("cannot open preference store " + path + ": " + reason + kSavingOff);
+    // Cannot write (a full disk, a read-only file or folder): play on what the store holds.
+    Close();
+    pairs.clear();
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) {
+        mode = Mode::Retrying;
+        Log::Error("cannot open preference store " + path + ": " + reason + kSavingPaused);
         return false;
     }
-    if (sqlite3_db_readonly(db.get(), "main") == 1) {
-        // What was saved before stays readable; only new changes cannot be kept.
-        Close();
-        Log::Error("cannot write preference store " + path + ": the file is read-only" +
-                   kSavingOff);
+    std::string readReason;
+    if (ReadOnly(pairs, readReason)) {
+        mode = Mode::Retrying;
+        Log::Error("cannot write preference store " + path + ": " + reason +
+                   "; playing on what it holds" + kSavingPaused);
         return false;
     }
-    saving = true;
-    return true;
+    pairs.clear();
+    mode = Mode::Untouchable;
+    Log::Error("cannot read preference store " + path + ": " + readReason +
+               "; it is left as it is" + kSavingOff);
+    return false;
 }
 
-bool Preferences::Impl::OpenDatabase(std::string& reason) {
+bool Preferences::Impl::OpenWritable(Pairs& pairs, std::string& reason, bool& foreign) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) {
         std::error_code error;
@@ -134,40 +151,23 @@ bool Preferences::Impl::OpenDatabase(std::string& reason) {
         reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         return false;
     }
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        reason = "the file is read-only";
+        return false;
+    }
     // A second copy of the game may be writing at the same moment; wait for it briefly
     // rather than dropping the write.
     sqlite3_busy_timeout(db.get(), 1000);
-
-    const bool readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
     // WAL: a commit is one append to the log, and a killed process leaves a log that the next
     // open replays. synchronous=FULL makes the commit reach the disk before the call returns,
     // so not even a power cut loses a write that returned. Writes are rare (a few per screen).
-    // A read-only file cannot switch modes; it is still read below.
-    if (!IsOurs(reason)) {
-        return false;
-    }
-    if (!readOnly &&
+    if (!IsOurs(reason, foreign) ||
         !(Exec("PRAGMA journal_mode=WAL", reason) && Exec("PRAGMA synchronous=FULL", reason) &&
           Exec("CREATE TABLE IF NOT EXISTS preferences ("
                "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
-               reason))) {
+               reason) &&
+          ReadAll(pairs, reason))) {
         return false;
-    }
-
-    Statement select = Prepare("SELECT key, value FROM preferences", reason);
-    if (!select) {
-        return false;
-    }
-    int step;
-    while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-        cache[ColumnText(select.get(), 0)] = ColumnText(select.get(), 1);
-    }
-    if (step != SQLITE_DONE) {
-        reason = sqlite3_errmsg(db.get());
-        return false;
-    }
-    if (readOnly) {
-        return true;
     }
     upsert = Prepare(
         "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
@@ -177,21 +177,79 @@ bool Preferences::Impl::OpenDatabase(std::string& reason) {
     return upsert && remove;
 }
 
-bool Preferences::Impl::IsOurs(std::string& reason) {
+bool Preferences::Impl::ReadOnly(Pairs& pairs, std::string& reason) {
+    // A store in WAL mode wants its shared-memory file, which a read-only folder cannot hold;
+    // "immutable" reads the main file alone, which a clean exit has brought up to date.
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    for (const std::string& name : {path, uri + "?immutable=1"}) {
+        Close();
+        pairs.clear();
+        sqlite3* raw = nullptr;
+        const int rc =
+            sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        db.reset(raw);
+        bool foreign = false;
+        if (rc == SQLITE_OK && IsOurs(reason, foreign) && ReadAll(pairs, reason)) {
+            Close();
+            return true;
+        }
+        if (rc != SQLITE_OK) {
+            reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        }
+    }
+    Close();
+    return false;
+}
+
+bool Preferences::Impl::ReadAll(Pairs& pairs, std::string& reason) {
+    std::string missing;
+    Statement select = Prepare("SELECT key, value FROM preferences", missing);
+    if (!select) {
+        // A store made but never written (read-only ever since) holds nothing yet.
+        if (missing.starts_with("no such table")) {
+            return true;
+        }
+        reason = missing;
+        return false;
+    }
+    int step;
+    while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+        pairs[ColumnText(select.get(), 0)] = ColumnText(select.get(), 1);
+    }
+    if (step != SQLITE_DONE) {
+        reason = sqlite3_errmsg(db.get());
+        return false;
+    }
+    return true;
+}
+
+bool Preferences::Impl::IsOurs(std::string& reason, bool& foreign) {
     // Reading the schema is the first read of the file: garbage fails here.
     Statement tables = Prepare("SELECT name FROM sqlite_master WHERE type = 'table'", reason);
     int step = tables ? sqlite3_step(tables.get()) : SQLITE_ERROR;
-    bool ours = true;
-    bool hasTable = false;
+    bool hasPreferences = false;
+    bool hasOurs = false;
+    bool hasOthers = false;
     for (; step == SQLITE_ROW; step = sqlite3_step(tables.get())) {
         const std::string name = ColumnText(tables.get(), 0);
-        const bool preferences = name == "preferences";
-        // The scheduled notifications live in the same file (LocalNotifications), and their
-        // numbering makes SQLite keep a table of its own.
-        const bool beside = name == "notification_channels" ||
-                            name == "scheduled_notifications" || name == "sqlite_sequence";
-        ours = ours && (preferences || beside);
-        hasTable = hasTable || preferences;
+        // The scheduled notifications live in the same file (LocalNotifications). SQLite's
+        // own tables (the statistics of ANALYZE, the numbering of rows) and whatever a tool
+        // added beside ours are no reason to doubt the file.
+        hasPreferences = hasPreferences || name == "preferences";
+        const bool ours = name == "preferences" || name == "notification_channels" ||
+                          name == "scheduled_notifications";
+        hasOurs = hasOurs || ours;
+        hasOthers = hasOthers || (!ours && !name.starts_with("sqlite_"));
     }
     if (step != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(db.get());
@@ -200,12 +258,14 @@ bool Preferences::Impl::IsOurs(std::string& reason) {
         return false;
     }
     tables.reset();
-    std::string columns;
-    if (ours && hasTable && !Prepare("SELECT key, value FROM preferences LIMIT 0", columns)) {
-        ours = false;
+    if (hasOthers && !hasOurs) {
+        reason = "the database holds another program's tables and none of ours";
+        foreign = true;
+        return false;
     }
-    if (!ours) {
-        reason = "the database holds other tables than a preference table of key and value";
+    std::string columns;
+    if (hasPreferences && !Prepare("SELECT key, value FROM preferences LIMIT 0", columns)) {
+        reason = "its preference table has no key and value columns";
         foreign = true;
         return false;
     }
@@ -213,8 +273,15 @@ bool Preferences::Impl::IsOurs(std::string& reason) {
 }
 
 std::string Preferences::Impl::MoveAside() {
-    const std::string kept = path + ".broken-" + Paths::UtcStamp();
+    // Several damaged stores within one second each keep their own copy.
+    const std::string stamped = path + ".broken-" + Paths::UtcStamp();
+    std::string kept = stamped;
     std::error_code error;
+    for (int n = 2;
+         std::filesystem::exists(kept, error) || std::filesystem::exists(kept + "-wal", error);
+         ++n) {
+        kept = stamped + "-" + std::to_string(n);
+    }
     std::filesystem::rename(path, kept, error);
     if (error) {
         return error.message();
@@ -229,12 +296,12 @@ std::string Preferences::Impl::MoveAside() {
     return "";
 }
 
-bool Preferences::Impl::WriteEverything(std::string& reason) {
+bool Preferences::Impl::WriteEverything(const Pairs& pairs, std::string& reason) {
     if (!Exec("BEGIN IMMEDIATE", reason)) {
         return false;
     }
     bool ok = Exec("DELETE FROM preferences", reason);
-    for (auto it = cache.begin(); ok && it != cache.end(); ++it) {
+    for (auto it = pairs.begin(); ok && it != pairs.end(); ++it) {
         ok = Bind(upsert.get(), 1, it->first) && Bind(upsert.get(), 2, it->second) &&
              sqlite3_step(upsert.get()) == SQLITE_DONE;
         if (!ok) {
@@ -285,30 +352,38 @@ Statement Preferences::Impl::Prepare(const char* sql, std::string& reason) {
 }
 
 void Preferences::Impl::Close() {
-    failing = false;
     upsert.reset();
     remove.reset();
     db.reset();
 }
 
-void Preferences::Impl::Write(sqlite3_stmt* statement, std::string_view key,
-                              const std::string* value) {
-    if (failing) {
-        // A full disk or a lock may have gone away: the store on disk may lack any change
-        // since the failure, so everything in memory is written before this one.
+void Preferences::Impl::Write(const std::string& key, const std::string* value,
+                              const Pairs& pairs) {
+    if (mode == Mode::Untouchable) {
+        return;
+    }
+    if (mode == Mode::Retrying) {
+        // A full disk may have room again, a folder may be writable again: the file may lack
+        // any change since, so everything in memory is written, this change with it.
         std::string reason;
-        if (!WriteEverything(reason)) {
+        if (!db) {
+            Pairs onDisk;
+            bool foreign = false;
+            if (!OpenWritable(onDisk, reason, foreign)) {
+                Close();
+                return;
+            }
+        }
+        if (!WriteEverything(pairs, reason)) {
             return;
         }
-        failing = false;
-        saving = true;
+        mode = Mode::Writing;
         Log::Warning("preference store " + path + ": saving is back on");
-    }
-    if (!saving) {
         return;
     }
     // Each statement is its own transaction (autocommit): once step returns DONE the change
     // is committed.
+    sqlite3_stmt* statement = value ? upsert.get() : remove.get();
     int rc = SQLITE_MISUSE;
     if (Bind(statement, 1, key) && (!value || Bind(statement, 2, *value))) {
         rc = sqlite3_step(statement);
@@ -319,8 +394,7 @@ void Preferences::Impl::Write(sqlite3_stmt* statement, std::string_view key,
     if (rc != SQLITE_DONE) {
         // One message, then memory only until a write works again: a full disk would
         // otherwise repeat it on every write.
-        saving = false;
-        failing = true;
+        mode = Mode::Retrying;
         Log::Error("cannot write preference store " + path + ": " + reason + kSavingPaused);
     }
 }
@@ -330,76 +404,16 @@ Preferences::Preferences() : impl_(std::make_unique<Impl>()) {
 
 Preferences::~Preferences() = default;
 
-Preferences& Preferences::Storage() {
-    static Preferences store;
-    return store;
-}
-
-Preferences& Preferences::Instance() {
-    Preferences& store = Storage();
-    if (!store.impl_->opened) {
-        store.impl_->Open(DefaultPath());
-    }
-    return store;
-}
-
 std::string Preferences::DefaultPath() {
-    return (std::filesystem::path(Paths::DataDir()) / "preferences.db").string();
+    return (std::filesystem::path(Paths::DataDir()) / Paths::kStoreFile).string();
 }
 
-bool Preferences::Reopen(const std::string& path) {
-    Preferences& store = Storage();
-    ++store.revision_;
-    return store.impl_->Open(path);
+bool Preferences::OpenStore(const std::string& path) {
+    return impl_->Open(path, cache_);
 }
 
-std::optional<std::string> Preferences::GetString(const std::string& key) const {
-    const auto found = impl_->cache.find(key);
-    if (found == impl_->cache.end()) {
-        return std::nullopt;
-    }
-    return found->second;
-}
-
-const std::string* Preferences::Find(const std::string& key) const {
-    const auto found = impl_->cache.find(key);
-    return found == impl_->cache.end() ? nullptr : &found->second;
-}
-
-std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
-    const auto found = impl_->cache.find(key);
-    return found == impl_->cache.end() ? fallback : found->second;
-}
-
-void Preferences::SetString(const std::string& key, const std::string& value) {
-    ++revision_;
-    impl_->Write(impl_->upsert.get(), key, &value);
-    impl_->cache[key] = value;
-}
-
-bool Preferences::HasKey(const std::string& key) const {
-    return impl_->cache.contains(key);
-}
-
-std::vector<std::string> Preferences::KeysStartingWith(std::string_view prefix) const {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : impl_->cache) {
-        if (key.starts_with(prefix)) {
-            keys.push_back(key);
-        }
-    }
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
-void Preferences::DeleteKey(const std::string& key) {
-    ++revision_;
-    impl_->Write(impl_->remove.get(), key, nullptr);
-    impl_->cache.erase(key);
-}
-
-void Preferences::Save() {
-    // Nothing is pending: every Set and Delete committed before it returned.
+void Preferences::Store(const std::string& key, const std::string* value) {
+    impl_->Write(key, value, cache_);
 }
 
 void Preferences::LimitPagesForTesting(int64_t pages) {
@@ -407,11 +421,7 @@ void Preferences::LimitPagesForTesting(int64_t pages) {
 }
 
 bool Preferences::SavingEnabled() const {
-    return impl_->saving;
-}
-
-const std::string& Preferences::Path() const {
-    return impl_->path;
+    return impl_->mode == Impl::Mode::Writing;
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/ServicesManager.h"
+#include "game/core/Utilities.h"
 #include "game/economy/CharacterContainer.h"
 #include "game/economy/CharacterInforController.h"
 #include "game/economy/CharacterManager.h"
@@ -125,8 +126,10 @@ void AutoplayMenus::WorkDailyReward() {
         if (!tapDown) {
             const DailyRewardManager* schedule = ServicesManager::Get<DailyRewardManager>();
             const int32_t amount = schedule ? schedule->GetCoinAmountOfCurrentDailyReward() : 0;
-            pendingClaim = {PlayerDataHandler::GetCurrentRewardIndex() + 1, amount};
-            expectedTotal = (coins ? coins->TotalCoinsAfterCounts() : 0) + amount;
+            pendingClaim = {Utilities::SaturatingAdd(PlayerDataHandler::GetCurrentRewardIndex(), 1),
+                            amount};
+            expectedTotal =
+                Utilities::SaturatingAdd(coins ? coins->TotalCoinsAfterCounts() : 0, amount);
             countFrames = 0;
         }
         Tap(*screen.claimButtonTrans);

@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/ServicesManager.h"
+#include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
 #include "game/screens/EndGameViewController.h"
 #include "game/screens/HomeViewController.h"
@@ -100,7 +101,7 @@ AutoplayScreens::EndScreen AutoplayScreens::WorkEndScreen() {
         case Step::Claim:
             if (!tapDown) {
                 totalBefore = coins->TotalCoins();
-                expected = totalBefore + coins->CollectedCoins();
+                expected = Utilities::SaturatingAdd(totalBefore, coins->CollectedCoins());
             }
             Tap(*view->claimButtonTrans);
             if (!tapDown) {

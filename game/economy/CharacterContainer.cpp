@@ -8,6 +8,12 @@
 
 namespace Orvanta {
 
+namespace {
+// The locked saved index already warned about: each scene has its own roster, and the one
+// warning is for the process.
+int32_t reportedLocked = -1;
+}  // namespace
+
 int32_t CharacterContainer::SelectedCharacterIndex() const {
     return PlayerDataHandler::GetSelectedCharacterIndex();
 }
@@ -27,7 +33,25 @@ CharacterInforController* CharacterContainer::SelectedCharacterInfor() const {
                              characterInforControllers.front()->CharacterName() + "'");
         return characterInforControllers.front();
     }
-    return characterInforControllers[static_cast<std::size_t>(index)];
+    CharacterInforController* selected = characterInforControllers[static_cast<std::size_t>(index)];
+    if (selected->IsUnlocked()) {
+        return selected;
+    }
+    // Only an edited record selects a figure that was never bought: it is not played for
+    // free. The last free figure is the one a first start selects.
+    CharacterInforController* free = characterInforControllers.front();
+    for (CharacterInforController* entry : characterInforControllers) {
+        if (entry->CharacterPrice() == 0) {
+            free = entry;
+        }
+    }
+    if (reportedLocked != index) {
+        reportedLocked = index;
+        engine::Log::Warning("CharacterContainer: the saved character '" +
+                             selected->CharacterName() + "' is not unlocked; playing '" +
+                             free->CharacterName() + "'");
+    }
+    return free;
 }
 
 std::vector<RosterCharacter> CharacterContainer::RosterForRecord() const {

@@ -23,7 +23,8 @@ public:
     /// The saved selected character index (it may lie outside the roster).
     int32_t SelectedCharacterIndex() const;
     /// The entry at the saved index, or the first one, with a warning, when the saved index
-    /// lies outside the roster; nullptr only for an empty roster.
+    /// lies outside the roster; the last free one, with one warning, when the saved figure is
+    /// not unlocked; nullptr only for an empty roster.
     CharacterInforController* SelectedCharacterInfor() const;
     /// The roster as the first saved record needs it: name, price and place of every entry.
     std::vector<RosterCharacter> RosterForRecord() const;

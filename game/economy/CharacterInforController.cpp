@@ -1,5 +1,7 @@
 #include "game/economy/CharacterInforController.h"
 
+#include <algorithm>
+
 #include "engine/platform/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
@@ -44,12 +46,19 @@ void CharacterInforController::Start() {
 }
 
 void CharacterInforController::Unlock() {
-    PlayerDataHandler::UpdateUnlockedCharacter(characterName);
+    if (CoinManager* coins = ServicesManager::Get<CoinManager>()) {
+        // The figure and its price in one write: a kill between two would give it for free.
+        coins->RemoveTotalCoins(characterPrice, kUnlockChargeDelay, [this](PlayerData& record) {
+            auto& list = record.ListUnlockedCharacter;
+            if (std::find(list.begin(), list.end(), characterName) == list.end()) {
+                list.push_back(characterName);
+            }
+        });
+    } else {
+        PlayerDataHandler::UpdateUnlockedCharacter(characterName);
+    }
     if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->PlaySound(sound->Unlock());
-    }
-    if (CoinManager* coins = ServicesManager::Get<CoinManager>()) {
-        coins->RemoveTotalCoins(characterPrice, kUnlockChargeDelay);
     }
     if (meshRenderer) {
         meshRenderer->GetMaterial()->color = unlockedColor;

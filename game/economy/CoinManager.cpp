@@ -36,9 +36,9 @@ int32_t CoinManager::GetRewardedCoins() const {
     return engine::Random::Range(minRewardedCoins, maxRewardedCoins) / kRewardStep * kRewardStep;
 }
 
-void CoinManager::AddTotalCoins(int32_t amount, float delay) {
+void CoinManager::AddTotalCoins(int32_t amount, float delay, const RecordEdit& alongside) {
     const int32_t saved = PlayerDataHandler::GetTotalCoin();
-    CountTotal(TotalCoins(), Utilities::SaturatingAdd(saved, amount), delay);
+    CountTotal(TotalCoins(), Utilities::SaturatingAdd(saved, amount), delay, alongside);
 }
 
 void CoinManager::AddCollectedCoins(int32_t amount, float delay) {
@@ -46,14 +46,21 @@ void CoinManager::AddCollectedCoins(int32_t amount, float delay) {
                                Utilities::SaturatingAdd(collectedCoins, amount), delay));
 }
 
-void CoinManager::RemoveTotalCoins(int32_t amount, float delay) {
+void CoinManager::RemoveTotalCoins(int32_t amount, float delay, const RecordEdit& alongside) {
     const int32_t saved = PlayerDataHandler::GetTotalCoin();
-    CountTotal(TotalCoins(), Utilities::SaturatingAdd(saved, -std::max(amount, -INT32_MAX)), delay);
+    CountTotal(TotalCoins(), Utilities::SaturatingAdd(saved, -std::max(amount, -INT32_MAX)), delay,
+               alongside);
 }
 
-void CoinManager::CountTotal(int32_t startCoins, int32_t endCoins, float delay) {
+void CoinManager::CountTotal(int32_t startCoins, int32_t endCoins, float delay,
+                             const RecordEdit& alongside) {
     // The one write of the change: the count after it only moves the label.
-    PlayerDataHandler::UpdateTotalCoin(endCoins);
+    PlayerDataHandler::Change([&](PlayerData& record) {
+        record.TotalCoins = endCoins;
+        if (alongside) {
+            alongside(record);
+        }
+    });
     shownTotal = startCoins;
     ++totalCounts;
     StartRoutine(CRUpdateCoins(kTotalCoins, startCoins, endCoins, delay));

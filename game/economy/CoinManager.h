@@ -5,12 +5,15 @@
 // counts every frame, follow the count. A kill in the middle of a count loses nothing.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "engine/scene/Component.h"
 #include "game/economy/EconomyConfiguration.h"
 
 namespace Orvanta {
+
+struct PlayerData;
 
 class CoinManager : public engine::Component, public CoinManagerConfiguration {
 public:
@@ -27,14 +30,18 @@ public:
     void SetCollectedCoins(int32_t amount);
     /// A draw in [minRewardedCoins, maxRewardedCoins) rounded down to a multiple of 5.
     int32_t GetRewardedCoins() const;
-    /// Saves the total raised by `amount` (at most the 32-bit maximum) at once, then after
-    /// `delay` seconds counts the shown total up to it.
-    void AddTotalCoins(int32_t amount, float delay);
+    /// What else the action that moves the total changes in the saved record; stored in the
+    /// same write as the total, so the coins and what they paid for never disagree.
+    using RecordEdit = std::function<void(PlayerData&)>;
+
+    /// Saves the total raised by `amount` (at most the 32-bit maximum) at once, with
+    /// `alongside`, then after `delay` seconds counts the shown total up to it.
+    void AddTotalCoins(int32_t amount, float delay, const RecordEdit& alongside = {});
     /// Counts the collected coins up by `amount`; with no delay they change at once.
     void AddCollectedCoins(int32_t amount, float delay);
-    /// Saves the total lowered by `amount` at once, then after `delay` seconds counts the
-    /// shown total down to it; the caller checks it suffices.
-    void RemoveTotalCoins(int32_t amount, float delay);
+    /// Saves the total lowered by `amount` at once, with `alongside`, then after `delay`
+    /// seconds counts the shown total down to it; the caller checks it suffices.
+    void RemoveTotalCoins(int32_t amount, float delay, const RecordEdit& alongside = {});
 
     /// A count cut short shows the saved total again.
     void OnDisable() override;
@@ -45,8 +52,9 @@ private:
     /// exactly at endCoins. Collected coins without delay are set at once, silently.
     engine::Routine CRUpdateCoins(int index, int32_t startCoins, int32_t endCoins, float delay);
     void WriteCounter(int index, int32_t value);
-    /// Saves `endCoins` as the total and counts the shown total there from `startCoins`.
-    void CountTotal(int32_t startCoins, int32_t endCoins, float delay);
+    /// Saves `endCoins` as the total (with `alongside`) and counts the shown total there from
+    /// `startCoins`.
+    void CountTotal(int32_t startCoins, int32_t endCoins, float delay, const RecordEdit& alongside);
 
     int32_t collectedCoins = 0;
     std::optional<int32_t> shownTotal;  // the shown total while a count runs

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -16,60 +17,106 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Each reader leaves `out` alone when the member is absent and reports a wrong type.
-bool ReadInt(const Json& object, const char* name, int32_t& out, std::string& error) {
-    const auto it = object.find(name);
-    if (it == object.end()) {
-        return true;
-    }
-    if (it->is_number_integer()) {
-        const bool fits = it->is_number_unsigned()
-                              ? it->get<uint64_t>() <= uint64_t{INT32_MAX}
-                              : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
+// What a field's value is judged against: the record a first start makes, the figures in the
+// roster and the days of the reward cycle (each 0 when unknown).
+struct Limits {
+    const PlayerData& firstStart;
+    std::size_t rosterSize;
+    int32_t rewardCycleLength;
+};
+
+// One stored field: its member name in the text, where it lives in the record and which of
+// its values the game can mean.
+template <typename T>
+struct Field {
+    const char* name;
+    T PlayerData::*member;
+    bool (*valid)(const T& value, const Limits& limits);
+};
+
+bool IsSwitch(const int32_t& value, const Limits&) {
+    return value == 0 || value == 1;
+}
+
+bool ListsAFreeFigure(const std::vector<std::string>& list, const Limits& limits) {
+    const std::vector<std::string>& free = limits.firstStart.ListUnlockedCharacter;
+    return free.empty() || std::any_of(free.begin(), free.end(), [&list](const std::string& name) {
+               return std::find(list.begin(), list.end(), name) != list.end();
+           });
+}
+
+// The record's fields in stored order: the only list of them. Switches are 0 or 1 ("on" for
+// anything else would be a guess); an empty name is "none chosen yet", which the form never
+// produces but the record means; an empty reward time is "never claimed".
+constexpr auto kFields = std::make_tuple(
+    Field<int32_t>{"SoundState", &PlayerData::SoundState, IsSwitch},
+    Field<int32_t>{"MusicState", &PlayerData::MusicState, IsSwitch},
+    Field<int32_t>{"CurrentLevel", &PlayerData::CurrentLevel,
+                   [](const int32_t& v, const Limits&) { return v >= 1; }},
+    Field<int32_t>{"TotalCoins", &PlayerData::TotalCoins,
+                   [](const int32_t& v, const Limits&) { return v >= 0; }},
+    Field<int32_t>{"WatchedTutorial", &PlayerData::WatchedTutorial, IsSwitch},
+    Field<int32_t>{"CurrentRewardIndex", &PlayerData::CurrentRewardIndex,
+                   [](const int32_t& v, const Limits& l) {
+                       return v >= 0 && (l.rewardCycleLength == 0 || v <= l.rewardCycleLength);
+                   }},
+    Field<int32_t>{"SelectedCharacterIndex", &PlayerData::SelectedCharacterIndex,
+                   [](const int32_t& v, const Limits& l) {
+                       return v >= 0 &&
+                              (l.rosterSize == 0 || static_cast<std::size_t>(v) < l.rosterSize);
+                   }},
+    Field<std::string>{
+        "UserName", &PlayerData::UserName,
+        [](const std::string& v, const Limits&) { return v.empty() || IsLeaderboardName(v); }},
+    Field<std::string>{"TimeOfLastReward", &PlayerData::TimeOfLastReward,
+                       [](const std::string& v, const Limits&) {
+                           return v.empty() || ParseRewardTime(v).has_value();
+                       }},
+    Field<std::vector<std::string>>{"ListUnlockedCharacter", &PlayerData::ListUnlockedCharacter,
+                                    ListsAFreeFigure});
+
+template <typename Visit>
+void ForEachField(Visit&& visit) {
+    std::apply([&visit](const auto&... field) { (visit(field), ...); }, kFields);
+}
+
+// Each reader answers false, leaving `out` alone, when the member has another type.
+bool ReadValue(const Json& member, int32_t& out) {
+    if (member.is_number_integer()) {
+        const bool fits =
+            member.is_number_unsigned()
+                ? member.get<uint64_t>() <= uint64_t{INT32_MAX}
+                : member.get<int64_t>() >= INT32_MIN && member.get<int64_t>() <= INT32_MAX;
         if (fits) {
-            out = static_cast<int32_t>(it->get<int64_t>());
-            return true;
+            out = static_cast<int32_t>(member.get<int64_t>());
         }
-    } else if (it->is_number_float()) {
+        return fits;
+    }
+    if (member.is_number_float()) {
         // Tools that rewrite JSON like to turn 500 into 500.0; a whole number is still one.
-        const double number = it->get<double>();
+        const double number = member.get<double>();
         if (number == std::trunc(number) && number >= INT32_MIN && number <= INT32_MAX) {
             out = static_cast<int32_t>(number);
             return true;
         }
     }
-    error = std::string(name) + " is not a 32-bit integer";
     return false;
 }
 
-bool ReadString(const Json& object, const char* name, std::string& out, std::string& error) {
-    const auto it = object.find(name);
-    if (it == object.end()) {
-        return true;
-    }
-    if (it->is_string()) {
-        out = it->get<std::string>();
-        return true;
-    }
-    error = std::string(name) + " is not a string";
-    return false;
-}
-
-bool ReadStringList(const Json& object, const char* name, std::vector<std::string>& out,
-                    std::string& error) {
-    const auto it = object.find(name);
-    if (it == object.end()) {
-        return true;
-    }
-    bool good = it->is_array();
-    for (size_t i = 0; good && i < it->size(); ++i) {
-        good = (*it)[i].is_string();
-    }
-    if (!good) {
-        error = std::string(name) + " is not a list of strings";
+bool ReadValue(const Json& member, std::string& out) {
+    if (!member.is_string()) {
         return false;
     }
-    out = it->get<std::vector<std::string>>();
+    out = member.get<std::string>();
+    return true;
+}
+
+bool ReadValue(const Json& member, std::vector<std::string>& out) {
+    if (!member.is_array() ||
+        !std::all_of(member.begin(), member.end(), [](const Json& e) { return e.is_string(); })) {
+        return false;
+    }
+    out = member.get<std::vector<std::string>>();
     return true;
 }
 
@@ -163,18 +210,40 @@ void AppendString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+void AppendValue(std::string& out, int32_t value) {
+    AppendNumber(out, value);
+}
+
+void AppendValue(std::string& out, const std::string& text) {
+    AppendString(out, text);
+}
+
+void AppendValue(std::string& out, const std::vector<std::string>& list) {
+    out += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        AppendString(out, list[i]);
+    }
+    out += ']';
+}
+
+bool WellFormed(int32_t) {
+    return true;
+}
+
+bool WellFormed(const std::string& text) {
+    return IsUtf8(text);
+}
+
+bool WellFormed(const std::vector<std::string>& list) {
+    return std::all_of(list.begin(), list.end(), [](const std::string& t) { return IsUtf8(t); });
+}
+
 std::string LibraryJson(const PlayerData& playerData) {
     Json json = Json::object();
-    json["SoundState"] = playerData.SoundState;
-    json["MusicState"] = playerData.MusicState;
-    json["CurrentLevel"] = playerData.CurrentLevel;
-    json["TotalCoins"] = playerData.TotalCoins;
-    json["WatchedTutorial"] = playerData.WatchedTutorial;
-    json["CurrentRewardIndex"] = playerData.CurrentRewardIndex;
-    json["SelectedCharacterIndex"] = playerData.SelectedCharacterIndex;
-    json["UserName"] = playerData.UserName;
-    json["TimeOfLastReward"] = playerData.TimeOfLastReward;
-    json["ListUnlockedCharacter"] = playerData.ListUnlockedCharacter;
+    ForEachField([&](const auto& field) { json[field.name] = playerData.*field.member; });
     // A user name typed on a phone keyboard is valid UTF-8, but a record must never fail to
     // save because of one bad byte: replace it with U+FFFD instead of throwing.
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -183,40 +252,24 @@ std::string LibraryJson(const PlayerData& playerData) {
 }  // namespace
 
 bool WritePlayerDataJson(const PlayerData& playerData, std::string& out) {
-    bool wellFormed = IsUtf8(playerData.UserName) && IsUtf8(playerData.TimeOfLastReward);
-    for (const std::string& name : playerData.ListUnlockedCharacter) {
-        wellFormed = wellFormed && IsUtf8(name);
-    }
+    bool wellFormed = true;
+    ForEachField([&](const auto& field) {
+        wellFormed = wellFormed && WellFormed(playerData.*field.member);
+    });
     if (!wellFormed) {
         out = LibraryJson(playerData);
         return false;
     }
     // Written by hand into the caller's buffer: the record is saved on every coin collected,
-    // and a reused buffer keeps those saves off the heap.
+    // and a reused buffer keeps those saves off the heap. The names need no escaping.
     out.clear();
-    const auto number = [&out](const char* key, int32_t value) {
-        out += key;
-        AppendNumber(out, value);
-    };
-    number("{\"SoundState\":", playerData.SoundState);
-    number(",\"MusicState\":", playerData.MusicState);
-    number(",\"CurrentLevel\":", playerData.CurrentLevel);
-    number(",\"TotalCoins\":", playerData.TotalCoins);
-    number(",\"WatchedTutorial\":", playerData.WatchedTutorial);
-    number(",\"CurrentRewardIndex\":", playerData.CurrentRewardIndex);
-    number(",\"SelectedCharacterIndex\":", playerData.SelectedCharacterIndex);
-    out += ",\"UserName\":";
-    AppendString(out, playerData.UserName);
-    out += ",\"TimeOfLastReward\":";
-    AppendString(out, playerData.TimeOfLastReward);
-    out += ",\"ListUnlockedCharacter\":[";
-    for (std::size_t i = 0; i < playerData.ListUnlockedCharacter.size(); ++i) {
-        if (i > 0) {
-            out += ',';
-        }
-        AppendString(out, playerData.ListUnlockedCharacter[i]);
-    }
-    out += "]}";
+    ForEachField([&](const auto& field) {
+        out += out.empty() ? "{\"" : ",\"";
+        out += field.name;
+        out += "\":";
+        AppendValue(out, playerData.*field.member);
+    });
+    out += '}';
     return true;
 }
 
@@ -226,76 +279,54 @@ std::string PlayerDataToJson(const PlayerData& playerData) {
     return text;
 }
 
-std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string* error) {
-    std::string reason;
+std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string* error,
+                                             std::vector<std::string_view>* wrongType) {
     Json json;
     const std::string parseError = engine::ParseJsonText(text, json);
-    PlayerData data;
+    std::string reason;
     if (!parseError.empty()) {
         reason = "the text is not valid JSON (" + parseError + ")";
     } else if (!json.is_object()) {
         reason = "the text is not a JSON object";
-    } else if (ReadInt(json, "SoundState", data.SoundState, reason) &&
-               ReadInt(json, "MusicState", data.MusicState, reason) &&
-               ReadInt(json, "CurrentLevel", data.CurrentLevel, reason) &&
-               ReadInt(json, "TotalCoins", data.TotalCoins, reason) &&
-               ReadInt(json, "WatchedTutorial", data.WatchedTutorial, reason) &&
-               ReadInt(json, "CurrentRewardIndex", data.CurrentRewardIndex, reason) &&
-               ReadInt(json, "SelectedCharacterIndex", data.SelectedCharacterIndex, reason) &&
-               ReadString(json, "UserName", data.UserName, reason) &&
-               ReadString(json, "TimeOfLastReward", data.TimeOfLastReward, reason) &&
-               ReadStringList(json, "ListUnlockedCharacter", data.ListUnlockedCharacter, reason)) {
-        return data;
     }
-    if (error != nullptr) {
-        *error = reason;
+    if (!reason.empty()) {
+        if (error != nullptr) {
+            *error = reason;
+        }
+        return std::nullopt;
     }
-    return std::nullopt;
+    PlayerData data;
+    ForEachField([&](const auto& field) {
+        const auto it = json.find(field.name);
+        if (it != json.end() && !ReadValue(*it, data.*field.member) && wrongType != nullptr) {
+            wrongType->push_back(field.name);
+        }
+    });
+    return data;
 }
 
-bool IsUserNameForm(std::string_view name) {
-    const auto letter = [](char c) { return c >= 'A' && c <= 'z'; };
-    const auto more = [&letter](char c) {
-        return letter(c) || c == '|' || c == '.' || c == ' ' || (c >= '\t' && c <= '\r');
-    };
-    return name.size() >= 2 && name.size() <= kMaxUserNameLength && letter(name.front()) &&
-           std::all_of(name.begin() + 1, name.end(), more);
+bool ResetField(PlayerData& data, const PlayerData& firstStart, std::string_view name) {
+    bool found = false;
+    ForEachField([&](const auto& field) {
+        if (field.name == name) {
+            data.*field.member = firstStart.*field.member;
+            found = true;
+        }
+    });
+    return found;
 }
 
 std::vector<std::string_view> ResetOutOfRangeFields(PlayerData& data, const PlayerData& firstStart,
-                                                    std::size_t rosterSize) {
+                                                    std::size_t rosterSize,
+                                                    int32_t rewardCycleLength) {
     std::vector<std::string_view> reset;
-    const auto keep = [&reset](bool good, std::string_view name, auto& field, const auto& value) {
-        if (!good) {
-            field = value;
-            reset.push_back(name);
+    const Limits limits{firstStart, rosterSize, rewardCycleLength};
+    ForEachField([&](const auto& field) {
+        if (!field.valid(data.*field.member, limits)) {
+            data.*field.member = firstStart.*field.member;
+            reset.push_back(field.name);
         }
-    };
-    const auto isSwitch = [](int32_t value) { return value == 0 || value == 1; };
-    keep(isSwitch(data.SoundState), "SoundState", data.SoundState, firstStart.SoundState);
-    keep(isSwitch(data.MusicState), "MusicState", data.MusicState, firstStart.MusicState);
-    keep(data.CurrentLevel >= 1, "CurrentLevel", data.CurrentLevel, firstStart.CurrentLevel);
-    keep(data.TotalCoins >= 0, "TotalCoins", data.TotalCoins, firstStart.TotalCoins);
-    keep(isSwitch(data.WatchedTutorial), "WatchedTutorial", data.WatchedTutorial,
-         firstStart.WatchedTutorial);
-    keep(data.CurrentRewardIndex >= 0, "CurrentRewardIndex", data.CurrentRewardIndex,
-         firstStart.CurrentRewardIndex);
-    keep(
-        data.SelectedCharacterIndex >= 0 &&
-            (rosterSize == 0 || static_cast<std::size_t>(data.SelectedCharacterIndex) < rosterSize),
-        "SelectedCharacterIndex", data.SelectedCharacterIndex, firstStart.SelectedCharacterIndex);
-    // An empty name is "none chosen yet", which the form never produces but the record means.
-    keep(data.UserName.empty() || IsLeaderboardName(data.UserName), "UserName", data.UserName,
-         std::string());
-    keep(data.TimeOfLastReward.empty() || ParseRewardTime(data.TimeOfLastReward).has_value(),
-         "TimeOfLastReward", data.TimeOfLastReward, firstStart.TimeOfLastReward);
-    const std::vector<std::string>& free = firstStart.ListUnlockedCharacter;
-    const bool listsAFreeFigure =
-        free.empty() || std::any_of(free.begin(), free.end(), [&data](const std::string& name) {
-            const auto& list = data.ListUnlockedCharacter;
-            return std::find(list.begin(), list.end(), name) != list.end();
-        });
-    keep(listsAFreeFigure, "ListUnlockedCharacter", data.ListUnlockedCharacter, free);
+    });
     return reset;
 }
 

@@ -10,7 +10,10 @@
 
 namespace Orvanta {
 
-/// Everything the game remembers between runs. The field order is the stored member order.
+/// Everything the game remembers between runs. The field order is the stored member order, and
+/// the initial values are a new record's. A new field is declared here and gets its one line
+/// in the field table of PlayerData.cpp (its stored name and the values it may take); writing,
+/// reading and mending the record all go through that table.
 struct PlayerData {
     int32_t SoundState = 1;              // 1 = sound effects on, 0 = off (other values: on)
     int32_t MusicState = 1;              // 1 = music on, 0 = off (other values: on)
@@ -26,32 +29,37 @@ struct PlayerData {
     bool operator==(const PlayerData&) const = default;
 };
 
-/// The stored text: one compact JSON object with the ten fields in declaration order and
-/// nothing else. Invalid UTF-8 in a text is written as U+FFFD instead of failing.
+/// The stored text: one compact JSON object with the fields in declaration order and nothing
+/// else. Invalid UTF-8 in a text is written as U+FFFD instead of failing.
 std::string PlayerDataToJson(const PlayerData& playerData);
 /// The same text written into `out`, reusing its storage. True when the text holds the fields
 /// exactly as given; false when some invalid UTF-8 had to be replaced.
 bool WritePlayerDataJson(const PlayerData& playerData, std::string& out);
 
 /// Parses stored text. A missing member keeps the new-record default and unknown members are
-/// ignored; a whole number may be written as a decimal (500.0). Text that is not a JSON object,
-/// nested too deep, or a member of the wrong type (including integers outside 32 bits) gives
-/// nothing, with the reason in `error` when it is given.
-std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string* error = nullptr);
+/// ignored; a whole number may be written as a decimal (500.0). A member of the wrong type
+/// (a string for a number, 500.5, an integer outside 32 bits) also keeps the default, and its
+/// name is added to `wrongType` when that is given: one bad field never costs the others.
+/// Only text that is not a JSON object, or nested too deep, gives nothing, with the reason in
+/// `error` when it is given.
+std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string* error = nullptr,
+                                             std::vector<std::string_view>* wrongType = nullptr);
 
-/// Longest leaderboard name kept, in bytes: the board shows a name on one line.
-inline constexpr std::size_t kMaxUserNameLength = 64;
-/// The leaderboard name form's test: a character from "A" to "z" in character-code order,
-/// then at least one more of those, "|", "." or whitespace; at most kMaxUserNameLength bytes.
-bool IsUserNameForm(std::string_view name);
+/// Sets the field stored under `name` back to the value `firstStart` has; false when no field
+/// has that name.
+bool ResetField(PlayerData& data, const PlayerData& firstStart, std::string_view name);
 
 /// Puts every field whose value the game cannot mean (a level below 1, negative coins, a switch
 /// other than 0 or 1, a name that fails the form, a reward time that does not read, a
-/// selected index outside the roster, an unlocked list without any of the free figures) back
-/// to the value `firstStart` has, and answers the names of the fields it changed. The free
-/// figures are the ones unlocked in `firstStart`; `rosterSize` 0 means the roster is unknown.
+/// selected index outside the roster, a reward day outside the cycle, an unlocked list without any
+/// of the free figures, a selected figure that is not unlocked) back to the value `firstStart` has,
+/// and answers the names of the fields it changed. The free figures are the ones unlocked in
+/// `firstStart`; `roster` holds the figures' names by index, empty when the roster is unknown. A
+/// reward index beyond `rewardCycleLength` days (0: the cycle is unknown) is out of range too; the
+/// length itself means the cycle is finished.
 std::vector<std::string_view> ResetOutOfRangeFields(PlayerData& data, const PlayerData& firstStart,
-                                                    std::size_t rosterSize);
+                                                    std::size_t rosterSize,
+                                                    int32_t rewardCycleLength = 0);
 
 /// A local date and time as the six integers of the reward-time text form.
 struct RewardTime {

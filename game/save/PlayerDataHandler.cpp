@@ -39,9 +39,10 @@ const PlayerData* PlayerDataHandler::ReadStored() {
     }
     const std::string* text = preferences.Find(Key());
     std::string reason;
+    std::vector<std::string_view> wrongType;
     std::optional<PlayerData> data;
     if (text) {
-        data = PlayerDataFromJson(*text, &reason);
+        data = PlayerDataFromJson(*text, &reason, &wrongType);
         if (!data) {
             // A damaged record must neither crash the game nor vanish: keep its text for
             // whoever wants to rescue it and carry on as on a first start, which builds a
@@ -56,7 +57,13 @@ const PlayerData* PlayerDataHandler::ReadStored() {
         }
     }
     if (data) {
-        for (std::string_view field : ResetOutOfRangeFields(*data, firstStart, rosterSize)) {
+        for (std::string_view field : wrongType) {
+            ResetField(*data, firstStart, field);
+            engine::Log::Warning("saved player record: " + std::string(field) +
+                                 " is of the wrong type; reading it as on a first start");
+        }
+        for (std::string_view field :
+             ResetOutOfRangeFields(*data, firstStart, rosterSize, rewardCycleLength)) {
             engine::Log::Warning("saved player record: " + std::string(field) +
                                  " is out of range; reading it as on a first start");
         }
@@ -87,15 +94,10 @@ const PlayerData& PlayerDataHandler::Current() {
     return data ? *data : defaults;
 }
 
-template <typename Change>
-void PlayerDataHandler::Modify(Change change) {
-    if (!ReadRequired()) {
-        // Writing a record of defaults here would make HasData() true and skip the first-start
-        // step that unlocks the free characters and grants the initial coins.
-        return;
-    }
-    change(record);
-    SaveData(record);
+PlayerData* PlayerDataHandler::Editable() {
+    // Writing a record of defaults would make HasData() true and skip the first-start step
+    // that unlocks the free characters and grants the initial coins.
+    return ReadRequired() ? &record : nullptr;
 }
 
 bool PlayerDataHandler::HasData() {
@@ -130,15 +132,7 @@ namespace {
 
 PlayerData FirstRecord(int32_t initialCoins, const std::vector<RosterCharacter>& roster) {
     PlayerData data;
-    data.WatchedTutorial = 0;
-    data.CurrentRewardIndex = 0;
-    data.CurrentLevel = 1;
-    data.SoundState = 1;
-    data.MusicState = 1;
-    data.UserName.clear();
-    data.TimeOfLastReward.clear();
     data.TotalCoins = initialCoins;
-    data.ListUnlockedCharacter.clear();
     for (const RosterCharacter& character : roster) {
         if (character.characterPrice == 0) {
             data.SelectedCharacterIndex = character.sequenceNumber;
@@ -161,6 +155,13 @@ void PlayerDataHandler::SetFirstStartValues(int32_t initialCoins,
     recordRevision.reset();  // a record read before is judged again
 }
 
+void PlayerDataHandler::SetRewardCycleLength(int32_t days) {
+    if (days != rewardCycleLength) {
+        rewardCycleLength = days;
+        recordRevision.reset();  // a record read before is judged again
+    }
+}
+
 PlayerData PlayerDataHandler::CreateFirstRecord(int32_t initialCoins,
                                                 const std::vector<RosterCharacter>& roster) {
     SetFirstStartValues(initialCoins, roster);
@@ -174,7 +175,7 @@ int32_t PlayerDataHandler::GetCurrentLevel() {
 }
 
 void PlayerDataHandler::UpdateCurrentLevel(int32_t newLevel) {
-    Modify([&](PlayerData& data) { data.CurrentLevel = newLevel; });
+    Change([&](PlayerData& data) { data.CurrentLevel = newLevel; });
 }
 
 std::string PlayerDataHandler::GetUserName() {
@@ -182,7 +183,7 @@ std::string PlayerDataHandler::GetUserName() {
 }
 
 void PlayerDataHandler::UpdateUserName(const std::string& userName) {
-    Modify([&](PlayerData& data) { data.UserName = userName; });
+    Change([&](PlayerData& data) { data.UserName = userName; });
 }
 
 int32_t PlayerDataHandler::GetTotalCoin() {
@@ -197,7 +198,7 @@ int32_t PlayerDataHandler::GetTotalCoin() {
 }
 
 void PlayerDataHandler::UpdateTotalCoin(int32_t newCoin) {
-    Modify([&](PlayerData& data) { data.TotalCoins = newCoin; });
+    Change([&](PlayerData& data) { data.TotalCoins = newCoin; });
 }
 
 bool PlayerDataHandler::IsSoundOff() {
@@ -205,7 +206,7 @@ bool PlayerDataHandler::IsSoundOff() {
 }
 
 void PlayerDataHandler::UpdateSoundState(bool muted) {
-    Modify([&](PlayerData& data) { data.SoundState = muted ? 0 : 1; });
+    Change([&](PlayerData& data) { data.SoundState = muted ? 0 : 1; });
 }
 
 bool PlayerDataHandler::IsMusicOff() {
@@ -213,7 +214,7 @@ bool PlayerDataHandler::IsMusicOff() {
 }
 
 void PlayerDataHandler::UpdateMusicState(bool muted) {
-    Modify([&](PlayerData& data) { data.MusicState = muted ? 0 : 1; });
+    Change([&](PlayerData& data) { data.MusicState = muted ? 0 : 1; });
 }
 
 int32_t PlayerDataHandler::GetSelectedCharacterIndex() {
@@ -221,7 +222,7 @@ int32_t PlayerDataHandler::GetSelectedCharacterIndex() {
 }
 
 void PlayerDataHandler::UpdateSelectedCharacterIndex(int32_t newIndex) {
-    Modify([&](PlayerData& data) { data.SelectedCharacterIndex = newIndex; });
+    Change([&](PlayerData& data) { data.SelectedCharacterIndex = newIndex; });
 }
 
 int32_t PlayerDataHandler::GetCurrentRewardIndex() {
@@ -237,7 +238,7 @@ int32_t PlayerDataHandler::GetCurrentRewardIndex() {
 
 void PlayerDataHandler::UpdateCurrentRewardIndex(int32_t newIndex) {
     // SaveData sets the cache to the stored field, which is newIndex.
-    Modify([&](PlayerData& data) { data.CurrentRewardIndex = newIndex; });
+    Change([&](PlayerData& data) { data.CurrentRewardIndex = newIndex; });
 }
 
 std::string PlayerDataHandler::GetTimeOfLastReward() {
@@ -248,7 +249,7 @@ std::string PlayerDataHandler::GetTimeOfLastReward() {
 }
 
 void PlayerDataHandler::UpdateTimeOfLastReward(const std::string& timeOfLastReward) {
-    Modify([&](PlayerData& data) { data.TimeOfLastReward = timeOfLastReward; });
+    Change([&](PlayerData& data) { data.TimeOfLastReward = timeOfLastReward; });
 }
 
 bool PlayerDataHandler::IsWatchedTutorial() {
@@ -256,7 +257,7 @@ bool PlayerDataHandler::IsWatchedTutorial() {
 }
 
 void PlayerDataHandler::UpdateWatchedTutorial() {
-    Modify([](PlayerData& data) { data.WatchedTutorial = 1; });
+    Change([](PlayerData& data) { data.WatchedTutorial = 1; });
 }
 
 bool PlayerDataHandler::IsUnlockedCharacter(const std::string& characterName) {
@@ -265,7 +266,7 @@ bool PlayerDataHandler::IsUnlockedCharacter(const std::string& characterName) {
 }
 
 void PlayerDataHandler::UpdateUnlockedCharacter(const std::string& characterName) {
-    Modify([&](PlayerData& data) {
+    Change([&](PlayerData& data) {
         auto& list = data.ListUnlockedCharacter;
         if (std::find(list.begin(), list.end(), characterName) == list.end()) {
             list.push_back(characterName);
@@ -280,6 +281,7 @@ void PlayerDataHandler::ResetCachesForTesting() {
     reportedMissing = false;
     firstStart = PlayerData{};
     rosterSize = 0;
+    rewardCycleLength = 0;
 }
 
 }  // namespace Orvanta

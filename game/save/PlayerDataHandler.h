@@ -1,15 +1,19 @@
 #pragma once
 // The one owner of the saved player record under the preference key "ORVANTA_PLAYER_DATA":
-// one read and one write per field. Every write is read-modify-write of the whole record, so two
-// updaters in a row never lose each other's change. The record is parsed again whenever the
+// one read and one write per field, and Change() for a player action that changes several
+// fields at once (a daily claim, an unlock): every write stores the whole record in one
+// transaction, so a kill between two writes never leaves half an action stored. Every write is
+// read-modify-write of the whole record, so two updaters in a row never lose each other's
+// change. The record is parsed again whenever the
 // preference store has changed since it was last read or written (by anyone), so a read sees
 // exactly what is stored without parsing the text on every call. The coin total and the reward
 // index are also cached on their own, loaded once.
 //
-// A stored record that cannot be read (not JSON, or a field of the wrong type) is moved aside
-// to "ORVANTA_PLAYER_DATA.corrupt" with one logged error, and the game carries on as on a first
-// start. A field of the right type whose value the game cannot mean (a level of 0, negative
-// coins) reads as its first-start value with one warning naming it; the rest is kept. Reads when no
+// A stored record that cannot be read (not a JSON object) is moved aside to
+// "ORVANTA_PLAYER_DATA.corrupt" with one logged error, and the game carries on as on a first
+// start. A field of the wrong type (500.5 coins, a number for a text) or whose value the game
+// cannot mean (a level of 0, negative coins) reads as its
+// first-start value with one warning naming it; the rest is kept. Reads when no
 // record exists (a breach of the first-start rule) answer the defaults of a new record and log one
 // error; updaters then change nothing, so the home scene's first-start path still builds the real
 // first record.
@@ -57,6 +61,9 @@ public:
     static void SetFirstStartValues(int32_t initialCoins,
                                     const std::vector<RosterCharacter>& roster);
 
+    /// The days of the daily reward cycle: a stored day beyond them reads as out of range.
+    static void SetRewardCycleLength(int32_t days);
+
     static int32_t GetCurrentLevel();
     static void UpdateCurrentLevel(int32_t newLevel);
     static std::string GetUserName();
@@ -86,6 +93,16 @@ public:
     /// Appends the name unless present; saves in either case.
     static void UpdateUnlockedCharacter(const std::string& characterName);
 
+    /// One player action: `change` edits the record and the whole of it is stored in one
+    /// write. Nothing happens without a record (see the first-start rule above).
+    template <typename Edit>
+    static void Change(Edit change) {
+        if (PlayerData* data = Editable()) {
+            change(*data);
+            SaveData(*data);
+        }
+    }
+
     /// Both caches back to -1 ("not loaded"), the missing-record notice re-armed and the
     /// first-start values forgotten, as at process start. For tests that switch preference
     /// stores.
@@ -98,8 +115,8 @@ private:
     static const PlayerData* ReadRequired();
     /// The stored record, or the defaults of a new record when absent (logged once).
     static const PlayerData& Current();
-    template <typename Change>
-    static void Modify(Change change);
+    /// The record to change in place, or nullptr (logged once) when none is stored.
+    static PlayerData* Editable();
 
     static inline int32_t CurrentTotalCoin = -1;    // cache of TotalCoins; negative = not loaded
     static inline int32_t CurrentRewardIndex = -1;  // cache of CurrentRewardIndex
@@ -109,6 +126,7 @@ private:
     static inline std::optional<uint64_t> recordRevision;  // the store's revision at that time
     static inline PlayerData firstStart;                   // what a first start would make
     static inline std::size_t rosterSize = 0;              // figures in the roster; 0 = unknown
+    static inline int32_t rewardCycleLength = 0;           // days of the cycle; 0 = unknown
 };
 
 }  // namespace Orvanta

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scenes/SavingOffIcon.h"
 #include "game/scenes/UiBuilder.h"
 #include "game/scenes/UiPalette.h"
 #include "game/screens/EndGameViewController.h"
@@ -185,6 +186,7 @@ void BuildTopPanel(SceneObject& root, EndGameViewController& view) {
     view.totalCoinsText->alignment = engine::TextAnchor::MiddleRight;
     view.totalCoinsText->bestFit = true;  // a large wallet still fits
     view.totalCoinsText->bestFitMinSize = 30.0f;
+    BuildSavingOffIcon(panel.Object(), {1.0f, 1.0f}, {-455.0f, -105.0f});  // left of the wallet
 }
 
 // Grows from nothing: the big next-level button, or in its place the replay button.

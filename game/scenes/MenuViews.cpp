@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scenes/SavingOffIcon.h"
 #include "game/scenes/UiBuilder.h"
 #include "game/scenes/UiPalette.h"
 #include "game/screens/CharacterViewController.h"
@@ -76,6 +77,7 @@ void BuildTopPanel(SceneObject& root, HomeViewController& view) {
         engine::TextAnchor::MiddleLeft;
     view.currentLevelText = &level;
     view.totalCoinsText = &CoinPlate(top.Object(), {1.0f, 0.5f}, {-40.0f, 0.0f});
+    BuildSavingOffIcon(top.Object(), {1.0f, 0.5f}, {-480.0f, 0.0f});  // left of the wallet
     view.topPanelTrans = &top;
 }
 

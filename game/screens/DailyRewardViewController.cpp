@@ -101,8 +101,7 @@ void DailyRewardViewController::OnClickClaimButton() {
     if (!schedule || !coins) {
         return;
     }
-    coins->AddTotalCoins(schedule->GetCoinAmountOfCurrentDailyReward(), kClaimCountDelay);
-    schedule->HandleClaimedCurrentDailyReward();
+    schedule->ClaimCurrentDailyReward(*coins, kClaimCountDelay);
     rewardCoinText->SetNumber(schedule->GetCoinAmountOfCurrentDailyReward());
     UpdateClaimedPanelOfAllItems();
 }

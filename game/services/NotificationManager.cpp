@@ -52,8 +52,10 @@ void NotificationManager::OnApplicationPause(bool paused) {
         engine::Log::Warning("NotificationManager: no daily reward schedule; no reward reminder");
         return;
     }
-    const int32_t remaining = std::clamp(reward->TimeRemainsTillNextReward(),
-                                         kMinRewardReminderDelay, kMaxRewardReminderDelay);
+    // When the reward is really due: with the clock set back behind the last claim, that is
+    // further off than the countdown's one day.
+    const int64_t remaining =
+        std::max<int64_t>(reward->SecondsTillRewardIsDue(), kMinRewardReminderDelay);
     ScheduleIn(dailyRewardNotificationChanelID, dailyRewardNotificationTitle,
                dailyRewardNotificationText, remaining);
 }

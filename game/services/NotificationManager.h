@@ -22,10 +22,9 @@ public:
     std::string dailyNotificationChanelID = "daily_notification_chanel_id";
     std::string dailyRewardNotificationChanelID = "reward_coins_notification_chanel_id";
 
-    /// The bounds of the reward reminder's delay, in seconds: a reward already due is still
-    /// announced a little after the player left, and none lies more than a day ahead.
+    /// The least delay of the reward reminder, in seconds: a reward already due is still
+    /// announced a little after the player left.
     static constexpr int32_t kMinRewardReminderDelay = 30;
-    static constexpr int32_t kMaxRewardReminderDelay = 86400;
 
     /// Cancels everything shown or scheduled, and registers the two channels.
     void Start() override;

@@ -10,14 +10,17 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,6 +228,78 @@ TEST_F(PreferencesTest, AFailedWriteTurnsSavingOffUntilAWriteWorksAgain) {
     EXPECT_EQ(reopened.GetString("after", ""), "written");
     EXPECT_FALSE(reopened.HasKey("before"));
     EXPECT_EQ(errors_.size(), 1u);
+}
+
+TEST_F(PreferencesTest, ThreeDamagedStoresInOneSecondAreEachKept) {
+    Log::SetSink([](LogLevel, std::string_view) {});
+    for (int i = 0; i < 3; ++i) {
+        // Each start finds the store damaged anew (the last one closed first).
+        ASSERT_TRUE(Preferences::Reopen((dir_ / "elsewhere.db").string()));
+        std::ofstream(DbPath(), std::ios::trunc) << std::string(4096, static_cast<char>('a' + i));
+        ASSERT_TRUE(Preferences::Reopen(DbPath()));
+    }
+    const std::vector<fs::path> kept = FilesStartingWith(dir_, "preferences.db.broken-");
+    std::vector<std::string> contents;
+    for (const fs::path& file : kept) {
+        std::ifstream in(file);
+        contents.emplace_back(1, static_cast<char>(in.get()));
+    }
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// Files in this process may grow to `bytes` and no further, the way a full disk stops writes;
+// restored when it goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(PreferencesTest, AStoreThatCannotBeWrittenAtTheStartIsReadAndSavedOnceWritingWorks) {
+    std::vector<std::string> warnings;
+    Log::SetSink([&](LogLevel level, std::string_view line) {
+        (level == LogLevel::Warning ? warnings : errors_).emplace_back(line);
+    });
+    ASSERT_TRUE(Preferences::Reopen(DbPath()));
+    Preferences::Instance().SetString("ORVANTA_PLAYER_DATA", "level 3, 456 coins");
+    Preferences::Instance().SetString("gone", "deleted while full");
+    ASSERT_TRUE(Preferences::Reopen((dir_ / "elsewhere.db").string()));  // closes the store
+    {
+        auto full = std::make_optional<FileSizeLimit>(4096);
+        EXPECT_FALSE(Preferences::Reopen(DbPath()));
+        Preferences& store = Preferences::Instance();
+        EXPECT_FALSE(store.SavingEnabled());
+        EXPECT_EQ(store.GetString("ORVANTA_PLAYER_DATA", ""), "level 3, 456 coins");
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_THAT(errors_[0], HasSubstr("playing on what it holds"));
+        store.SetString("during", "in memory");
+        store.DeleteKey("gone");
+        EXPECT_FALSE(store.SavingEnabled());
+        EXPECT_EQ(errors_.size(), 1u) << "one error, not one per write";
+        EXPECT_TRUE(warnings.empty());
+        full.reset();
+        // Room again: the next change writes everything.
+        store.SetString("after", "written");
+        EXPECT_TRUE(store.SavingEnabled());
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0], HasSubstr("saving is back on"));
+    }
+    ASSERT_TRUE(Preferences::Reopen(DbPath()));
+    Preferences& reopened = Preferences::Instance();
+    EXPECT_EQ(reopened.GetString("ORVANTA_PLAYER_DATA", ""), "level 3, 456 coins");
+    EXPECT_EQ(reopened.GetString("during", ""), "in memory");
+    EXPECT_EQ(reopened.GetString("after", ""), "written");
+    EXPECT_FALSE(reopened.HasKey("gone"));
 }
 
 std::string KeyOf(std::int32_t i) {

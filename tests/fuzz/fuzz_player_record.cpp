@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!again || (exact && *again != *record)) {
             std::abort();
         }
-        Orvanta::ResetOutOfRangeFields(*record, firstStart, 6);
+        Orvanta::ResetOutOfRangeFields(*record, firstStart, 6, 9);
         // Mended once, nothing is left to mend.
         Orvanta::PlayerData mended = *record;
-        if (pass == 1 && !Orvanta::ResetOutOfRangeFields(mended, firstStart, 6).empty()) {
+        if (pass == 1 && !Orvanta::ResetOutOfRangeFields(mended, firstStart, 6, 9).empty()) {
             std::abort();
         }
     }

@@ -2,6 +2,7 @@
 // the same keys as on the desktop. localStorage writes synchronously, so every Set/Delete is
 // stored before it returns. A browser that refuses storage (a private window, a full quota)
 // gets one error and a store that keeps working from memory with saving off, as on the desktop.
+// The pairs in memory and every read are PreferencesCache.cpp's, as on the desktop.
 
 #include "engine/platform/Preferences.h"
 
@@ -9,7 +10,6 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <unordered_map>
 
 #include "engine/platform/Log.h"
 
@@ -60,19 +60,13 @@ constexpr const char* kDefaultPath = "localStorage";
 }  // namespace
 
 struct Preferences::Impl {
-    std::string path;
     std::string prefix;  // of the items of this store in localStorage
-    bool opened = false;
     bool saving = false;
-    std::unordered_map<std::string, std::string> cache;
 
-    bool Open(const std::string& where) {
-        path = where;
+    bool Open(const std::string& path, std::unordered_map<std::string, std::string>& pairs) {
         // Another store (a test's, a tool's) keeps its items apart under its name.
-        prefix = where == kDefaultPath ? std::string() : where + "/";
-        opened = true;
+        prefix = path == kDefaultPath ? std::string() : path + "/";
         saving = false;
-        cache.clear();
         char* text = orvanta_storage_read(prefix.c_str());
         const nlohmann::json items = nlohmann::json::parse(text, nullptr, false);
         std::free(text);
@@ -83,14 +77,14 @@ struct Preferences::Impl {
         }
         for (const auto& [key, value] : items.items()) {
             if (value.is_string()) {
-                cache[key] = value.get<std::string>();
+                pairs[key] = value.get<std::string>();
             }
         }
         saving = true;
         return true;
     }
 
-    void Write(const std::string& key, const std::string* value) {
+    void Write(const std::string& path, const std::string& key, const std::string* value) {
         if (!saving) {
             return;
         }
@@ -109,73 +103,24 @@ Preferences::Preferences() : impl_(std::make_unique<Impl>()) {
 
 Preferences::~Preferences() = default;
 
-Preferences& Preferences::Storage() {
-    static Preferences store;
-    return store;
-}
-
-Preferences& Preferences::Instance() {
-    Preferences& store = Storage();
-    if (!store.impl_->opened) {
-        store.impl_->Open(DefaultPath());
-    }
-    return store;
-}
-
 std::string Preferences::DefaultPath() {
     return kDefaultPath;
 }
 
-bool Preferences::Reopen(const std::string& path) {
-    Preferences& store = Storage();
-    ++store.revision_;
-    return store.impl_->Open(path);
+bool Preferences::OpenStore(const std::string& path) {
+    return impl_->Open(path, cache_);
 }
 
-std::optional<std::string> Preferences::GetString(const std::string& key) const {
-    const auto found = impl_->cache.find(key);
-    if (found == impl_->cache.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+void Preferences::Store(const std::string& key, const std::string* value) {
+    impl_->Write(path_, key, value);
 }
 
-const std::string* Preferences::Find(const std::string& key) const {
-    const auto found = impl_->cache.find(key);
-    return found == impl_->cache.end() ? nullptr : &found->second;
-}
-
-std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
-    const auto found = impl_->cache.find(key);
-    return found == impl_->cache.end() ? fallback : found->second;
-}
-
-void Preferences::SetString(const std::string& key, const std::string& value) {
-    ++revision_;
-    impl_->Write(key, &value);
-    impl_->cache[key] = value;
-}
-
-bool Preferences::HasKey(const std::string& key) const {
-    return impl_->cache.contains(key);
-}
-
-void Preferences::DeleteKey(const std::string& key) {
-    ++revision_;
-    impl_->Write(key, nullptr);
-    impl_->cache.erase(key);
-}
-
-void Preferences::Save() {
-    // Nothing is pending: every Set and Delete was stored before it returned.
+void Preferences::LimitPagesForTesting(int64_t) {
+    // localStorage has no pages; the browser's quota is its own.
 }
 
 bool Preferences::SavingEnabled() const {
     return impl_->saving;
-}
-
-const std::string& Preferences::Path() const {
-    return impl_->path;
 }
 
 }  // namespace engine

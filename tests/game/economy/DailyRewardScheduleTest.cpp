@@ -99,9 +99,14 @@ TEST(DailyRewardScheduleTest, AStoredTimeThatDoesNotReadCountsAsDueWarnsOnceAndT
         });
         EXPECT_EQ(Schedule().TimeRemainsTillNextReward(), 0);
         EXPECT_EQ(Schedule().TimeRemainsTillNextReward(), 0);
+        // Read from the store the record names its unreadable time; a time that came into
+        // the record otherwise is named by the schedule.
         int warnings = 0;
         for (const std::string& line : game.h.LogLines()) {
-            warnings += line.find("\"" + stored + "\"") != std::string::npos ? 1 : 0;
+            warnings += line.find("\"" + stored + "\"") != std::string::npos ||
+                                line.find("TimeOfLastReward is out of range") != std::string::npos
+                            ? 1
+                            : 0;
         }
         EXPECT_EQ(warnings, 1);
         EXPECT_EQ(Schedule().GetCoinAmountOfCurrentDailyReward(), kDays[3]);

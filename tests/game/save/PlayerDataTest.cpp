@@ -113,7 +113,7 @@ TEST(PlayerDataTest, MissingMembersReadAsNewRecordDefaultsAndUnknownOnesAreIgnor
         expected);
 }
 
-TEST(PlayerDataTest, WrongTypesAndNonJsonAreRejectedWithAReason) {
+TEST(PlayerDataTest, OnlyTextThatIsNotAJsonObjectIsRejectedWithAReason) {
     const struct {
         const char* text;
         const char* reason;
@@ -122,16 +122,6 @@ TEST(PlayerDataTest, WrongTypesAndNonJsonAreRejectedWithAReason) {
         {"{\"SoundState\":1", "not valid JSON"},
         {"[1,2]", "not a JSON object"},
         {"\"text\"", "not a JSON object"},
-        {R"({"TotalCoins":"500"})", "TotalCoins is not a 32-bit integer"},
-        {R"({"CurrentLevel":1.5})", "CurrentLevel is not a 32-bit integer"},
-        {R"({"TotalCoins":3000000000})", "TotalCoins is not a 32-bit integer"},
-        {R"({"TotalCoins":-2147483649})", "TotalCoins is not a 32-bit integer"},
-        {R"({"WatchedTutorial":true})", "WatchedTutorial is not a 32-bit integer"},
-        {R"({"UserName":null})", "UserName is not a string"},
-        {R"({"TimeOfLastReward":20240307})", "TimeOfLastReward is not a string"},
-        {R"({"ListUnlockedCharacter":"Cat"})", "ListUnlockedCharacter is not a list of strings"},
-        {R"({"ListUnlockedCharacter":["Cat",1]})",
-         "ListUnlockedCharacter is not a list of strings"},
     };
     for (const auto& c : cases) {
         std::string reason;
@@ -141,6 +131,36 @@ TEST(PlayerDataTest, WrongTypesAndNonJsonAreRejectedWithAReason) {
     EXPECT_EQ(
         PlayerDataFromJson(R"({"TotalCoins":2147483647,"CurrentLevel":-2147483648})")->TotalCoins,
         2147483647);
+}
+
+TEST(PlayerDataTest, AMemberOfTheWrongTypeKeepsItsDefaultAndIsNamedTheRestIsRead) {
+    const struct {
+        const char* member;
+        const char* value;
+    } cases[] = {
+        {"TotalCoins", R"("500")"},
+        {"TotalCoins", "500.5"},
+        {"TotalCoins", "3000000000"},
+        {"TotalCoins", "-2147483649"},
+        {"WatchedTutorial", "true"},
+        {"UserName", "null"},
+        {"TimeOfLastReward", "12345"},
+        {"ListUnlockedCharacter", R"("Cat")"},
+        {"ListUnlockedCharacter", R"(["Cat",1])"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"CurrentLevel":9,")") + c.member +
+                                 "\":" + c.value + R"(,"MusicState":0})";
+        SCOPED_TRACE(text);
+        std::vector<std::string_view> wrongType;
+        const std::optional<PlayerData> data = PlayerDataFromJson(text, nullptr, &wrongType);
+        ASSERT_TRUE(data.has_value());
+        EXPECT_EQ(wrongType, std::vector<std::string_view>{c.member});
+        PlayerData expected;
+        expected.CurrentLevel = 9;
+        expected.MusicState = 0;
+        EXPECT_EQ(*data, expected);
+    }
 }
 
 TEST(PlayerDataTest, RewardTimeTextHasNoLeadingZerosAndReadsBack) {
@@ -368,11 +388,7 @@ TEST_F(PlayerDataHandlerTest, AnUnreadableRecordIsMovedAsideAndTheGameStartsAfre
         "",
         "{\"SoundState\":1,\"MusicSt",  // cut off mid-write by an older build
         "[]",
-        R"({"TotalCoins":"lots"})",
-        R"({"CurrentLevel":2.5})",
-        R"({"UserName":7})",
-        R"({"ListUnlockedCharacter":[null]})",
-        R"({"SelectedCharacterIndex":99999999999})",
+        "null",
     };
     for (const char* text : damaged) {
         errors_.clear();
@@ -434,9 +450,11 @@ TEST_F(PlayerDataHandlerTest, ReadsWithoutARecordAnswerDefaultsAndLogOnce) {
     EXPECT_EQ(errors_.size(), 2u);
 }
 
-TEST_F(PlayerDataHandlerTest, ValuesOutOfRangeReadAsFirstStartValuesWithOneWarningEach) {
+TEST_F(PlayerDataHandlerTest,
+       ValuesOutOfRangeOrOfTheWrongTypeReadAsFirstStartValuesWithOneWarning) {
     // Cat is free, Dog costs; a first start would give 300 coins with Cat unlocked and selected.
     PlayerDataHandler::SetFirstStartValues(300, {{"Cat", 0, 0}, {"Dog", 200, 1}});
+    PlayerDataHandler::SetRewardCycleLength(9);
     const struct {
         const char* member;
         nlohmann::ordered_json stored;
@@ -449,12 +467,23 @@ TEST_F(PlayerDataHandlerTest, ValuesOutOfRangeReadAsFirstStartValuesWithOneWarni
         {"MusicState", -1, "MusicState"},
         {"WatchedTutorial", 2, "WatchedTutorial"},
         {"CurrentRewardIndex", -3, "CurrentRewardIndex"},
+        {"CurrentRewardIndex", 10, "CurrentRewardIndex"},
+        {"CurrentRewardIndex", 50, "CurrentRewardIndex"},
+        {"TotalCoins", 500.5, "TotalCoins"},
+        {"TotalCoins", "4229", "TotalCoins"},
+        {"CurrentLevel", 2.5, "CurrentLevel"},
+        {"WatchedTutorial", true, "WatchedTutorial"},
+        {"UserName", 7, "UserName"},
+        {"TimeOfLastReward", 12345, "TimeOfLastReward"},
+        {"ListUnlockedCharacter", {nullptr}, "ListUnlockedCharacter"},
+        {"SelectedCharacterIndex", 99999999999, "SelectedCharacterIndex"},
         {"SelectedCharacterIndex", 2, "SelectedCharacterIndex"},
         {"UserName", std::string(10'000'000, 'a'), "UserName"},
         {"UserName", "1abc", "UserName"},
         {"TimeOfLastReward", "yesterday", "TimeOfLastReward"},
         {"ListUnlockedCharacter", {"Dog"}, "ListUnlockedCharacter"},
         {"TotalCoins", 500.0, ""},
+        {"CurrentRewardIndex", 9, ""},  // a finished cycle
         {"UserName", "Ann Lee", ""},
         {"ListUnlockedCharacter", {"Dog", "Cat"}, ""},
     };

@@ -108,10 +108,10 @@ TEST(CharacterScreenTest, TheRowStandsAroundTheSavedFigureWhichIsLargerAndNamed)
              {0.0f, 1.25f}, {5.0f, 1.125f}, {-5.0f, 1.125f}, {10.0f, 1.0f}, {30.0f, 1.0f}}) {
         EXPECT_FLOAT_EQ(c.Manager().CentreScale(z), scale) << z;
     }
-    // A saved index outside the roster starts at its nearest end.
+    // A saved index outside the roster reads as a first start's: the last free figure.
     Carousel beyond(42);
-    EXPECT_EQ(beyond.Current(), kPig);
-    EXPECT_EQ(beyond.Depths().back(), 0.0f);
+    EXPECT_EQ(beyond.Current(), kFox);
+    EXPECT_EQ(beyond.Depths()[kFox], 0.0f);
 }
 
 TEST(CharacterScreenTest, TheRowFollowsTheFingerOnlyPastTheThresholdAndSnapsBack) {

@@ -71,6 +71,7 @@ TEST(NotificationManagerTest, EveryPauseLeavesExactlyTheTwoRemindersAndResumingC
         {"a reward due in 5 hours", 19 * 3600, 5 * 3600},
         {"a reward due now fires 30 s after leaving", 30 * 3600, 30},
         {"a reward due in 10 s still waits 30 s", 86400 - 10, 30},
+        {"a clock set back two days behind the last claim: due in three", -2 * 86400, 3 * 86400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,17 +81,19 @@ TEST(NotificationManagerTest, EveryPauseLeavesExactlyTheTwoRemindersAndResumingC
             game.h.App().SetApplicationPaused(true);
             game.h.App().SetApplicationPaused(false);
         }
+        // Soonest first, so the reward's comes first unless it lies beyond the general one.
         const auto list = Scheduled();
         ASSERT_EQ(list.size(), 2u);
-        EXPECT_EQ(list[0].first, kReward);
-        EXPECT_EQ(list[0].second, c.rewardIn);
-        EXPECT_EQ(list[1].first, kGeneral);
-        EXPECT_EQ(list[1].second, 86400);
-        const engine::ScheduledNotification general = LocalNotifications::Scheduled()[1];
+        const std::size_t reward = list[0].first == kReward ? 0 : 1;
+        EXPECT_EQ(list[reward].first, kReward);
+        EXPECT_EQ(list[reward].second, c.rewardIn);
+        EXPECT_EQ(list[1 - reward].first, kGeneral);
+        EXPECT_EQ(list[1 - reward].second, 86400);
+        const engine::ScheduledNotification general = LocalNotifications::Scheduled()[1 - reward];
         EXPECT_EQ(general.title, "Hey. What's up !!!");
         EXPECT_EQ(general.text, "Come back. There are new levels !!!");
         EXPECT_EQ(general.largeIcon, "icon");
-        EXPECT_EQ(LocalNotifications::Scheduled()[0].text,
+        EXPECT_EQ(LocalNotifications::Scheduled()[reward].text,
                   "Your reward is ready. Claim it now !!!");
     }
 }
