@@ -408,7 +408,7 @@ glm::mat4 FitSunView(const Camera& cam, const LightSettings& light, const glm::v
     const float nearD = cam.nearClip;
     const float farD = std::max(nearD + 1.0f, std::min(cam.farClip, light.shadowDistance));
     const glm::mat4 invView = glm::inverse(cam.ViewMatrix());
-    const float tanHalf = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    const float tanHalf = std::tan(glm::radians(cam.VerticalFieldOfView()) * 0.5f);
     const float aspect = cam.Aspect();
     glm::vec3 corners[8];
     int k = 0;

@@ -6,6 +6,7 @@
 #include "engine/scene/SmoothDamp.h"
 #include "engine/scene/Time.h"
 #include "game/level/run/PlayerController.h"
+#include "game/level/tank/WallController.h"
 
 namespace Orvanta {
 
@@ -17,6 +18,15 @@ void CameraController::Start() {
     if (const PlayerController* player = PlayerController::Instance()) {
         offset = GetTransform().Position() - player->GetTransform().Position();
     }
+    wallBrokenToken = WallController::WallBroken.Subscribe([this](glm::vec3) { Shake(); });
+    listening = true;
+}
+
+void CameraController::OnDestroy() {
+    if (listening) {
+        WallController::WallBroken.Unsubscribe(wallBrokenToken);
+        listening = false;
+    }
 }
 
 void CameraController::Update() {
@@ -27,10 +37,14 @@ void CameraController::Update() {
     engine::Transform& t = GetTransform();
     const glm::vec3 current = t.Position();
     const glm::vec3 follow = player->GetTransform().Position();
-    // Height stays where it is: the bounces would otherwise bob the whole view.
-    const glm::vec3 target{follow.x + offset.x, current.y, follow.z + offset.z};
-    t.SetPosition(
-        engine::SmoothDamp(current, target, velocity, smoothTime, engine::Time::DeltaTime()));
+    const float dt = engine::Time::DeltaTime();
+    // Height stays where it is: the bounces would otherwise bob the whole view. Sideways the
+    // view eases after the character more slowly than forwards, so the tiles it steers
+    // towards stay where the player saw them.
+    const float x =
+        engine::SmoothDamp(current.x, follow.x + offset.x, velocity.x, sidewaysSmoothTime, dt);
+    const float z = engine::SmoothDamp(current.z, follow.z + offset.z, velocity.z, smoothTime, dt);
+    t.SetPosition({x, current.y, z});
 }
 
 void CameraController::Shake() {

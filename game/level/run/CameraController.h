@@ -1,11 +1,13 @@
 #pragma once
 // The camera of a level: it follows the character sideways and forwards (never up or down)
-// with a smooth lag while the character lives, and shakes when the character is hurt. During
+// with a smooth lag while the character lives, and shakes when the character is hurt or a
+// wall breaks. During
 // the tank phase the character rides in the tank, so the camera follows the tank.
 
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 #include "game/level/run/RunConfiguration.h"
 
 namespace Orvanta {
@@ -24,12 +26,15 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine CRShake();
 
     glm::vec3 offset{0.0f};
     glm::vec3 velocity{0.0f};
+    bool listening = false;
+    engine::Event<glm::vec3>::Token wallBrokenToken = 0;
 };
 
 }  // namespace Orvanta

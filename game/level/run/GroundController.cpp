@@ -113,6 +113,10 @@ void GroundController::ApplyLabelToPoints() const {
     } else if (pointController) {
         player->SetCurrentPoint(
             Utilities::SaturatingAdd(player->CurrentPoint(), pointController->PointAmount()));
+        if (EffectManager* effects = EffectManager::Instance()) {
+            effects->CreatePointBurstEffect(GetTransform().Position(),
+                                            pointController->PointAmount());
+        }
     }
 }
 

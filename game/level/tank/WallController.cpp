@@ -118,6 +118,7 @@ void WallController::TakeDamage(int32_t damage) {
         wallCollider->SetEnabled(false);  // the tank may pass now
     }
     StartRoutine(CRBurst());
+    WallBroken.Raise(GetTransform().Position());
 }
 
 namespace {

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 #include "game/core/CustomType.h"
 #include "game/core/Layers.h"
 
@@ -28,6 +31,9 @@ public:
     static constexpr float ExplosionForce = 3500.0f;  // newtons, for one physics step
     static constexpr float ExplosionRadius = 10.0f;   // world units
     static constexpr float ExplosionUpwardsModifier = 2.0f;
+
+    /// Raised with the wall's position when a wall's health reaches 0 and it bursts.
+    static inline engine::Event<glm::vec3> WallBroken;
 
     // Designer-set.
     engine::SceneObject* canvasTrans = nullptr;   // the health bar's node

@@ -198,7 +198,9 @@ TEST_F(WallItemTest, ABurstThrowsTheBricksAwayFromTheBrickInLineWithTheTank) {
     tank.GetTransform().SetPosition({3.0f, 0.0f, 290.0f});
     WallController& wall = WallAt(300.0f, Wall(5));
     wall.TakeDamage(5);
-    h.Step(6);  // the physics step that turns them loose, the push, and a little flight
+    // The level holds still for the hit-pause; then the physics step that turns them loose,
+    // the push, and a little flight.
+    h.Step(level.Effects().wallBreakPauseFrames + 6);
 
     float fastest = 0.0f;
     for (const engine::Rigidbody* brick : wall.brickRigidbodies) {
