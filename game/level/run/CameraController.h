@@ -23,6 +23,11 @@ public:
     /// Shakes the camera sideways and up and down after kShakeDelay; a shake requested while
     /// another runs plays alongside it.
     void Shake();
+    /// Adds the frames of `count` shakes running at once to `frames` (made while the level
+    /// loads, so a shake in play allocates nothing).
+    void ReserveShakes(engine::Routine::FrameReserve& frames, std::size_t count) {
+        frames.Add(count, [this] { return CRShake(); });
+    }
 
     void Start() override;
     void Update() override;

@@ -23,6 +23,7 @@ constexpr float kRayLength = 60.0f;
 // The same probe the character lands with, and a taller one for what stands on the tile.
 constexpr glm::vec3 kGroundProbeHalfExtents{0.25f, 0.5f, 0.25f};
 constexpr glm::vec3 kObstacleProbeHalfExtents{0.5f, 1.0f, 0.5f};
+constexpr std::size_t kProbeCapacity = 16;
 constexpr float kPulsePerSecond = 3.0f;  // the glow breathes so it reads as a mark, not a tile
 
 const PlayerController* LivingPlayer() {
@@ -36,6 +37,11 @@ void LandingGuide::Hide(engine::SpriteRenderer* sprite) {
     if (sprite && sprite->Object().ActiveSelf()) {
         sprite->Object().SetActive(false);
     }
+}
+
+void LandingGuide::Awake() {
+    // More than a tile and what stands on it ever meet one probe.
+    overlaps.reserve(kProbeCapacity);
 }
 
 void LandingGuide::LateUpdate() {

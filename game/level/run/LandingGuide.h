@@ -44,6 +44,7 @@ public:
     /// The tile the glow lies on now, or nullptr when it is hidden.
     const GroundController* HighlightedTile() const { return highlightedTile; }
 
+    void Awake() override;
     void LateUpdate() override;
 
 private:
