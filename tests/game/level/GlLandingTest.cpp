@@ -73,13 +73,27 @@ TEST_F(GlLandingTest, GlTheGlowTheRimsAndAShakeOnAFall) {
     ASSERT_GT(mid.w, 0);
     const engine::Camera& camera = *engine::Camera::Main();
 
-    // The glow spills just past the landing tile's near edge, over the sky: light and warm
-    // there, where the same spot beside a tile without it shows the sky's blue.
-    const glm::vec3 edge = guide->HighlightedTile()->GetTransform().Position() +
-                           glm::vec3(0.0f, LandingGuide::kHighlightLift, -1.88f);
-    const glm::vec3 glowAt = camera.WorldToScreenPoint(edge);
-    const glm::vec3 glow = mid.At(glowAt.x, glowAt.y).Unit();
-    EXPECT_GT(glow.r, glow.b) << "glow " << glow.r << "," << glow.g << "," << glow.b;
+    // The glow washes the landing tile warm: beside its label it is yellower than the same
+    // spot of another tile of its platform.
+    const auto spotOf = [&](const GroundController& tile) {
+        const glm::vec3 at = camera.WorldToScreenPoint(tile.GetTransform().Position() +
+                                                       glm::vec3(1.2f, 0.05f, -1.1f));
+        return mid.At(at.x, at.y).Unit();
+    };
+    const GroundController& lit = *guide->HighlightedTile();
+    const GroundController* other = nullptr;
+    for (const GroundController* tile : PoolManager::Instance()->ListGroundController()) {
+        if (tile != &lit && tile->Object().ActiveSelf() &&
+            tile->GetTransform().Position().z == lit.GetTransform().Position().z) {
+            other = tile;
+        }
+    }
+    ASSERT_NE(other, nullptr);
+    const glm::vec3 glow = spotOf(lit);
+    const glm::vec3 plain = spotOf(*other);
+    EXPECT_GT(glow.g - glow.b, plain.g - plain.b + 0.02f)
+        << "glow " << glow.r << "," << glow.g << "," << glow.b << " plain " << plain.r << ","
+        << plain.g << "," << plain.b;
 
     // Every labelled tile in view beyond the one the figure hangs over shows its kind's rim:
     // white gains, gold multipliers, red traps.
