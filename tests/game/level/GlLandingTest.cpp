@@ -1,4 +1,5 @@
-// The run's marks as a player sees them on a tall phone (390 x 844): the bot plays level 1,
+// The run's marks as a player sees them on a tall phone (390 x 844) and in the default window
+// (720 x 1280): the bot plays level 1,
 // and mid-air the glow lies on the tile it comes down on, each kind of tile shows its rim's
 // colour, and a fall shakes the view. The pictures are kept for a person to look at.
 // Needs a display (the test script starts Xvfb); skipped without one.
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -32,9 +35,26 @@ namespace {
 using orvanta_test::Frame;
 using orvanta_test::Rgb;
 
-class GlLandingTest : public orvanta_test::GlGameTest {
+// A window size, and the name its pictures are kept under.
+struct WindowSize {
+    int width;
+    int height;
+    const char* name;
+};
+
+void PrintTo(const WindowSize& size, std::ostream* out) {
+    *out << size.name;
+}
+
+class GlLandingTest : public orvanta_test::GlGameTest,
+                      public ::testing::WithParamInterface<WindowSize> {
 protected:
-    void SetUp() override { OpenGame(390, 844, "orvanta-gl-landing", 3); }
+    void SetUp() override {
+        OpenGame(GetParam().width, GetParam().height, "orvanta-gl-landing", 3);
+    }
+    std::string Picture(const char* what) const {
+        return std::string("landing_") + what + "_" + GetParam().name + ".png";
+    }
 
     void StartBotLevel() {
         ASSERT_EQ(CreatePlayerRecordIfMissing(), "");
@@ -56,7 +76,7 @@ glm::vec2 NearBarOf(const engine::Camera& camera, const engine::Transform& tile)
     return {s.x, s.y};
 }
 
-TEST_F(GlLandingTest, GlTheGlowTheRimsAndAShakeOnAFall) {
+TEST_P(GlLandingTest, GlTheGlowTheRimsAndAShakeOnAFall) {
     StartBotLevel();
     // Mid-air, a few platforms along, heading for a tile.
     const LandingGuide* guide = nullptr;
@@ -69,7 +89,7 @@ TEST_F(GlLandingTest, GlTheGlowTheRimsAndAShakeOnAFall) {
                    std::fmod(p->GetTransform().Position().z, 10.0f) > 4.0f;
         },
         1200));
-    const Frame mid = Capture("landing_glow.png");
+    const Frame mid = Capture(Picture("glow"));
     ASSERT_GT(mid.w, 0);
     const engine::Camera& camera = *engine::Camera::Main();
 
@@ -167,9 +187,17 @@ TEST_F(GlLandingTest, GlTheGlowTheRimsAndAShakeOnAFall) {
             return std::abs(camera.GetTransform().Position().y - restY) > 0.05f;
         },
         300));
-    const Frame shaken = Capture("landing_fall_shake.png");
+    const Frame shaken = Capture(Picture("fall_shake"));
     ASSERT_GT(shaken.w, 0);
 }
+
+// A tall phone, and the game's default window.
+INSTANTIATE_TEST_SUITE_P(GlPhones, GlLandingTest,
+                         ::testing::Values(WindowSize{390, 844, "390x844"},
+                                           WindowSize{720, 1280, "720x1280"}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::string(info.param.name).replace(3, 1, "by");
+                         });
 
 }  // namespace
 }  // namespace Orvanta
