@@ -1,6 +1,7 @@
 // Where the HUD's points counter sits over the real level: the bot plays level 1 through the
 // pointer on a fresh first record, in the default window and on a tall phone, and at no frame
-// of the run does the counter's box cover a tile of the track the player reads ahead.
+// of the run does the counter's box cover a tile of the track the player reads ahead, nor in
+// the tank phase a wall's health bar.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "game/level/run/IngameManager.h"
 #include "game/level/run/PlayerController.h"
 #include "game/level/run/PoolManager.h"
+#include "game/level/tank/HealthBarController.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/scenes/IngameScene.h"
 #include "game/scenes/IngameTemplates.h"
@@ -56,7 +58,7 @@ bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
     return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
 }
 
-TEST(HudLayoutTest, ThePointsCounterCoversNoTileOfTheTrackAhead) {
+TEST(HudLayoutTest, ThePointsCounterCoversNoTileAheadAndNoWallsHealthBar) {
     const struct { int width, height; } screens[] = {{720, 1280}, {390, 844}};
     for (const auto& screen : screens) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
@@ -96,6 +98,24 @@ TEST(HudLayoutTest, ThePointsCounterCoversNoTileOfTheTrackAhead) {
                         << ", " << tile->GetTransform().Position().z;
                 }
             }
+            // In the tank phase, until the level ends, no wall's health bar under it either.
+            int bars = 0;
+            for (int frame = 0; frame < 3000 && IngameManager::Instance()->IngameState() !=
+                                                    IngameState::Ingame_CompleteLevel;
+                 ++frame) {
+                h.Step();
+                for (const HealthBarController* health :
+                     h.Scene().FindObjectsOfType<HealthBarController>()) {
+                    const engine::UiRect bar = health->bar->ScreenRect();
+                    if (!health->bar->Object().ActiveInHierarchy() || bar.size.x <= 0.0f) {
+                        continue;
+                    }
+                    ++bars;
+                    EXPECT_FALSE(Overlap(counter, bar)) << "frame " << frame;
+                }
+            }
+            EXPECT_EQ(IngameManager::Instance()->IngameState(), IngameState::Ingame_CompleteLevel);
+            EXPECT_GT(bars, 100);
             EXPECT_GT(looked, 1000);
         }
         ServicesManager::ResetForTesting();
