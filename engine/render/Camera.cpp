@@ -40,6 +40,15 @@ float Camera::Aspect() const {
     return size.y > 0.0f ? size.x / size.y : 1.0f;
 }
 
+float Camera::VerticalFieldOfView() const {
+    const float aspect = Aspect();
+    if (keepWidthAspect <= 0.0f || aspect >= keepWidthAspect) {
+        return fieldOfView;
+    }
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f) * keepWidthAspect / aspect;
+    return glm::degrees(2.0f * std::atan(tanHalf));
+}
+
 glm::mat4 Camera::ViewMatrix() const {
     // The inverse of the camera's placement without its scale.
     const Transform& t = GetTransform();
@@ -48,14 +57,14 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), Aspect(), nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView()), Aspect(), nearClip, farClip);
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
     const Screen::Area& area = Screen::PlayArea();
     const glm::vec2 size = glm::max(area.size, glm::vec2(1.0f));
     const glm::vec2 at = (glm::vec2(screen) - area.min) / size;
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float tanHalf = std::tan(glm::radians(VerticalFieldOfView()) * 0.5f);
     const float d = screen.z;
     const glm::vec3 view((2.0f * at.x - 1.0f) * tanHalf * Aspect() * d,
                          (2.0f * at.y - 1.0f) * tanHalf * d, d);
@@ -66,7 +75,7 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     const Transform& t = GetTransform();
     const glm::vec3 v = glm::conjugate(t.Rotation()) * (world - t.Position());
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float tanHalf = std::tan(glm::radians(VerticalFieldOfView()) * 0.5f);
     // A point exactly in the camera's plane has no screen position; keep the numbers finite.
     const float d = std::abs(v.z) < 1e-6f ? 1e-6f : v.z;
     const float ndcX = v.x / (d * tanHalf * Aspect());

@@ -28,8 +28,12 @@ struct Ray {
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
-    float nearClip = 0.3f;      // world units
-    float farClip = 1000.0f;    // world units
+    /// Above 0: in a play area narrower than this aspect (width over height) the view opens up
+    /// and down instead of losing its sides, so it spans as much of the world across as at
+    /// this aspect with `fieldOfView`.
+    float keepWidthAspect = 0.0f;
+    float nearClip = 0.3f;    // world units
+    float farClip = 1000.0f;  // world units
     glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     uint32_t cullingMask = 0xFFFFFFFFu;  // bit n set = objects on layer n are drawn
     /// Kept for game code that asks for a depth texture; drawing does not depend on it.
@@ -40,6 +44,9 @@ public:
 
     /// Width over height of the play area.
     float Aspect() const;
+    /// The vertical angle of view drawn in the play area now, degrees: `fieldOfView`, or wider
+    /// to keep the width (`keepWidthAspect`).
+    float VerticalFieldOfView() const;
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;
 

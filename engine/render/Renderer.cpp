@@ -403,6 +403,20 @@ MeshRef MakeCube() {
     return m;
 }
 
+// Clip space of the play area into clip space of the whole window: the play area keeps exactly
+// the view it had, and the margins show what lies beyond its edges.
+glm::mat4 PlayAreaInWindow(const Screen::Area& area, int width, int height) {
+    const glm::vec2 window(static_cast<float>(width), static_cast<float>(height));
+    const glm::vec2 scale = area.size / window;
+    const glm::vec2 shift = (area.min * 2.0f + area.size) / window - 1.0f;
+    glm::mat4 m(1.0f);
+    m[0][0] = scale.x;
+    m[1][1] = scale.y;
+    m[3][0] = shift.x;
+    m[3][1] = shift.y;
+    return m;
+}
+
 // Unit vector towards the sun; a zero direction means straight overhead.
 glm::vec3 ToSun(const LightSettings& light) {
     const float len = glm::length(light.sunDirection);
@@ -416,7 +430,7 @@ glm::mat4 FitSunView(const Camera& cam, const LightSettings& light, const glm::v
     const float nearD = cam.nearClip;
     const float farD = std::max(nearD + 1.0f, std::min(cam.farClip, light.shadowDistance));
     const glm::mat4 invView = glm::inverse(cam.ViewMatrix());
-    const float tanHalf = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    const float tanHalf = std::tan(glm::radians(cam.VerticalFieldOfView()) * 0.5f);
     const float aspect = cam.Aspect();
     glm::vec3 corners[8];
     int k = 0;
@@ -860,9 +874,8 @@ void Renderer::Impl::DrawScene(const Camera& cam, const glm::mat4& viewProjectio
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
 
-    // The backdrop fills the whole window; everything else is drawn in the play area, so a
-    // window of any shape shows the game as a portrait phone would, with sky at its sides.
-    auto drawItems = [&](bool backdropOnly) {
+    // The whole window is drawn with the view widened past the play area (see Render).
+    auto drawItems = [&]() {
         const Material* current = nullptr;
         int receive = -1;
         for (std::size_t i = 0; i < items.size();) {
@@ -873,10 +886,6 @@ void Renderer::Impl::DrawScene(const Camera& cam, const glm::mat4& viewProjectio
                 ++j;
             }
             const Material& m = *first.material;
-            if (backdropOnly && m.shading != Shading::Gradient) {
-                i = j;
-                continue;
-            }
             const MeshProgram& p = programs[static_cast<std::size_t>(m.shading)];
             if (&m != current) {
                 if (!current || current->shading != m.shading) {
@@ -925,17 +934,7 @@ void Renderer::Impl::DrawScene(const Camera& cam, const glm::mat4& viewProjectio
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     };
-    const Screen::Area area = Screen::PlayAreaFor(width, height);
-    const bool margins =
-        area.size != glm::vec2(static_cast<float>(width), static_cast<float>(height));
-    if (margins) {
-        drawItems(true);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glViewport(static_cast<GLint>(area.min.x), static_cast<GLint>(area.min.y),
-                   static_cast<GLsizei>(area.size.x), static_cast<GLsizei>(area.size.y));
-    }
-    drawItems(false);
-    glViewport(0, 0, width, height);
+    drawItems();
 }
 
 // A driver compiles a shader for each state it is drawn in, the first time it is drawn so;
@@ -1069,7 +1068,11 @@ void Renderer::Render(int width, int height) {
         return;
     }
     const LightSettings& light = Lighting();
-    const glm::mat4 viewProjection = cam->ProjectionMatrix() * cam->ViewMatrix();
+    // The camera's view fills the play area; the same view, widened, fills the rest of the
+    // window, so the sky and the scenery go on beside the game instead of stopping at its edge.
+    const glm::mat4 viewProjection =
+        PlayAreaInWindow(Screen::PlayAreaFor(d.width, d.height), d.width, d.height) *
+        cam->ProjectionMatrix() * cam->ViewMatrix();
     const Frustum view(viewProjection);
     const glm::vec3 toSun = ToSun(light);
     d.SizeShadowMap(light.shadowResolution);

@@ -39,11 +39,10 @@ float AutoplayFinger::MaxStepPerFrame(const engine::Camera& camera, float gain) 
     return std::abs(MappingOf(camera).slope) * w * kStepShare * gain;
 }
 
-void AutoplayFinger::Press(glm::vec2 at, float worldX) {
+void AutoplayFinger::Press(glm::vec2 at) {
     engine::Input::Queue(engine::Input::EventKind::Down, at);
     down = true;
     position = at;
-    lastWorldX = worldX;
 }
 
 void AutoplayFinger::Lift() {
@@ -69,7 +68,7 @@ void AutoplayFinger::Steer(const engine::Camera& camera, float characterX, float
     if (!down) {
         // The press itself moves nothing; it sets where the drag is measured from.
         const float x = fingerGoesRight ? w * kStartShare : w * (1.0f - kStartShare);
-        Press({x, y}, worldAt(x));
+        Press({x, y});
         return;
     }
 
@@ -84,7 +83,8 @@ void AutoplayFinger::Steer(const engine::Camera& camera, float characterX, float
 
     // Finger x values that give exactly the wanted move: |a| = |b| ± want / gain, on either
     // side of the centre, clipped to what the finger can reach; and the two ends of the reach.
-    const float b = lastWorldX;
+    // The character reads last frame's touch through the same view as this one's.
+    const float b = worldAt(position.x);
     const float d = std::abs(want) / gain;
     float candidates[6] = {aMin, aMax};
     int count = 2;
@@ -119,7 +119,6 @@ void AutoplayFinger::Steer(const engine::Camera& camera, float characterX, float
     }
     position.x = (best - map.origin) / map.slope;
     engine::Input::Queue(engine::Input::EventKind::Move, position);
-    lastWorldX = best;
 }
 
 }  // namespace Orvanta

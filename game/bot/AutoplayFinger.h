@@ -3,7 +3,8 @@
 // (press, drag or lift, queued through the engine's input like a real touch) so that the
 // character's steering moves it towards a target x. It mirrors the character's own rule: the
 // character moves by | |a| - |b| | x swipeSpeed x dt towards the drag, where a and b are the
-// world x of the finger this frame and the last at a depth of 10 in front of the camera. Near
+// world x of the finger this frame and the last, both seen through this frame's camera at a
+// depth of 10 in front of it. Near
 // x = 0 that difference of distances is not the distance dragged, so the finger picks the
 // point that gives the wanted move on whichever side of the centre it lies.
 
@@ -19,7 +20,7 @@ class AutoplayFinger {
 public:
     /// The farthest the finger travels in one frame, as a share of the screen width: a quick
     /// swipe, not a jump across the screen.
-    static constexpr float kStepShare = 0.125f;
+    static constexpr float kStepShare = 0.034f;
     /// This finger's top speed in the same unit; a slower hand drags less far per frame.
     float stepShare = kStepShare;
 
@@ -39,11 +40,10 @@ private:
         float slope;
     };
     static Mapping MappingOf(const engine::Camera& camera);
-    void Press(glm::vec2 position, float worldX);
+    void Press(glm::vec2 position);
 
     bool down = false;
     glm::vec2 position{0.0f};
-    float lastWorldX = 0.0f;  // what the character took as the finger's x last frame
 };
 
 }  // namespace Orvanta

@@ -34,7 +34,7 @@ struct BotProfile {
     /// World units: the aim lands anywhere within this far of the tile's middle (sideways).
     float missWorldUnits = 0.0f;
     /// The finger's top speed in a drag, as a share of the screen width per frame.
-    float dragStepShare = 0.125f;
+    float dragStepShare = 0.034f;
     Buying buying = Buying::MostDamage;
 
     /// Whether it plays with delays and misses at all (only `expert` does not).

@@ -4,6 +4,8 @@
 // services never call the level. Handlers run at once, inside Raise, in subscription order, so a
 // raise has the same effect at the same moment as the direct call it replaces.
 
+#include <glm/vec3.hpp>
+
 #include "engine/scene/Event.h"
 #include "game/core/CustomType.h"
 
@@ -20,6 +22,8 @@ inline engine::Event<> UpgradePanelRequested;
 inline engine::Event<float, float> MagnetModeTimeChanged;
 /// Magnet mode is over.
 inline engine::Event<> MagnetModeEnded;
+/// A wall's health reached 0 and it bursts, at this position: the camera shakes, time holds.
+inline engine::Event<glm::vec3> WallBroken;
 /// A rewarded advertisement shown for a revive closed: true when it counts as watched.
 inline engine::Event<bool> ReviveAdClosed;
 

@@ -71,6 +71,7 @@ std::string ReadPlayer(const ConfigReader::Json& json, IngameConfiguration& out)
 std::string ReadCamera(const ConfigReader::Json& json, IngameConfiguration& out) {
     ConfigReader r(json, "cameraController");
     r.Float("smoothTime", out.smoothTime, 0.0f, 10.0f);
+    r.Float("sidewaysSmoothTime", out.sidewaysSmoothTime, 0.0f, 10.0f);
     r.Float("shakeDuration", out.shakeDuration, 0.0f, 10.0f);
     r.Float("shakeAmount", out.shakeAmount, 0.0f, 10.0f);
     r.Float("decreaseFactor", out.decreaseFactor, 0.0f, 100.0f);

@@ -40,15 +40,18 @@ void BuildLevelLabel(SceneObject& root, IngameViewController& view) {
     view.levelTextTrans = &holder;
 }
 
-// Under the level: the points, large, with a dark outline so they read on any backdrop.
+// Top left, beside the level: the points, large, with a dark outline so they read on any
+// backdrop. The track runs up the middle of the screen and the walls' health bars stand over
+// it, so the corner hides no tile and no bar.
 void BuildPoints(SceneObject& root, IngameViewController& view) {
     engine::RectTransform& points =
-        ui::Element(root, "Points", {0.5f, 1.0f}, {0.0f, -170.0f}, {700.0f, 190.0f});
-    engine::Text& text = ui::Label(points, "0", 150.0f, kWhite, true);
+        ui::Element(root, "Points", {0.0f, 1.0f}, {36.0f, -6.0f}, {270.0f, 140.0f});
+    engine::Text& text = ui::Label(points, "0", 120.0f, kWhite, true);
+    text.alignment = engine::TextAnchor::MiddleLeft;
     text.outlineColor = {0.1f, 0.12f, 0.25f, 0.9f};
     text.outlineWidth = 6.0f;
     text.bestFit = true;  // a long run's points still fit
-    text.bestFitMinSize = 60.0f;
+    text.bestFitMinSize = 72.0f;
     view.pointsText = &text;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/assets/ProceduralMeshes.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -55,8 +56,8 @@ constexpr float kBackdropPitch = 24.0f;
 void SetLighting() {
     engine::LightSettings& light = engine::Renderer::Lighting();
     light = engine::LightSettings{};
-    // High and a little behind the character, so its shadow falls just ahead of it and marks
-    // where it will come down.
+    // High and a little behind the track. The figure throws no shadow of its own: a slanted
+    // one would point beside the tile it comes down on; a round one lies straight under it.
     light.sunDirection = {-0.2f, -1.0f, 0.25f};
     light.sunIntensity = 0.9f;
     light.ambientColor = {0.5f, 0.52f, 0.6f};
@@ -90,6 +91,7 @@ PlayerController& BuildCharacter(engine::Scene& scene, const IngameConfiguration
     figure.SetLayer(Layers::Player);
     figure.GetTransform().SetLocalScale(glm::vec3(kFigureScale));
     player.meshRenderer = &figure.AddComponent<engine::MeshRenderer>(mesh, material);
+    player.meshRenderer->castShadows = false;
 
     const auto effect = [&character](const char* name, const engine::ParticleSettings& settings) {
         SceneObject& o = character.CreateChild(name);
@@ -110,6 +112,9 @@ CameraController& BuildCamera(engine::Scene& scene, const IngameConfiguration& c
     o.GetTransform().SetEulerAngles({kCameraPitch, 0.0f, 0.0f});
     auto& camera = o.AddComponent<engine::Camera>();
     camera.farClip = 600.0f;
+    // A taller phone sees further ahead, not less of the track's width: the tiles keep their
+    // size across the screen and a drag steers as far on every phone.
+    camera.keepWidthAspect = engine::Screen::kWidestPlayAspect;
     auto& follow = o.AddComponent<CameraController>();
     static_cast<CameraControllerConfiguration&>(follow) = config;
 
@@ -226,6 +231,7 @@ std::string BuildLevel(engine::Scene& scene, const IngameConfiguration& config,
         return "Ingame scene: " + error;
     }
     SetEffectTemplates(scene.CreateObject("EffectManager").AddComponent<EffectManager>());
+    BuildLandingGuide(scene);
 
     auto& ingame = scene.CreateObject("IngameManager").AddComponent<IngameManager>();
     static_cast<IngameManagerConfiguration&>(ingame) = config;

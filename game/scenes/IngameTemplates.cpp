@@ -5,16 +5,19 @@
 #include <string>
 
 #include "engine/assets/ModelLibrary.h"
+#include "engine/assets/ProceduralMeshes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/Layers.h"
 #include "game/level/run/BoosterController.h"
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/GroundController.h"
+#include "game/level/run/LandingGuide.h"
 #include "game/level/run/PlatformController.h"
 #include "game/level/run/PointController.h"
 #include "game/level/run/SquareFadeController.h"
@@ -39,10 +42,11 @@ constexpr float kTileThicknessScale = 1.4f;
 constexpr float kObstacleScale = 1.35f;
 // Labels lie flat on the tile; a camera above and behind reads them the right way up.
 constexpr glm::vec3 kLyingFlat{90.0f, 0.0f, 0.0f};
-constexpr float kLabelSize = 1.45f;  // world units per em
-// A label keeps a margin from its tile's edges; a longer one ("Reverse", "+120") is drawn
-// smaller to stay inside them.
-constexpr float kLabelMaxWidth = kTileSize * 0.84f;
+// Large enough to read two platforms ahead on a phone.
+constexpr float kLabelSize = 1.9f;  // world units per em
+// A label stays inside its tile's rim; a longer one ("Reverse", "+120") is drawn smaller to
+// stay inside it.
+constexpr float kLabelMaxWidth = kTileSize * 0.78f;
 
 // A child carrying the model, scaled, so the piece's own object keeps scale 1 for whatever is
 // attached to it (labels, the landing square).
@@ -68,11 +72,36 @@ engine::TemplateRef GroundTemplate() {
     });
 }
 
+// A rim around the label's tile, four low bars in the colour of the label's kind, so a gain,
+// a multiplier and a trap differ at a glance whatever colour the ground has.
+void AddRim(SceneObject& label, const engine::MaterialRef& material) {
+    constexpr float kBar = 0.3f;      // width of a bar
+    constexpr float kHeight = 0.08f;  // above the tile's top
+    const float half = kTileSize * 0.5f - kBar * 0.5f;
+    static const engine::MeshRef across = engine::ProceduralMeshes::Box({kTileSize, kHeight, kBar});
+    static const engine::MeshRef along =
+        engine::ProceduralMeshes::Box({kBar, kHeight, kTileSize - 2.0f * kBar});
+    const struct {
+        const engine::MeshRef& mesh;
+        glm::vec3 at;
+    } bars[] = {{across, {0.0f, 0.0f, half}},
+                {across, {0.0f, 0.0f, -half}},
+                {along, {half, 0.0f, 0.0f}},
+                {along, {-half, 0.0f, 0.0f}}};
+    for (const auto& bar : bars) {
+        SceneObject& o = label.CreateChild("Rim");
+        o.GetTransform().SetLocalPosition(bar.at + glm::vec3(0.0f, kHeight * 0.5f - 0.02f, 0.0f));
+        o.AddComponent<engine::MeshRenderer>(bar.mesh, material).castShadows = false;
+    }
+}
+
 template <typename Label>
 engine::TemplateRef LabelTemplate(const char* name, engine::TextLabel3D* Label::*textField,
-                                  glm::vec4 color) {
-    return engine::MakeTemplate(name, [textField, color](SceneObject& root) {
+                                  glm::vec4 color, glm::vec4 rimColor) {
+    engine::MaterialRef rim = engine::MakeMaterial(std::string(name) + "Rim", rimColor);
+    return engine::MakeTemplate(name, [textField, color, rim](SceneObject& root) {
         auto& label = root.AddComponent<Label>();
+        AddRim(root, rim);
         SceneObject& text = root.CreateChild("Text");
         text.GetTransform().SetLocalEulerAngles(kLyingFlat);
         auto& text3d = text.AddComponent<engine::TextLabel3D>();
@@ -187,7 +216,66 @@ engine::TextureRef SquareFrameTexture() {
     return texture;
 }
 
+// A white texture of `side` pixels whose alpha is `alphaAt(u, v)` with u, v from -1 to 1.
+template <typename AlphaAt>
+engine::TextureRef AlphaTexture(const char* name, int side, AlphaAt alphaAt) {
+    auto t = std::make_shared<engine::Texture>(name, side, side);
+    std::vector<uint8_t>& px = t->Pixels();
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(side) * 2.0f - 1.0f;
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side) * 2.0f - 1.0f;
+            const float alpha = std::clamp(alphaAt(u, v), 0.0f, 1.0f);
+            uint8_t* p = &px[static_cast<std::size_t>(y * side + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
+        }
+    }
+    return t;
+}
+
+// A round blob, dark in the middle and fading out to its rim.
+engine::TextureRef BlobTexture() {
+    static const engine::TextureRef texture = AlphaTexture("BlobShadow", 64, [](float u, float v) {
+        const float r = std::sqrt(u * u + v * v);
+        return 1.0f - std::clamp((r - 0.35f) / 0.65f, 0.0f, 1.0f);
+    });
+    return texture;
+}
+
+// A glowing band along the edges of a square, brightest just inside the tile's edge and
+// fading both ways, over a faint wash of the whole face.
+engine::TextureRef GlowFrameTexture() {
+    static const engine::TextureRef texture = AlphaTexture("TileGlow", 64, [](float u, float v) {
+        const float edge = std::max(std::abs(u), std::abs(v));  // 0 middle, 1 border
+        constexpr float kBand = 0.86f;                          // the tile's edge in the glow
+        const float band = 1.0f - std::abs(edge - kBand) / 0.14f;
+        return std::max(0.22f, band);
+    });
+    return texture;
+}
+
+// A flat sprite lying on whatever it is put on, hidden until it is placed.
+engine::SpriteRenderer& FlatSprite(engine::Scene& scene, const char* name,
+                                   engine::TextureRef texture, float size) {
+    SceneObject& o = scene.CreateObject(name);
+    o.GetTransform().SetEulerAngles(kLyingFlat);
+    auto& sprite = o.AddComponent<engine::SpriteRenderer>();
+    sprite.size = {size, size};
+    sprite.SetTexture(std::move(texture));
+    o.SetActive(false);
+    return sprite;
+}
+
 }  // namespace
+
+LandingGuide& BuildLandingGuide(engine::Scene& scene) {
+    auto& guide = scene.CreateObject("LandingGuide").AddComponent<LandingGuide>();
+    guide.shadow = &FlatSprite(scene, "BlobShadow", BlobTexture(), guide.shadowSize);
+    // A little larger than the tile, so its glow spills over the tile's edges.
+    guide.highlight = &FlatSprite(scene, "LandingGlow", GlowFrameTexture(), kTileSize * 1.16f);
+    return guide;
+}
 
 const engine::MaterialRef& ModelMaterial() {
     static const engine::MaterialRef material = engine::MakeMaterial("Model");
@@ -198,13 +286,17 @@ void SetPoolTemplates(PoolManager& pool, const IngameConfiguration& config) {
     pool.platformControllerTemplate = engine::MakeTemplate(
         "Platform", [](SceneObject& root) { root.AddComponent<PlatformController>(); });
     pool.groundControllerTemplate = GroundTemplate();
-    // Dark inks read on every ground colour: navy points, green multipliers, red traps.
+    // Dark inks read on every ground colour, and each kind has a rim of its own: navy on white
+    // for gains, deep green on gold for multipliers, dark red on red for traps.
     pool.pointControllerTemplate =
-        LabelTemplate("PointLabel", &PointController::pointText, {0.12f, 0.14f, 0.3f, 1.0f});
+        LabelTemplate("PointLabel", &PointController::pointText, {0.1f, 0.12f, 0.3f, 1.0f},
+                      {0.97f, 0.97f, 1.0f, 1.0f});
     pool.boosterControllerTemplate =
-        LabelTemplate("BoosterLabel", &BoosterController::boosterText, {0.02f, 0.4f, 0.12f, 1.0f});
+        LabelTemplate("BoosterLabel", &BoosterController::boosterText, {0.0f, 0.34f, 0.1f, 1.0f},
+                      {1.0f, 0.78f, 0.12f, 1.0f});
     pool.trapControllerTemplate =
-        LabelTemplate("TrapLabel", &TrapController::trapTypeText, {0.62f, 0.04f, 0.1f, 1.0f});
+        LabelTemplate("TrapLabel", &TrapController::trapTypeText, {0.55f, 0.02f, 0.08f, 1.0f},
+                      {0.92f, 0.16f, 0.2f, 1.0f});
     pool.obstacleControllerTemplates = {
         {ObstacleType::SPIKE_OBSTACLE, SpikeTemplate()},
         {ObstacleType::FIRE_OBSTACLE,
@@ -237,6 +329,13 @@ void SetEffectTemplates(EffectManager& effects) {
     debris.angularSpeed = {200.0f, 500.0f};
     effects.playerExplodeEffectTemplate = ParticleTemplate("PlayerExplodeEffect", debris);
     effects.squareFadeControllerTemplate = SquareFadeTemplate();
+    // Bright sparks thrown up out of a gain tile; the effect sets their number per landing.
+    engine::ParticleSettings sparks = Burst(effects.pointBurstMaxParticles, {4.0f, 6.0f},
+                                            {0.14f, 0.26f}, {0.55f, 1.0f, 0.45f, 1.0f});
+    sparks.shape = engine::EmitterShape::Hemisphere;
+    sparks.radius = 1.0f;
+    sparks.gravityModifier = 1.0f;
+    effects.pointBurstEffectTemplate = ParticleTemplate("PointBurstEffect", sparks);
 }
 
 engine::ParticleSettings BurnedEffectSettings() {

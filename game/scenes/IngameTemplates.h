@@ -9,9 +9,14 @@
 #include "engine/scene/Template.h"
 #include "game/level/run/PoolManager.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace Orvanta {
 
 class EffectManager;
+class LandingGuide;
 struct IngameConfiguration;
 
 /// Tiles are this wide and deep: the 2 x 2 tile model scaled, leaving small gaps at the 4-unit
@@ -25,6 +30,8 @@ const engine::MaterialRef& ModelMaterial();
 void SetPoolTemplates(PoolManager& pool, const IngameConfiguration& config);
 /// The landing square: a light frame that lies on a tile, spreads and fades.
 engine::TemplateRef SquareFadeTemplate();
+/// The shadow under the figure and the glow on the tile it will land on.
+LandingGuide& BuildLandingGuide(engine::Scene& scene);
 /// Gives the effect manager a template for every effect.
 void SetEffectTemplates(EffectManager& effects);
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/assets/ModelLibrary.h"
+#include "engine/assets/ProceduralMeshes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -154,11 +155,29 @@ TankController& BuildTank(engine::Scene& scene, const TankPhaseDesign& design) {
 }
 
 engine::TemplateRef BulletTemplate() {
+    // A shot must read from the camera high behind the tank: the glowing slug drawn larger than
+    // its model, with a see-through streak of the last frame's flight behind it (a bullet
+    // covers 1.7 units a frame).
+    constexpr float kSlugScale = 2.2f;
+    constexpr glm::vec3 kTracerSize{0.22f, 0.22f, 1.8f};
     engine::MaterialRef material = ModelMaterial("bullet");
+    static const engine::MaterialRef tracer = [] {
+        engine::MaterialRef m = engine::MakeMaterial("BulletTracer", {1.0f, 0.78f, 0.25f, 0.55f},
+                                                     engine::Shading::Unlit);
+        m->transparent = true;
+        m->castShadows = false;
+        return m;
+    }();
+    static const engine::MeshRef tracerMesh = engine::ProceduralMeshes::Box(kTracerSize);
     return engine::MakeTemplate("Bullet", [material](SceneObject& root) {
-        root.AddComponent<engine::MeshRenderer>(engine::ModelLibrary::Get("bullet"), material)
-            .castShadows = false;
         root.AddComponent<BulletController>();
+        SceneObject& slug = root.CreateChild("Slug");
+        slug.GetTransform().SetLocalScale(glm::vec3(kSlugScale));
+        slug.AddComponent<engine::MeshRenderer>(engine::ModelLibrary::Get("bullet"), material)
+            .castShadows = false;
+        SceneObject& streak = root.CreateChild("Tracer");
+        streak.GetTransform().SetLocalPosition({0.0f, 0.0f, -kTracerSize.z * 0.5f});
+        streak.AddComponent<engine::MeshRenderer>(tracerMesh, tracer).castShadows = false;
     });
 }
 

@@ -399,7 +399,7 @@ TEST(AutoplayTest, ARevivePressedUntilItsTimeRunsOutStillLeadsOnToTheNextLevel) 
     // Every advertisement fails to show: the bot presses revive until the revive time runs
     // out, and the end screen must still take its presses.
     const GameRun run =
-        Play("--autoplay --level 60 --seed 48 --levels 2",
+        Play("--autoplay --level 60 --seed 60018 --levels 2",
              "ORVANTA_ADS_FILL_RATE=1 ORVANTA_ADS_LOAD_DELAY=0 ORVANTA_ADS_SHOW_FAILS=1");
     ASSERT_EQ(run.status, 0) << run.errors;
     ASSERT_EQ(run.report["levels"].size(), 2u);
@@ -420,7 +420,7 @@ TEST(AutoplayTest, ADeathIsRevivedWhenAnAdvertisementFillsAndEndsTheLevelWhenNon
     };
     for (const Case& c : {Case{"1", "completed", true}, Case{"0", "failed", false}}) {
         const GameRun run =
-            Play("--autoplay --level 60 --seed 48",
+            Play("--autoplay --level 60 --seed 60018",
                  std::string("ORVANTA_ADS_FILL_RATE=") + c.fillRate + " ORVANTA_ADS_LOAD_DELAY=0");
         ASSERT_EQ(run.status, 0) << run.errors;
         ASSERT_EQ(run.report["levels"].size(), 1u);

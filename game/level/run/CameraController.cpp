@@ -6,6 +6,7 @@
 #include "engine/scene/SmoothDamp.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "game/core/GameEvents.h"
 
 namespace Orvanta {
 
@@ -17,6 +18,15 @@ void CameraController::Start() {
     if (target) {
         offset = GetTransform().Position() - target->Position();
     }
+    wallBrokenToken = GameEvents::WallBroken.Subscribe([this](glm::vec3) { Shake(); });
+    listening = true;
+}
+
+void CameraController::OnDestroy() {
+    if (listening) {
+        GameEvents::WallBroken.Unsubscribe(wallBrokenToken);
+        listening = false;
+    }
 }
 
 void CameraController::Update() {
@@ -26,10 +36,14 @@ void CameraController::Update() {
     engine::Transform& t = GetTransform();
     const glm::vec3 current = t.Position();
     const glm::vec3 follow = target->Position();
-    // Height stays where it is: the bounces would otherwise bob the whole view.
-    const glm::vec3 target{follow.x + offset.x, current.y, follow.z + offset.z};
-    t.SetPosition(
-        engine::SmoothDamp(current, target, velocity, smoothTime, engine::Time::DeltaTime()));
+    const float dt = engine::Time::DeltaTime();
+    // Height stays where it is: the bounces would otherwise bob the whole view. Sideways the
+    // view eases after the character more slowly than forwards, so the tiles it steers
+    // towards stay where the player saw them.
+    const float x =
+        engine::SmoothDamp(current.x, follow.x + offset.x, velocity.x, sidewaysSmoothTime, dt);
+    const float z = engine::SmoothDamp(current.z, follow.z + offset.z, velocity.z, smoothTime, dt);
+    t.SetPosition({x, current.y, z});
 }
 
 void CameraController::Shake() {

@@ -1,13 +1,14 @@
 #pragma once
 // The camera of a level: it follows the character sideways and forwards (never up or down)
-// with a smooth lag while the character lives, and shakes when the character is hurt. During
-// the tank phase the character rides in the tank, so the camera follows the tank. The
-// character tells the camera when to follow and when to shake; the camera knows only the
-// transform it follows.
+// with a smooth lag while the character lives, and shakes when the character is hurt or a wall
+// breaks. During the tank phase the character rides in the tank, so the camera follows the
+// tank. The character tells the camera when to follow and when to shake; the camera knows only
+// the transform it follows.
 
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 #include "game/level/run/RunConfiguration.h"
 
 namespace Orvanta {
@@ -29,9 +30,15 @@ public:
     /// Shakes the camera sideways and up and down after kShakeDelay; a shake requested while
     /// another runs plays alongside it.
     void Shake();
+    /// Adds the frames of `count` shakes running at once to `frames` (made while the level
+    /// loads, so a shake in play allocates nothing).
+    void ReserveShakes(engine::Routine::FrameReserve& frames, std::size_t count) {
+        frames.Add(count, [this] { return CRShake(); });
+    }
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine CRShake();
@@ -39,6 +46,8 @@ private:
     bool following = false;
     glm::vec3 offset{0.0f};
     glm::vec3 velocity{0.0f};
+    bool listening = false;
+    engine::Event<glm::vec3>::Token wallBrokenToken = 0;
 };
 
 }  // namespace Orvanta

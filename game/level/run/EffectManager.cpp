@@ -1,7 +1,9 @@
 #include "game/level/run/EffectManager.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -9,11 +11,22 @@
 #include "game/core/SingleInstance.h"
 #include "game/level/run/Pooling.h"
 #include "game/level/run/SquareFadeController.h"
+#include "game/core/GameEvents.h"
 
 namespace Orvanta {
 
 namespace {
 constexpr glm::quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
+// Landings come about a second apart and a burst lasts two: three cover a run.
+constexpr std::size_t kPointBurstsAtOnce = 3;
+constexpr int64_t kPointBurstParticlesPerPoint = 3;
+constexpr float kPointBurstSpeed = 4.0f;  // world units per second, before the gain's share
+
+void HoldGameTime(bool held) {
+    if (engine::App* app = engine::App::Current()) {
+        app->SetGameTimeHeld(held);
+    }
+}
 }  // namespace
 
 void EffectManager::Awake() {
@@ -21,7 +34,64 @@ void EffectManager::Awake() {
 }
 
 void EffectManager::OnDestroy() {
+    if (listening) {
+        GameEvents::WallBroken.Unsubscribe(wallBrokenToken);
+        listening = false;
+    }
+    if (hitPauseFramesLeft > 0) {
+        HoldGameTime(false);
+    }
     ReleaseInstance(instance, *this);
+}
+
+void EffectManager::Start() {
+    Reserve<engine::ParticleSystem>(listPointBurstEffect, pointBurstEffectTemplate,
+                                    "pointBurstEffectTemplate", kPointBurstsAtOnce);
+    wallBrokenToken =
+        GameEvents::WallBroken.Subscribe([this](glm::vec3) { HitPause(wallBreakPauseFrames); });
+    listening = true;
+}
+
+void EffectManager::Update() {
+    if (hitPauseFramesLeft > 0 && --hitPauseFramesLeft == 0) {
+        HoldGameTime(false);
+    }
+}
+
+void EffectManager::HitPause(int32_t frames) {
+    const engine::App* app = engine::App::Current();
+    if (frames <= 0 || hitPauseFramesLeft > 0 || !app || app->GameTimeHeld()) {
+        return;
+    }
+    hitPauseFramesLeft = frames;
+    HoldGameTime(true);
+}
+
+int32_t EffectManager::PointBurstParticles(int32_t amount) const {
+    if (amount <= 0) {
+        return 0;
+    }
+    const int64_t count = static_cast<int64_t>(pointBurstMinParticles) +
+                          static_cast<int64_t>(amount - 1) * kPointBurstParticlesPerPoint;
+    return static_cast<int32_t>(std::min<int64_t>(count, pointBurstMaxParticles));
+}
+
+void EffectManager::CreatePointBurstEffect(const glm::vec3& pos, int32_t amount) {
+    const int32_t count = PointBurstParticles(amount);
+    if (count <= 0) {
+        return;
+    }
+    auto* effect = Take(listPointBurstEffect, pointBurstEffectTemplate, "pointBurstEffectTemplate",
+                        pos, kNoRotation);
+    if (!effect || effect->settings.bursts.empty()) {
+        return;
+    }
+    effect->settings.bursts.front().count = count;
+    // A big gain throws its sparks higher as well as more of them.
+    const float share = static_cast<float>(count) / static_cast<float>(pointBurstMaxParticles);
+    effect->settings.startSpeed = {kPointBurstSpeed * (0.6f + 0.4f * share),
+                                   kPointBurstSpeed * (1.0f + 0.6f * share)};
+    Play(*effect, pos);
 }
 
 template <typename T>
@@ -66,7 +136,7 @@ void EffectManager::ReservePlays(engine::Routine::FrameReserve& frames) {
     const std::size_t effects = listCollectCoinItemEffect.size() +
                                 listCollectMagnetItemEffect.size() +
                                 listBulletExplodeEffect.size() + listTankExplodeEffect.size() +
-                                listPlayerExplodeEffect.size();
+                                listPlayerExplodeEffect.size() + listPointBurstEffect.size();
     frames.Add(effects, [this] { return CRPlayEffect(nullptr); });
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The level's short visual effects, played at a place in the world: five particle bursts (a
 // coin or a magnet collected, a bullet hitting a wall, the tank's crash, the character's
-// explosion) and the landing square under the character. Every effect is pooled: an instance
+// explosion), the sparks of a gain and the landing square under the character, and the short
+// hold of the whole level when a wall breaks. Every effect is pooled: an instance
 // is free exactly when its object is inactive, a request takes the first free one of its kind
 // or makes a new one from the kind's template, and an effect switches itself off once played.
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -12,6 +14,7 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/Template.h"
 
 namespace engine {
@@ -36,6 +39,12 @@ public:
     engine::TemplateRef tankExplodeEffectTemplate;
     engine::TemplateRef playerExplodeEffectTemplate;
     engine::TemplateRef squareFadeControllerTemplate;
+    /// Sparks out of a +N tile the character landed on; more and faster for a larger N.
+    engine::TemplateRef pointBurstEffectTemplate;
+    int32_t pointBurstMinParticles = 6;   // for +1
+    int32_t pointBurstMaxParticles = 40;  // reached at +12 and above
+    /// Frames the level holds still when a wall breaks (a hit-pause).
+    int32_t wallBreakPauseFrames = 4;
 
     /// The registered effect manager, or nullptr.
     static EffectManager* Instance() { return instance; }
@@ -53,6 +62,15 @@ public:
     void CreatePlayerObjectExplodeEffect(const glm::vec3& pos, const engine::MeshRef& mesh);
     /// The landing square at a tile's position, attached to the tile so it follows its dip.
     void CreateSquarefadeEffect(const glm::vec3& pos, engine::Transform* parent);
+    /// Sparks for `amount` points gained here; nothing for none.
+    void CreatePointBurstEffect(const glm::vec3& pos, int32_t amount);
+    /// The particles a burst for `amount` points throws.
+    int32_t PointBurstParticles(int32_t amount) const;
+    /// Holds game time for `frames` frames (a hit-pause); nothing while time is held already
+    /// (a full-screen advertisement), which keeps its own hold.
+    void HitPause(int32_t frames);
+    /// Frames of the hit-pause still to come.
+    int32_t HitPauseFramesLeft() const { return hitPauseFramesLeft; }
 
     /// Makes free effects until the kind's pool holds the count, so that a level builds the
     /// effects it can need at once while it loads rather than in the middle of play.
@@ -81,10 +99,16 @@ public:
     const std::vector<SquareFadeController*>& ListSquareFadeController() const {
         return listSquareFadeController;
     }
+    const std::vector<engine::ParticleSystem*>& ListPointBurstEffect() const {
+        return listPointBurstEffect;
+    }
 
     /// Registers this effect manager; one registered before is destroyed at once with its
     /// object.
     void Awake() override;
+    /// Makes the few point bursts a run has out at once, and listens for walls that break.
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -113,6 +137,10 @@ private:
     std::vector<engine::ParticleSystem*> listTankExplodeEffect;
     std::vector<engine::ParticleSystem*> listPlayerExplodeEffect;
     std::vector<SquareFadeController*> listSquareFadeController;
+    std::vector<engine::ParticleSystem*> listPointBurstEffect;
+    int32_t hitPauseFramesLeft = 0;
+    bool listening = false;
+    engine::Event<glm::vec3>::Token wallBrokenToken = 0;
 };
 
 }  // namespace Orvanta

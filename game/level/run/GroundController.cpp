@@ -72,6 +72,11 @@ void GroundController::AttachLabel(engine::Component& label) {
 void GroundController::OnPlayerJumped() {
     if (EffectManager* effects = EffectManager::Instance()) {
         effects->CreateSquarefadeEffect(GetTransform().Position(), &GetTransform());
+        // A gain bursts from its tile, more sparks for more points.
+        if (!isEmptyGround && pointController && !boosterController && !trapController) {
+            effects->CreatePointBurstEffect(GetTransform().Position(),
+                                            pointController->PointAmount());
+        }
     }
     StartRoutine(CRDip());
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneObject.h"
 #include "game/level/run/BoosterController.h"
+#include "game/level/run/CameraController.h"
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/GroundController.h"
 #include "game/level/run/PlatformController.h"
@@ -210,6 +211,11 @@ void IngameManager::ReserveLevelPieces() {
         effects->ReserveItemEffects(coins, magnets);
         effects->ReserveBulletExplodeEffects(upTo(EffectManager::kParticleEffectSeconds));
         effects->ReservePlays(frames);
+    }
+    // A shake for every wall that breaks, overlapping, and one for the death.
+    const PlayerController* player = PlayerController::Instance();
+    if (player && player->cameraController) {
+        player->cameraController->ReserveShakes(frames, listWallParams.size() + 1);
     }
 }
 

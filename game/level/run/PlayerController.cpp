@@ -181,6 +181,9 @@ void PlayerController::PlayerCrashed() {
         const glm::vec3 push = glm::normalize(kWorldUp * 4.0f + t.Forward()) * kCrashImpulse;
         playerRigidbody->AddForceAtPosition(push, t.Position(), engine::ForceMode::Impulse);
     }
+    if (cameraController) {
+        cameraController->Shake();
+    }
 }
 
 void PlayerController::Update() {
@@ -196,11 +199,16 @@ void PlayerController::Update() {
     const float worldX = camera->ScreenToWorldPoint({touch.x, touch.y, kSteeringDepth}).x;
     if (engine::Input::PointerDown()) {
         firstInputX = worldX;
+        lastTouch = touch;
         return;
     }
     if (!engine::Input::PointerHeld()) {
         return;
     }
+    // Last frame's touch as seen through this frame's view: the camera's own slide after the
+    // character is no drag, or a finger held still would push the character on and on.
+    firstInputX = camera->ScreenToWorldPoint({lastTouch.x, lastTouch.y, kSteeringDepth}).x;
+    lastTouch = touch;
     // The distance steered is the difference of the two distances from the track's centre
     // line, so a drag across the centre moves the character less than its length.
     const float amount =
@@ -210,6 +218,13 @@ void PlayerController::Update() {
     p.x += worldX > firstInputX ? amount : -amount;
     t.SetPosition(p);
     firstInputX = worldX;
+}
+
+std::optional<glm::vec3> PlayerController::LandingPoint() const {
+    if (!inArc || playerState != PlayerState::Player_Living) {
+        return std::nullopt;
+    }
+    return glm::vec3{GetTransform().Position().x, arcEnd.y, arcEnd.z};
 }
 
 engine::Transform& PlayerController::Figure() const {
@@ -279,6 +294,8 @@ engine::Routine PlayerController::CRBounce() {
         const glm::vec3 start = GetTransform().Position();
         BuildArc(start, start + kWorldForward * kBounceLength, samples);
         const float spin = 360.0f / static_cast<float>(samples + 1);
+        arcEnd = arcPoints.back();
+        inArc = true;
         for (const glm::vec3& point : arcPoints) {
             // Only height and depth follow the arc, so steering keeps working mid-air.
             engine::Transform& t = GetTransform();
@@ -290,6 +307,7 @@ engine::Routine PlayerController::CRBounce() {
                 co_await engine::NextFrame{};
             }
         }
+        inArc = false;
         if (playerState != PlayerState::Player_Living) {
             co_return;
         }
@@ -371,6 +389,10 @@ engine::Routine PlayerController::CRFall() {
             glm::normalize(kWorldForward - kWorldUp * 2.0f) * kFallImpulse;  // (0, −26.8, 13.4)
         playerRigidbody->AddForce(push, engine::ForceMode::Impulse);
         playerRigidbody->AddTorque(kWorldRight * kFallAngularImpulse, engine::ForceMode::Impulse);
+    }
+    // The same jolt as every other death, so a fall is felt as one too.
+    if (cameraController) {
+        cameraController->Shake();
     }
     co_await engine::WaitSeconds{kDyingSeconds};
     PlayerDied();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -76,6 +77,10 @@ public:
     /// The obstacle the last arc came down on; none when it found no tile and fell, or before.
     std::optional<ObstacleType> LastObstacle() const { return lastObstacle; }
 
+    /// Where the bounce in flight comes down if the character is steered no further: its x now,
+    /// the arc's end height and depth. None on the ground, in the tank or once dead.
+    std::optional<glm::vec3> LandingPoint() const;
+
     /// Stores the level's bounce parameters (before the first frame).
     void SetPlayerParams(const PlayerParams& pParams);
     /// The character died: Player_Died, the explosion sound and a screenshot for sharing.
@@ -130,7 +135,10 @@ private:
     glm::vec3 savedLastPos{0.0f};
     glm::vec4 originalColor{1.0f};
     float firstInputX = 0.0f;
+    glm::vec2 lastTouch{0.0f};  // screen position of the finger in the previous frame of a drag
     bool isStopControl = false;
+    bool inArc = false;      // a bounce is in the air
+    glm::vec3 arcEnd{0.0f};  // where the bounce in the air ends
     // Play starts the character only at the start of the level and after a revive: a resume
     // from pause finds the arc waiting where it was and must not start a second one.
     bool waitingForPlay = true;

@@ -31,10 +31,11 @@ struct PlayerControllerConfiguration {
 };
 
 struct CameraControllerConfiguration {
-    float smoothTime = 0.25f;     // seconds the follow needs to catch up with a stopped target
-    float shakeDuration = 0.5f;   // shake budget at the start of a shake
-    float shakeAmount = 0.25f;    // radius of the shake, world units
-    float decreaseFactor = 1.5f;  // budget spent per second of game time
+    float smoothTime = 0.25f;          // seconds the follow needs to catch up with a stopped target
+    float sidewaysSmoothTime = 0.25f;  // the same for the sideways follow
+    float shakeDuration = 0.5f;        // shake budget at the start of a shake
+    float shakeAmount = 0.25f;         // radius of the shake, world units
+    float decreaseFactor = 1.5f;       // budget spent per second of game time
 };
 
 struct SawObstacleConfiguration {

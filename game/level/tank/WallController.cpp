@@ -11,6 +11,7 @@
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
+#include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/level/run/PlayerController.h"
 #include "game/level/run/PoolManager.h"
@@ -121,6 +122,7 @@ void WallController::TakeDamage(int32_t damage) {
         wallCollider->SetEnabled(false);  // the tank may pass now
     }
     StartRoutine(CRBurst());
+    GameEvents::WallBroken.Raise(GetTransform().Position());
 }
 
 namespace {

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
 #include "game/core/CustomType.h"
 #include "game/core/Layers.h"
 

@@ -166,7 +166,8 @@ TEST_F(CameraTest, FollowsSidewaysAndForwardButNeverUpOrDown) {
     const float startZ = level.PlayerPosition().z;
     float highest = 0.0f;
     level.SteerTo(-4.0f);
-    for (int frame = 0; frame < 90; ++frame) {
+    // Sideways it eases more slowly than forwards (2.5 s is many of its smooth times).
+    for (int frame = 0; frame < 150; ++frame) {
         h.Step();
         highest = std::max(highest, level.PlayerPosition().y);
         EXPECT_EQ(CameraAt().y, start.y) << "frame " << frame;

@@ -12,6 +12,8 @@
 
 #include "engine/assets/ModelLibrary.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextLabel3D.h"
@@ -96,11 +98,11 @@ TEST(PlayerTest, AnArcLastsOneFrameMoreThanItsSamplesAndTurnsTheFigureOnce) {
 
 TEST(PlayerTest, DraggingMovesByTheDifferenceOfTheDistancesFromTheCentreLine) {
     const struct {
-        float from, to, expectedMove;
+        float from, to, dragged;  // the move before the gain (swipeSpeed x frame time)
     } cases[] = {
-        {2.0f, 5.0f, 3.0f * 30.0f * kFrame},
+        {2.0f, 5.0f, 3.0f},
         {-1.0f, 1.0f, 0.0f},
-        {1.0f, -3.0f, -2.0f * 30.0f * kFrame},
+        {1.0f, -3.0f, -2.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
@@ -113,7 +115,48 @@ TEST(PlayerTest, DraggingMovesByTheDifferenceOfTheDistancesFromTheCentreLine) {
         EXPECT_EQ(level.PlayerPosition().x, x0);  // the touch only sets its reference
         h.PointerMove(level.ScreenPointForWorldX(c.to));
         h.Step();
-        EXPECT_NEAR(level.PlayerPosition().x - x0, c.expectedMove, 1e-3f);
+        EXPECT_NEAR(level.PlayerPosition().x - x0, c.dragged * level.Player().swipeSpeed * kFrame,
+                    1e-3f);
+    }
+}
+
+// A thumb's drag across a third of the play area, at the size of a tablet-like window and of a
+// tall phone, through the pointer as a player makes it: the character moves one tile spacing
+// (4 units), and holding the finger still afterwards, while the camera eases after it, moves it
+// no further.
+TEST(PlayerTest, ADragAcrossAThirdOfThePlayAreaMovesTheCharacterOneTile) {
+    const struct { int width, height; } screens[] = {{720, 1280}, {390, 844}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        engine::Screen::SetSize(screen.width, screen.height);
+        LevelConfiguration band = PlainBand();
+        band.minPlayerJumpingPoints = 55;  // one arc holds the whole drag and the wait
+        band.maxPlayerJumpingPoints = 56;
+        Harness h;
+        IngameFixture level(h, IngameDesign{.levels = {band}});
+        ASSERT_TRUE(level.StepUntilState(PlayerState::Player_Living));
+        const float x0 = level.PlayerPosition().x;
+        const engine::Screen::Area area = engine::Screen::PlayArea();
+        const glm::vec2 start = area.min + area.size * glm::vec2(0.5f, 0.3f);
+        // Leftwards, onto the platform's left tile, in eight even moves.
+        const glm::vec2 end = start - glm::vec2(area.size.x / 3.0f, 0.0f);
+        h.PointerDown(start);
+        h.Step();
+        for (int i = 1; i <= 8; ++i) {
+            h.PointerMove(start + (end - start) * (static_cast<float>(i) / 8.0f));
+            h.Step();
+        }
+        const float moved = x0 - level.PlayerPosition().x;
+        EXPECT_NEAR(moved, 4.0f, 0.05f);
+        const float cameraX = level.MainCamera().GetTransform().Position().x;
+        for (int i = 0; i < 30; ++i) {
+            h.PointerMove(end);
+            h.Step();
+        }
+        EXPECT_LT(level.MainCamera().GetTransform().Position().x, cameraX - 1.0f);  // it eased
+        EXPECT_NEAR(x0 - level.PlayerPosition().x, moved, 1e-3f);
+        h.PointerUp(end);
+        engine::Screen::SetSize(720, 1280);
     }
 }
 

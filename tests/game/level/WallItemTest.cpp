@@ -9,16 +9,20 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/app/App.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Layers.h"
 #include "game/economy/CoinManager.h"
+#include "game/level/run/CameraController.h"
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/IngameManager.h"
 #include "game/level/run/PlayerController.h"
@@ -192,13 +196,38 @@ TEST_F(WallItemTest, HitsEmptyTheBarAndTheLastOneBurstsTheWallWithItsOwnSound) {
     EXPECT_EQ(wall.CurrentHealth(), 0);
 }
 
+TEST_F(WallItemTest, ABreakingWallHoldsTheLevelStillForAFewFramesAndShakesTheCamera) {
+    WallController& wall = WallAt(300.0f, Wall(5));
+    h.StepSeconds(3.0);  // the camera settles behind the seated character
+    const engine::Transform& camera = level.MainCamera().GetTransform();
+    const glm::vec3 rest = camera.Position();
+    const double before = engine::Time::TimeSinceStart();
+    wall.TakeDamage(5);
+    const int pause = level.Effects().wallBreakPauseFrames;
+    ASSERT_GT(pause, 0);
+    for (int frame = 1; frame <= pause; ++frame) {
+        h.Step();
+        EXPECT_EQ(engine::Time::TimeSinceStart(), before) << frame;
+    }
+    EXPECT_FALSE(h.App().GameTimeHeld());
+    h.Step();
+    EXPECT_GT(engine::Time::TimeSinceStart(), before);
+    // The shake comes a moment later and ends where the camera stood.
+    h.StepSeconds(CameraController::kShakeDelay + 0.05);
+    EXPECT_GT(glm::length(camera.Position() - rest), 1e-3f);
+    h.StepSeconds(0.5);
+    EXPECT_LT(glm::length(camera.Position() - rest), 0.02f);  // the follow settles it back
+}
+
 TEST_F(WallItemTest, ABurstThrowsTheBricksAwayFromTheBrickInLineWithTheTank) {
     // The tank waits 10 units behind the wall, off centre.
     TankController& tank = level.TankPhase();
     tank.GetTransform().SetPosition({3.0f, 0.0f, 290.0f});
     WallController& wall = WallAt(300.0f, Wall(5));
     wall.TakeDamage(5);
-    h.Step(6);  // the physics step that turns them loose, the push, and a little flight
+    // The level holds still for the hit-pause; then the physics step that turns them loose,
+    // the push, and a little flight.
+    h.Step(level.Effects().wallBreakPauseFrames + 6);
 
     float fastest = 0.0f;
     for (const engine::Rigidbody* brick : wall.brickRigidbodies) {
