@@ -27,6 +27,9 @@ public:
     void SetCollectedCoins(int32_t amount);
     /// A draw in [minRewardedCoins, maxRewardedCoins) rounded down to a multiple of 5.
     int32_t GetRewardedCoins() const;
+    /// What the points left at a won level's finish pay: one coin per pointsPerCoin, at most
+    /// maxCoinsFromPoints; nothing for no points or when pointsPerCoin is 0.
+    int32_t CoinsForPoints(int32_t points) const;
     /// Saves the total raised by `amount` (at most the 32-bit maximum) at once, then after
     /// `delay` seconds counts the shown total up to it.
     void AddTotalCoins(int32_t amount, float delay);

@@ -8,6 +8,7 @@
 #include "game/core/SingleInstance.h"
 #include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/UpgradePrices.h"
 #include "game/level/run/PlayerController.h"
 #include "game/level/run/TankSeat.h"
 #include "game/level/tank/DataManager.h"
@@ -83,6 +84,10 @@ void IngameManager::Start() {
     platformParamsIndex = 0;
     groundColorsIndex = engine::Random::Range(0, static_cast<int32_t>(listGroundColors.size()));
     currentLevel = testingLevel != 0 ? testingLevel : PlayerDataHandler::GetCurrentLevel();
+    if (const TankParamsConfiguration* band =
+            FindTankParamsConfiguration(listTankParamsConfiguration, currentLevel)) {
+        tankBand = PricedForLevel(*band, currentLevel);
+    }
 
     GenerateLevel();
     ReserveLevelPieces();
@@ -175,6 +180,15 @@ void IngameManager::SetContinueGame() {
 }
 
 void IngameManager::CompletedLevel() {
+    // The points the figure did not spend are worth coins, banked with the level's others.
+    ServicesManager* services = ServicesManager::Instance();
+    CoinManager* coins = services ? services->CoinManager() : nullptr;
+    const PlayerController* player = PlayerController::Instance();
+    if (coins && player) {
+        if (const int32_t bonus = coins->CoinsForPoints(player->CurrentPoint()); bonus > 0) {
+            coins->AddCollectedCoins(bonus, 0.0f);
+        }
+    }
     SetIngameState(IngameState::Ingame_CompleteLevel);
     ShowView(ViewType::ENDGAME_VIEW, kEndScreenAfterDeathDelay);
     if (SoundManager* sound = Sound()) {
@@ -193,7 +207,6 @@ void IngameManager::CompletedLevel() {
     PlayerDataHandler::UpdateCurrentLevel(
         Utilities::SaturatingAdd(PlayerDataHandler::GetCurrentLevel(), 1));
     if (!PlayerDataHandler::GetUserName().empty()) {
-        ServicesManager* services = ServicesManager::Instance();
         if (LeaderboardManager* leaderboard = services ? services->LeaderboardManager() : nullptr) {
             leaderboard->SetPlayerLeaderboardData();
         }
@@ -201,7 +214,7 @@ void IngameManager::CompletedLevel() {
 }
 
 const TankParamsConfiguration* IngameManager::GetTankParamsConfiguration() const {
-    return FindTankParamsConfiguration(listTankParamsConfiguration, currentLevel);
+    return tankBand ? &*tankBand : nullptr;
 }
 
 }  // namespace Orvanta
