@@ -6,6 +6,7 @@
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
+#include "game/core/ServicesManager.h"
 #include "game/core/Utilities.h"
 #include "game/level/run/BoosterController.h"
 #include "game/level/run/EffectManager.h"
@@ -14,6 +15,7 @@
 #include "game/level/run/PoolManager.h"
 #include "game/level/run/TrapController.h"
 #include "game/level/run/obstacles/ObstacleController.h"
+#include "game/sound/SoundManager.h"
 
 namespace Orvanta {
 
@@ -81,6 +83,17 @@ void GroundController::OnPlayerJumped() {
     }
 }
 
+namespace {
+
+void PlayPointChange(PointChange change) {
+    ServicesManager* services = ServicesManager::Instance();
+    if (SoundManager* sound = services ? services->SoundManager() : nullptr) {
+        sound->PlayPointChange(change);
+    }
+}
+
+}  // namespace
+
 void GroundController::ApplyLabelToPoints() const {
     PlayerController* player = PlayerController::Instance();
     if (!player) {
@@ -95,6 +108,7 @@ void GroundController::ApplyLabelToPoints() const {
     if (boosterController) {
         if (const auto factor = BoosterFactor(boosterController->BoosterType())) {
             player->SetCurrentPoint(Utilities::MultiplyPoint(*factor));
+            PlayPointChange(PointChange::Multiply);
             static constexpr const char* kTimes[] = {"×0", "×1", "×2", "×3", "×4", "×5", "×6"};
             changed(kTimes[std::clamp(*factor, 0, 6)], before);
         }
@@ -102,10 +116,12 @@ void GroundController::ApplyLabelToPoints() const {
         const TrapType trap = trapController->TrapType();
         if (const auto divisor = TrapDivisor(trap)) {
             player->SetCurrentPoint(Utilities::DevidePoint(*divisor));
+            PlayPointChange(PointChange::Divide);
             static constexpr const char* kDivide[] = {"÷0", "÷1", "÷2", "÷3", "÷4", "÷5"};
             changed(kDivide[std::clamp(*divisor, 0, 5)], before);
         } else if (trap == TrapType::REVERSE_POINT) {
             player->SetCurrentPoint(Utilities::ReversePoint());
+            PlayPointChange(PointChange::Reverse);
             changed(trapController->trapTypeText ? trapController->trapTypeText->GetText().c_str()
                                                  : "Reverse",
                     before);
@@ -113,6 +129,7 @@ void GroundController::ApplyLabelToPoints() const {
     } else if (pointController) {
         player->SetCurrentPoint(
             Utilities::SaturatingAdd(player->CurrentPoint(), pointController->PointAmount()));
+        PlayPointChange(PointChange::Gain);
     }
 }
 
