@@ -24,7 +24,7 @@ public:
     static constexpr float kMusicVolume = 0.3f;
     /// Effects play at this share of their source's volume: their clips peak as high as the
     /// music's, so at full volume they stood far above it; here they sit beside it.
-    static constexpr float kEffectsVolume = 0.35f;
+    static constexpr float kEffectsVolume = 0.3f;
     /// Steps of a chain of gains; the chain's sounds climb one step per gain.
     static constexpr int kChainSteps = engine::SoundBank::kScaleSteps;
     /// A gain more than this many seconds after the last one starts a new chain: one bounce
