@@ -27,7 +27,8 @@
 namespace OrvantaBench {
 
 /// A data folder of its own for one benchmark (`name` and the process id), opened after a clean
-/// start (see CleanStart.h), as at a first start; removed again, with the services forgotten, when it goes.
+/// start (see CleanStart.h), as at a first start; removed again, with the services forgotten, when
+/// it goes.
 class FreshData {
 public:
     explicit FreshData(const std::string& name)

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Limiter.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
 
@@ -34,7 +35,18 @@ AudioSystem* gCurrent = nullptr;
 // channel owns one chunk at a fixed address for as long as the device is open.
 struct AudioSystem::Device {
     std::vector<Mix_Chunk> chunks = std::vector<Mix_Chunk>(kChannels);
+    Limiter limiter;  // touched only by the mixer's thread, once the device is open
 };
+
+namespace {
+
+// The mixer's thread hands every finished buffer (16-bit stereo, as opened) to the limiter.
+void LimitMix(void* limiter, Uint8* stream, int bytes) {
+    static_cast<Limiter*>(limiter)->Process(reinterpret_cast<int16_t*>(stream),
+                                            bytes / static_cast<int>(2 * sizeof(int16_t)));
+}
+
+}  // namespace
 
 AudioSystem& AudioSystem::Instance() {
     return gCurrent ? *gCurrent : Detached();
@@ -64,6 +76,7 @@ AudioSystem::AudioSystem(bool headless) : voices_(kChannels) {
 AudioSystem::~AudioSystem() {
     if (device_) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
     }
     if (subsystemStarted_) {
@@ -87,6 +100,7 @@ bool AudioSystem::OpenDevice(std::string& error) {
     subsystemStarted_ = true;
     Mix_AllocateChannels(kChannels);
     device_ = std::make_unique<Device>();
+    Mix_SetPostMix(LimitMix, &device_->limiter);
     const char* driver = SDL_GetCurrentAudioDriver();
     driver_ = driver ? driver : "";
     return true;
@@ -242,7 +256,10 @@ void AudioSystem::SetChannelVolume(int channel) {
     const Voice& v = voices_[static_cast<std::size_t>(channel)];
     const float volume =
         v.owner->Mute() ? 0.0f : std::clamp(v.owner->Volume() * v.volumeScale, 0.0f, 1.0f);
-    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    // Summed at half level, so many sounds at once never saturate the mixer's 16 bits; the
+    // limiter at the end of the mix makes the level up again.
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(volume * Limiter::kHeadroom * MIX_MAX_VOLUME)));
 }
 
 }  // namespace engine

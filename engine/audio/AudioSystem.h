@@ -27,8 +27,9 @@ public:
     /// Makes `system` the one Instance() returns (the App's own, while it lives; nullptr after).
     static void SetCurrent(AudioSystem* system);
 
-    /// Opens the mixer (44100 Hz, stereo, 16-bit) unless `headless`. When no sound device can be
-    /// opened: one warning, then SDL's dummy driver, so the game still starts.
+    /// Opens the mixer (44100 Hz, stereo, 16-bit) unless `headless`, with a limiter at the end of
+    /// the mix so it never clips. When no sound device can be opened: one warning, then SDL's
+    /// dummy driver, so the game still starts.
     explicit AudioSystem(bool headless);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;

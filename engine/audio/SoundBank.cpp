@@ -1,8 +1,10 @@
 #include "engine/audio/SoundBank.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "engine/audio/Synth.h"
 
@@ -30,7 +32,7 @@ public:
             synth_.Echo(delay, feedback, level);
         }
     }
-    AudioClipRef Finish(const char* name) {
+    AudioClipRef Finish(const std::string& name) {
         if (rendered_) {
             synth_.Normalize(-3.0f);
         }
@@ -42,7 +44,7 @@ private:
     bool rendered_;
 };
 
-AudioClipRef Finish(EffectSynth& synth, const char* name) {
+AudioClipRef Finish(EffectSynth& synth, const std::string& name) {
     return synth.Finish(name);
 }
 
@@ -291,6 +293,87 @@ AudioClipRef SoundBank::UnlockChime() {
     return Finish(synth, "UnlockChime");
 }
 
+AudioClipRef SoundBank::TankShot() {
+    EffectSynth synth(0.1f);
+    synth.Add(Tone::Of(Triangle, 760.0f, 0.02f, {0.001f, 0.05f, 0.0f, 0.03f}, 0.5f)
+                  .Sweep(240.0f)
+                  .Filtered(LowPass, 2600.0f, 900.0f),
+              0.0f);
+    synth.Add(Tone::Of(Sine, 150.0f, 0.03f, {0.001f, 0.06f, 0.0f, 0.03f}, 0.6f).Sweep(70.0f), 0.0f);
+    synth.Add(Tone::Of(Noise, 0.0f, 0.006f, {0.0005f, 0.012f, 0.0f, 0.008f}, 0.25f)
+                  .Filtered(BandPass, 1800.0f, 0.0f, 1.2f)
+                  .Seed(73),
+              0.0f);
+    return Finish(synth, "TankShot");
+}
+
+namespace {
+
+// C5 D5 E5 G5 A5 C6 D6 E6: any two of them sound well together, so a climb never jars.
+constexpr std::array<float, SoundBank::kScaleSteps> kPentatonicRise = {72, 74, 76, 79,
+                                                                       81, 84, 86, 88};
+
+float ScaleNote(int step) {
+    return kPentatonicRise[static_cast<std::size_t>(
+        std::clamp(step, 0, SoundBank::kScaleSteps - 1))];
+}
+
+}  // namespace
+
+AudioClipRef SoundBank::GainPluck(int step) {
+    EffectSynth synth(0.32f);
+    const float frequency = Synth::NoteFrequency(ScaleNote(step));
+    synth.Add(Tone::Of(Sine, frequency, 0.25f, {0.002f, 0.22f, 0.0f, 0.05f}, 0.6f), 0.0f);
+    // The wooden knock: a short fourth partial and a click of filtered noise.
+    synth.Add(Tone::Of(Sine, frequency * 4.0f, 0.03f, {0.001f, 0.04f, 0.0f, 0.02f}, 0.15f), 0.0f);
+    synth.Add(Tone::Of(Triangle, frequency * 2.0f, 0.1f, {0.002f, 0.1f, 0.0f, 0.04f}, 0.12f), 0.0f);
+    return Finish(synth, "GainPluck" + std::to_string(step));
+}
+
+AudioClipRef SoundBank::MultiplySparkle(int step) {
+    EffectSynth synth(0.5f);
+    const float frequency = Synth::NoteFrequency(ScaleNote(step));
+    Bell(synth, frequency, 0.0f, 0.18f, 0.4f);
+    Bell(synth, frequency * 2.0f, 0.06f, 0.3f, 0.32f);
+    synth.Add(Tone::Of(Noise, 0.0f, 0.12f, {0.01f, 0.12f, 0.0f, 0.08f}, 0.03f)
+                  .Filtered(HighPass, 7000.0f)
+                  .Seed(79),
+              0.06f);
+    synth.Echo(0.08f, 0.3f, 0.25f);
+    return Finish(synth, "MultiplySparkle" + std::to_string(step));
+}
+
+AudioClipRef SoundBank::DivideSigh() {
+    EffectSynth synth(0.5f);
+    const Envelope env{0.01f, 0.12f, 0.6f, 0.08f};
+    synth.Add(Tone::Of(Triangle, Synth::NoteFrequency(67), 0.12f, env, 0.5f)
+                  .Sweep(Synth::NoteFrequency(66))
+                  .Filtered(LowPass, 1600.0f, 900.0f),
+              0.0f);
+    synth.Add(Tone::Of(Triangle, Synth::NoteFrequency(62), 0.22f, env, 0.5f)
+                  .Sweep(Synth::NoteFrequency(58))
+                  .Vibrato(6.0f, 0.15f)
+                  .Filtered(LowPass, 1300.0f, 500.0f),
+              0.15f);
+    return Finish(synth, "DivideSigh");
+}
+
+AudioClipRef SoundBank::ReverseSwoop() {
+    EffectSynth synth(0.46f);
+    const Envelope env{0.01f, 0.05f, 0.8f, 0.05f};
+    synth.Add(Tone::Of(Triangle, 330.0f, 0.16f, env, 0.45f)
+                  .Sweep(990.0f)
+                  .Vibrato(24.0f, 0.4f)
+                  .Filtered(BandPass, 1200.0f, 2400.0f, 0.9f),
+              0.0f);
+    synth.Add(Tone::Of(Triangle, 990.0f, 0.16f, env, 0.45f)
+                  .Sweep(330.0f)
+                  .Vibrato(24.0f, 0.4f)
+                  .Filtered(BandPass, 2400.0f, 1200.0f, 0.9f),
+              0.2f);
+    return Finish(synth, "ReverseSwoop");
+}
+
 AudioClipRef SoundBank::MenuLoop() {
     return RenderSong(MenuSong(), "MenuLoop");
 }
@@ -458,9 +541,10 @@ void SoundBank::SetRendered(bool rendered) {
 }
 
 std::vector<AudioClipRef> SoundBank::All() {
-    return {ButtonClick(),    CoinChime(),     PowerUpSweep(), ImpactThud(), Explosion(),
-            Jump(),           FallWhistle(),   PopBurst(),     Crackle(),    FrostShimmer(),
-            VictoryFanfare(), DefeatCadence(), CoinShower(),   Tick(),       UnlockChime(),
+    return {ButtonClick(),    CoinChime(),     PowerUpSweep(),     ImpactThud(), Explosion(),
+            Jump(),           FallWhistle(),   PopBurst(),         Crackle(),    FrostShimmer(),
+            VictoryFanfare(), DefeatCadence(), CoinShower(),       Tick(),       UnlockChime(),
+            TankShot(),       GainPluck(0),    MultiplySparkle(0), DivideSigh(), ReverseSwoop(),
             MenuLoop(),       LevelLoop()};
 }
 

@@ -44,6 +44,19 @@ public:
     static AudioClipRef Tick();
     /// A magic, rising bell chime.
     static AudioClipRef UnlockChime();
+    /// A soft, short pop with a low body, for a gun that fires many times a second.
+    static AudioClipRef TankShot();
+    /// A round wooden pluck, note `step` (0 to kScaleSteps - 1) of a rising major pentatonic
+    /// scale from C5, for gaining something: a chain of gains climbs the scale.
+    static AudioClipRef GainPluck(int step);
+    /// Two bright bell notes an octave apart on the same scale step, for a multiplier.
+    static AudioClipRef MultiplySparkle(int step);
+    /// A falling, muffled two-note sigh, for losing a share of something.
+    static AudioClipRef DivideSigh();
+    /// A warbling swoop up and back down, for something turned around.
+    static AudioClipRef ReverseSwoop();
+    /// Steps of the scale GainPluck and MultiplySparkle climb.
+    static constexpr int kScaleSteps = 8;
     /// A calm loop for menus: 100 bpm, four bars (9.6 s).
     static AudioClipRef MenuLoop();
     /// An upbeat loop for play: 120 bpm, eight bars (16 s).
@@ -56,7 +69,7 @@ public:
     /// a game nobody hears; the music loops are rendered either way (see SongCache for those).
     static void SetRendered(bool rendered);
 
-    /// Every sound above, in the order declared.
+    /// Every sound above, in the order declared (the scales at their first step).
     static std::vector<AudioClipRef> All();
 };
 

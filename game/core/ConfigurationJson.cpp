@@ -14,6 +14,7 @@ using Json = nlohmann::ordered_json;
 // minimum's.
 constexpr float kMostWeight = 1000.0f;      // a weighted entry's frequency
 constexpr int32_t kMostPoints = 1'000'000;  // an upgrade's price in points
+constexpr float kMostPriceRise = 10.0f;     // a price's rise per level, as a share of itself
 
 namespace {
 
@@ -184,6 +185,7 @@ std::string ReadTankParamsConfiguration(const Json& object, std::string_view pat
     r.Int("pointToUpgradeFireRate", out.pointToUpgradeFireRate, 0, kMostPoints);
     r.Int("pointToUpgradeFirePower", out.pointToUpgradeFirePower, 0, kMostPoints);
     r.Int("pointToUpgradeFireDistance", out.pointToUpgradeFireDistance, 0, kMostPoints);
+    r.Float("priceRisePerLevel", out.priceRisePerLevel, 0.0f, kMostPriceRise);
     r.Name("tankMesh", out.tankMesh);
     r.Name("tankTexture", out.tankTexture);
     return r.Finish();

@@ -282,6 +282,7 @@ struct TankParamsConfiguration {
     int32_t pointToUpgradeFireRate = 5;       // points per fire-rate upgrade
     int32_t pointToUpgradeFirePower = 15;     // points per fire-power upgrade
     int32_t pointToUpgradeFireDistance = 10;  // points per fire-distance upgrade
+    float priceRisePerLevel = 0.0f;           // share of each price added per level past minLevel
     std::string tankMesh;                     // model name; empty = none
     std::string tankTexture;                  // texture name; empty = none
 
@@ -295,6 +296,7 @@ struct TankParamsConfiguration {
     int32_t PointToUpgradeFireRate() const { return pointToUpgradeFireRate; }
     int32_t PointToUpgradeFirePower() const { return pointToUpgradeFirePower; }
     int32_t PointToUpgradeFireDistance() const { return pointToUpgradeFireDistance; }
+    float PriceRisePerLevel() const { return priceRisePerLevel; }
     const std::string& TankMesh() const { return tankMesh; }
     const std::string& TankTexture() const { return tankTexture; }
 };

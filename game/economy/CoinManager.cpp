@@ -36,6 +36,13 @@ int32_t CoinManager::GetRewardedCoins() const {
     return engine::Random::Range(minRewardedCoins, maxRewardedCoins) / kRewardStep * kRewardStep;
 }
 
+int32_t CoinManager::CoinsForPoints(int32_t points) const {
+    if (pointsPerCoin <= 0 || points <= 0) {
+        return 0;
+    }
+    return std::min(points / pointsPerCoin, std::max(maxCoinsFromPoints, 0));
+}
+
 void CoinManager::AddTotalCoins(int32_t amount, float delay, const RecordEdit& alongside) {
     const int32_t saved = PlayerDataHandler::GetTotalCoin();
     CountTotal(TotalCoins(), Utilities::SaturatingAdd(saved, amount), delay, alongside);

@@ -30,6 +30,9 @@ public:
     void SetCollectedCoins(int32_t amount);
     /// A draw in [minRewardedCoins, maxRewardedCoins) rounded down to a multiple of 5.
     int32_t GetRewardedCoins() const;
+    /// What the points left at a won level's finish pay: one coin per pointsPerCoin, at most
+    /// maxCoinsFromPoints; nothing for no points or when pointsPerCoin is 0.
+    int32_t CoinsForPoints(int32_t points) const;
     /// What else the action that moves the total changes in the saved record; stored in the
     /// same write as the total, so the coins and what they paid for never disagree.
     using RecordEdit = std::function<void(PlayerData&)>;

@@ -14,6 +14,8 @@ struct CoinManagerConfiguration {
     int32_t initialCoins = 0;        // coins of the first saved record
     int32_t minRewardedCoins = 100;  // rewarded-coin draw, included
     int32_t maxRewardedCoins = 150;  // rewarded-coin draw, excluded
+    int32_t pointsPerCoin = 0;       // points left at a won level's finish per coin; 0 = none
+    int32_t maxCoinsFromPoints = 0;  // coins those points pay at most in one level
 };
 
 struct CharacterInforConfiguration {

@@ -28,6 +28,8 @@ std::string ReadServicesConfiguration(const nlohmann::ordered_json& json,
         coins.Int("initialCoins", out.initialCoins, 0, 1'000'000'000);
         coins.Int("minRewardedCoins", out.minRewardedCoins, 0, 999'999);
         coins.Int("maxRewardedCoins", out.maxRewardedCoins, 1, 1'000'000);
+        coins.Int("pointsPerCoin", out.pointsPerCoin, 0, 1'000'000);
+        coins.Int("maxCoinsFromPoints", out.maxCoinsFromPoints, 0, 1'000'000);
         if (coins.Ok() && out.maxRewardedCoins <= out.minRewardedCoins) {
             coins.Fail("maxRewardedCoins", "must be above minRewardedCoins (" +
                                                std::to_string(out.minRewardedCoins) +

@@ -1,5 +1,6 @@
 #include "game/sound/GameSounds.h"
 
+#include <array>
 #include <atomic>
 #include <future>
 
@@ -38,6 +39,22 @@ struct Clips {
     engine::AudioClipRef rewarded = engine::SoundBank::CoinShower();
     engine::AudioClipRef tick = engine::SoundBank::Tick();
     engine::AudioClipRef unlock = engine::SoundBank::UnlockChime();
+    engine::AudioClipRef tankShot = engine::SoundBank::TankShot();
+    std::array<engine::AudioClipRef, SoundManager::kChainSteps> gainPoint =
+        Scale(&engine::SoundBank::GainPluck);
+    std::array<engine::AudioClipRef, SoundManager::kChainSteps> multiplyPoint =
+        Scale(&engine::SoundBank::MultiplySparkle);
+    engine::AudioClipRef dividePoint = engine::SoundBank::DivideSigh();
+    engine::AudioClipRef reversePoint = engine::SoundBank::ReverseSwoop();
+
+    static std::array<engine::AudioClipRef, SoundManager::kChainSteps> Scale(
+        engine::AudioClipRef (*make)(int)) {
+        std::array<engine::AudioClipRef, SoundManager::kChainSteps> clips;
+        for (int step = 0; step < SoundManager::kChainSteps; ++step) {
+            clips[static_cast<std::size_t>(step)] = make(step);
+        }
+        return clips;
+    }
 };
 
 // Made once per process, by whichever thread asks first; a thread that asks while another is
@@ -53,8 +70,14 @@ const Clips& Bank() {
                  {&made.button, &made.collectCoinItem, &made.enableMagnetMode, &made.bulletExplode,
                   &made.wallExplode, &made.playerJumped, &made.playerFalled, &made.playerExploded,
                   &made.playerBurned, &made.playerFreezed, &made.levelCompleted, &made.levelFailed,
-                  &made.rewarded, &made.tick, &made.unlock}) {
+                  &made.rewarded, &made.tick, &made.unlock, &made.tankShot, &made.dividePoint,
+                  &made.reversePoint}) {
                 (*clip)->StereoSamples();
+            }
+            for (const auto* scale : {&made.gainPoint, &made.multiplyPoint}) {
+                for (const engine::AudioClipRef& clip : *scale) {
+                    clip->StereoSamples();
+                }
             }
         }
         return made;
@@ -103,6 +126,11 @@ void GameSounds::AssignTo(SoundManager& soundManager) {
     soundManager.rewarded = clips.rewarded;
     soundManager.tick = clips.tick;
     soundManager.unlock = clips.unlock;
+    soundManager.tankShot = clips.tankShot;
+    soundManager.gainPoint = clips.gainPoint;
+    soundManager.multiplyPoint = clips.multiplyPoint;
+    soundManager.dividePoint = clips.dividePoint;
+    soundManager.reversePoint = clips.reversePoint;
 }
 
 const engine::AudioClipRef& GameSounds::LevelMusic() {

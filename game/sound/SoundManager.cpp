@@ -9,8 +9,61 @@
 
 namespace Orvanta {
 
+namespace {
+// The shot repeats many times a second and the landings every second: both sit a little under
+// the other effects so they never wear on the ear.
+constexpr float kShotShare = 0.5f;
+constexpr float kPointShare = 0.8f;
+}  // namespace
+
 void SoundManager::PlaySound(const engine::AudioClipRef& audioClip) {
-    soundSource->PlayOneShot(audioClip);
+    PlayAtEffectsVolume(audioClip);
+}
+
+void SoundManager::PlayAtEffectsVolume(const engine::AudioClipRef& audioClip, float share) {
+    soundSource->PlayOneShot(audioClip, kEffectsVolume * share);
+}
+
+int SoundManager::ChainStep() const {
+    const bool running = engine::Time::TimeSinceStart() - lastGainTime <= kChainGap;
+    return running ? std::min(chainLength, kChainSteps - 1) : 0;
+}
+
+void SoundManager::PlayPointChange(PointChange change) {
+    const double now = engine::Time::TimeSinceStart();
+    switch (change) {
+        case PointChange::Gain:
+        case PointChange::Multiply: {
+            const int step = ChainStep();
+            chainLength = step + 1;
+            lastGainTime = now;
+            const auto& clips = change == PointChange::Gain ? gainPoint : multiplyPoint;
+            if (const engine::AudioClipRef& clip = clips[static_cast<std::size_t>(step)]) {
+                PlayAtEffectsVolume(clip, kPointShare);
+            }
+            return;
+        }
+        case PointChange::Divide:
+        case PointChange::Reverse: {
+            chainLength = 0;
+            lastGainTime = -1.0e9;
+            const engine::AudioClipRef& clip =
+                change == PointChange::Divide ? dividePoint : reversePoint;
+            if (clip) {
+                PlayAtEffectsVolume(clip, kPointShare);
+            }
+            return;
+        }
+    }
+}
+
+void SoundManager::PlayShot() {
+    const double now = engine::Time::TimeSinceStart();
+    if (!tankShot || now - lastShotTime < kShotGap) {
+        return;
+    }
+    lastShotTime = now;
+    PlayAtEffectsVolume(tankShot, kShotShare);
 }
 
 void SoundManager::PlayMusic(const engine::AudioClipRef& audioClip, float increaseVolumeTime) {

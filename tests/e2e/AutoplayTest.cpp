@@ -35,7 +35,7 @@ using Json = nlohmann::ordered_json;
 
 const fs::path kGame = fs::path(ORVANTA_BINARY_DIR) / "app" / "orvanta";
 // The wallet of a first start, from the shipped services data.
-constexpr int kInitialCoins = 500;
+constexpr int kInitialCoins = 5;
 
 using orvanta_test::GameRun;
 
@@ -66,17 +66,19 @@ const std::map<std::string, int>& Prices() {
     return prices;
 }
 
-// The most coins one level of the shipped data can place: walls and coins per wall are drawn
-// below their bands' maximums.
+// The most coins one level of the shipped data can pay: walls and coins per wall are drawn
+// below their bands' maximums, and the points left at the finish pay at most their cap.
 int MostCoinsOfALevel() {
     const Json ingame =
         Json::parse(Read(fs::path(ORVANTA_DATA_SOURCE_DIR) / "config" / "ingame.json"));
+    const Json services =
+        Json::parse(Read(fs::path(ORVANTA_DATA_SOURCE_DIR) / "config" / "services.json"));
     int most = 0;
     for (const Json& band : ingame["ingameManager"]["listLevelConfiguration"]) {
         most = std::max(most, (band["maxWallAmount"].get<int>() - 1) *
                                   (band["maxCoinItemAmount"].get<int>() - 1));
     }
-    return most;
+    return most + services["coinManager"].value("maxCoinsFromPoints", 0);
 }
 
 std::vector<std::string> Keys(const Json& object) {
@@ -127,7 +129,7 @@ TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollecte
                       "dailyClaims", "unlocked", "frameCpuUs", "frameWorkUs", "worstFrameMs",
                       "heapAllocationsPerFrameAfterWarmup", "heapAllocationsAfterWarmup"}));
         // A fresh start has day 1 of the daily reward due, and the bot claims it.
-        EXPECT_EQ(r["dailyClaims"], Json::parse(R"([{"day":1,"coins":100}])")) << "seed " << seed;
+        EXPECT_EQ(r["dailyClaims"], Json::parse(R"([{"day":1,"coins":5}])")) << "seed " << seed;
         EXPECT_EQ(r["seed"], seed);
         EXPECT_EQ(r["bot"], "expert") << "the bot of every existing command";
         // The run began by pressing play on the home screen.
@@ -169,7 +171,7 @@ TEST(AutoplayTest, FromTheHomeScreenTheBotPlaysThreeLevelsAndBanksWhatItCollecte
         for (const Json& name : r["unlocked"]) {
             spent += Prices().at(name.get<std::string>());
         }
-        EXPECT_EQ(r["totalCoins"], kInitialCoins + banked + 100 - spent) << "seed " << seed;
+        EXPECT_EQ(r["totalCoins"], kInitialCoins + banked + 5 - spent) << "seed " << seed;
         if (completed >= 2) {
             ++mostlyWon;
         }

@@ -93,7 +93,7 @@ TEST(DailyRewardRunTest, ADayLaterTheNextDayIsClaimedAndWithTheClockSetBackNothi
                         "seed", "bot", "startupMs", "levels", "savedLevel", "totalCoins",
                         "dailyClaims", "unlocked", "frameCpuUs", "frameWorkUs", "worstFrameMs",
                         "heapAllocationsPerFrameAfterWarmup", "heapAllocationsAfterWarmup"}));
-    EXPECT_EQ(first.report["dailyClaims"], Json::parse(R"([{"day":1,"coins":100}])"));
+    EXPECT_EQ(first.report["dailyClaims"], Json::parse(R"([{"day":1,"coins":5}])"));
     std::vector<std::string> unlocked = first.report["unlocked"];
     ASSERT_FALSE(unlocked.empty());
     ExpectRecordAgrees(dir, first.report, 1, 0, unlocked);
@@ -101,7 +101,7 @@ TEST(DailyRewardRunTest, ADayLaterTheNextDayIsClaimedAndWithTheClockSetBackNothi
     const GameRun second =
         Play(dir, "--autoplay --levels 2 --seed 4", "ORVANTA_CLOCK_OFFSET=90000");
     ASSERT_EQ(second.status, 0) << second.errors;
-    EXPECT_EQ(second.report["dailyClaims"], Json::parse(R"([{"day":2,"coins":150}])"));
+    EXPECT_EQ(second.report["dailyClaims"], Json::parse(R"([{"day":2,"coins":10}])"));
     for (const Json& name : second.report["unlocked"]) {
         unlocked.push_back(name);
     }

@@ -54,6 +54,8 @@ TEST(DifficultyToolTest, ATinyRunWritesOneCsvRowPerProfileAndLevelAndAChart) {
                                           "completion_rate",
                                           "reached_tank",
                                           "mean_points_at_tank",
+                                          "mean_coins",
+                                          "levels_to_next_figure",
                                           "deaths",
                                           "share_fall",
                                           "share_spike",
@@ -74,12 +76,12 @@ TEST(DifficultyToolTest, ATinyRunWritesOneCsvRowPerProfileAndLevelAndAChart) {
         EXPECT_DOUBLE_EQ(std::stod(row[4]), completed);
         // The shares of the causes add up to the whole when anything died.
         double shares = 0.0;
-        for (std::size_t c = 8; c + 1 < row.size(); ++c) {
+        for (std::size_t c = 10; c + 1 < row.size(); ++c) {
             const double share = std::stod(row[c]);
             EXPECT_GE(share, 0.0);
             shares += share;
         }
-        EXPECT_NEAR(shares, std::stoi(row[7]) > 0 ? 1.0 : 0.0, 0.01);
+        EXPECT_NEAR(shares, std::stoi(row[9]) > 0 ? 1.0 : 0.0, 0.01);
     }
 
     int w = 0;

@@ -12,12 +12,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/Limiter.h"
 #include "engine/audio/SongCache.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/Synth.h"
@@ -341,14 +343,19 @@ TEST(SynthTest, LoopingBuffersFoldTailsOntoTheirStart) {
 }
 
 TEST(SynthTest, SoundBankClipsArePleasantToPlay) {
-    const auto bank = SoundBank::All();
-    ASSERT_EQ(bank.size(), 17u);
+    auto bank = SoundBank::All();
+    ASSERT_EQ(bank.size(), 22u);
+    // Every step of the scales the chains of gains climb, too.
+    for (int step = 1; step < SoundBank::kScaleSteps; ++step) {
+        bank.push_back(SoundBank::GainPluck(step));
+        bank.push_back(SoundBank::MultiplySparkle(step));
+    }
     std::vector<std::string> names;
     for (std::size_t i = 0; i < bank.size(); ++i) {
         const AudioClip& clip = *bank[i];
         SCOPED_TRACE(clip.Name());
         names.push_back(clip.Name());
-        const bool loop = i >= 15;
+        const bool loop = clip.Name().find("Loop") != std::string::npos;
         const auto& pcm = clip.Samples();
         int peak = 0;
         double energy = 0.0;
@@ -380,6 +387,111 @@ TEST(SynthTest, SoundBankClipsArePleasantToPlay) {
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
     // Generated the same way every time.
     EXPECT_EQ(SoundBank::CoinShower()->Samples(), bank[12]->Samples());
+}
+
+namespace {
+
+// The strongest frequency of `clip` (Hz) among the semitones from C4 to C8: a plain DFT at
+// each, enough to tell the notes of a scale apart.
+float StrongestNote(const AudioClip& clip) {
+    float best = 0.0f;
+    double bestPower = -1.0;
+    const auto& pcm = clip.Samples();
+    const std::size_t frames = std::min<std::size_t>(pcm.size(), 4096);
+    for (int midi = 60; midi <= 108; ++midi) {
+        const double w =
+            2.0 * M_PI * Synth::NoteFrequency(static_cast<float>(midi)) / AudioClip::kSampleRate;
+        double re = 0.0;
+        double im = 0.0;
+        for (std::size_t n = 0; n < frames; ++n) {
+            re += pcm[n] * std::cos(w * static_cast<double>(n));
+            im += pcm[n] * std::sin(w * static_cast<double>(n));
+        }
+        if (re * re + im * im > bestPower) {
+            bestPower = re * re + im * im;
+            best = Synth::NoteFrequency(static_cast<float>(midi));
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(SynthTest, AChainOfGainsClimbsAndEveryPointSoundIsItsOwn) {
+    float last = 0.0f;
+    for (int step = 0; step < SoundBank::kScaleSteps; ++step) {
+        const float note = StrongestNote(*SoundBank::GainPluck(step));
+        EXPECT_GT(note, last) << "step " << step << " sounds higher than the one before";
+        last = note;
+    }
+    EXPECT_EQ(SoundBank::GainPluck(99)->Samples(),
+              SoundBank::GainPluck(SoundBank::kScaleSteps - 1)->Samples())
+        << "past the top the chain stays there";
+    // +, ×, ÷ and Reverse each sound different, and none is the tank's shot.
+    const std::vector<AudioClipRef> kinds{SoundBank::GainPluck(0), SoundBank::MultiplySparkle(0),
+                                          SoundBank::DivideSigh(), SoundBank::ReverseSwoop(),
+                                          SoundBank::TankShot()};
+    for (std::size_t a = 0; a < kinds.size(); ++a) {
+        for (std::size_t b = a + 1; b < kinds.size(); ++b) {
+            EXPECT_NE(kinds[a]->Samples(), kinds[b]->Samples())
+                << kinds[a]->Name() << " and " << kinds[b]->Name();
+        }
+    }
+    // The shot is short: at ten shots a second it does not smear into one long noise.
+    EXPECT_LE(SoundBank::TankShot()->Length(), 0.1f);
+}
+
+// ---------------------------------------------------------------- the end of the mix
+
+namespace {
+
+// Interleaved stereo of `frames` frames, both channels `level(frame)` of full scale.
+std::vector<int16_t> Stereo(int frames, const std::function<double(int)>& level) {
+    std::vector<int16_t> out;
+    for (int frame = 0; frame < frames; ++frame) {
+        const auto v = static_cast<int16_t>(std::lround(level(frame) * 32767.0));
+        out.push_back(v);
+        out.push_back(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LimiterTest, AQuietMixComesBackAtFullLevelAndALoudOneNeverPassesTheCeiling) {
+    // What the mixer sums at half level: a quiet tone, then many sounds at once at the very top
+    // of the mixer's range, then the quiet tone again.
+    const auto tone = [](int frame) { return 0.2 * std::sin(frame * 0.05); };
+    constexpr int kQuiet = 4410;
+    constexpr int kLoud = 4410;
+    constexpr int kTail = 5 * kQuiet;  // half a second for the gain to come back
+    const std::vector<int16_t> in = Stereo(kQuiet + kLoud + kTail, [&](int frame) {
+        const bool loud = frame >= kQuiet && frame < kQuiet + kLoud;
+        return loud ? (frame % 40 < 20 ? 1.0 : -1.0) : tone(frame);
+    });
+    std::vector<int16_t> out = in;
+    Limiter limiter;
+    // In the mixer's own buffers of 1024 frames, the last one short.
+    for (std::size_t at = 0; at < out.size(); at += 2 * 1024) {
+        const int frames = static_cast<int>(std::min<std::size_t>(2 * 1024, out.size() - at) / 2);
+        limiter.Process(out.data() + at, frames);
+    }
+    constexpr double kMinus1Db = 0.8913 * 32768.0;
+    int atFullScale = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        EXPECT_LT(std::abs(static_cast<double>(out[i])), kMinus1Db) << i;
+        atFullScale += (out[i] == 32767 || out[i] == -32768) ? 1 : 0;
+    }
+    EXPECT_EQ(atFullScale, 0);
+    // Before the loud part (and once it has long passed) the tone comes back at twice the
+    // level, a look-ahead later, to the nearest sample (at the end, nearly).
+    constexpr int kDelay = Limiter::kLookahead;
+    for (int frame = kDelay; frame < kQuiet; ++frame) {
+        ASSERT_NEAR(out[2 * frame], 2 * in[2 * (frame - kDelay)], 2) << frame;
+    }
+    for (int frame = kLoud + kTail; frame < kQuiet + kLoud + kTail; ++frame) {
+        ASSERT_NEAR(out[2 * frame], 2 * in[2 * (frame - kDelay)], 16) << frame;
+    }
 }
 
 // ---------------------------------------------------------------- a real mixer

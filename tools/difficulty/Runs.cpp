@@ -133,6 +133,7 @@ bool ReadReport(const std::string& json, RunResult& result) {
     result.completed = level.value("result", "") == "completed";
     result.reachedTank = level.value("reachedTank", false);
     result.pointsAtTank = level.value("pointsAtTank", 0);
+    result.coinsBanked = level.value("coinsBanked", 0);
     result.deaths.clear();
     if (level.contains("deaths") && level["deaths"].is_array()) {
         for (const nlohmann::json& death : level["deaths"]) {

@@ -23,6 +23,7 @@ struct RunResult {
     bool completed = false;
     bool reachedTank = false;
     int32_t pointsAtTank = 0;
+    int32_t coinsBanked = 0;          // what the end screen added to the saved coins
     std::vector<std::string> deaths;  // the character's deaths, then "wall" for a tank crash
 };
 

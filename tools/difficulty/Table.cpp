@@ -15,6 +15,7 @@ std::vector<Row> Summarize(const std::vector<RunResult>& results,
             row.profile = profile;
             row.level = level;
             int64_t tankPoints = 0;
+            int64_t coins = 0;
             for (const RunResult& r : results) {
                 if (r.plan.profile != profile || r.plan.level != level) {
                     continue;
@@ -24,6 +25,7 @@ std::vector<Row> Summarize(const std::vector<RunResult>& results,
                     continue;
                 }
                 ++row.runs;
+                coins += r.coinsBanked;
                 row.completed += r.completed ? 1 : 0;
                 if (r.reachedTank) {
                     ++row.reachedTank;
@@ -40,6 +42,7 @@ std::vector<Row> Summarize(const std::vector<RunResult>& results,
                 }
             }
             row.meanPointsAtTank = row.reachedTank > 0 ? double(tankPoints) / row.reachedTank : 0.0;
+            row.meanCoins = row.runs > 0 ? double(coins) / row.runs : 0.0;
             rows.push_back(row);
         }
     }
@@ -62,8 +65,8 @@ std::string Percent(double share) {
 
 void PrintTable(const std::vector<Row>& rows, std::ostream& out) {
     char line[256];
-    std::snprintf(line, sizeof line, "%-8s %5s %5s %9s %6s %9s %6s", "profile", "level", "runs",
-                  "completed", "tank", "points", "deaths");
+    std::snprintf(line, sizeof line, "%-8s %5s %5s %9s %6s %9s %7s %8s %6s", "profile", "level",
+                  "runs", "completed", "tank", "points", "coins", "figureIn", "deaths");
     out << line;
     for (const std::string_view cause : kCauses) {
         std::snprintf(line, sizeof line, " %6.*s", static_cast<int>(cause.size()), cause.data());
@@ -71,10 +74,12 @@ void PrintTable(const std::vector<Row>& rows, std::ostream& out) {
     }
     out << '\n';
     for (const Row& r : rows) {
-        std::snprintf(line, sizeof line, "%-8s %5d %5d %9s %6s %9.1f %6d", r.profile.c_str(),
-                      r.level, r.runs, Percent(r.CompletionRate()).c_str(),
+        const std::string figureIn =
+            r.levelsToNextFigure > 0 ? std::to_string(r.levelsToNextFigure) : "-";
+        std::snprintf(line, sizeof line, "%-8s %5d %5d %9s %6s %9.1f %7.1f %8s %6d",
+                      r.profile.c_str(), r.level, r.runs, Percent(r.CompletionRate()).c_str(),
                       Percent(r.runs > 0 ? double(r.reachedTank) / r.runs : 0.0).c_str(),
-                      r.meanPointsAtTank, r.deaths);
+                      r.meanPointsAtTank, r.meanCoins, figureIn.c_str(), r.deaths);
         out << line;
         for (std::size_t c = 0; c < kCauses.size(); ++c) {
             std::snprintf(line, sizeof line, " %6s", Percent(r.Share(c)).c_str());
@@ -88,7 +93,8 @@ void PrintTable(const std::vector<Row>& rows, std::ostream& out) {
 }
 
 void WriteCsv(const std::vector<Row>& rows, std::ostream& out) {
-    out << "profile,level,runs,completed,completion_rate,reached_tank,mean_points_at_tank,deaths";
+    out << "profile,level,runs,completed,completion_rate,reached_tank,mean_points_at_tank,"
+           "mean_coins,levels_to_next_figure,deaths";
     for (const std::string_view cause : kCauses) {
         out << ",share_" << cause;
     }
@@ -96,7 +102,8 @@ void WriteCsv(const std::vector<Row>& rows, std::ostream& out) {
     for (const Row& r : rows) {
         out << r.profile << ',' << r.level << ',' << r.runs << ',' << r.completed << ','
             << Format("%.3f", r.CompletionRate()) << ',' << r.reachedTank << ','
-            << Format("%.1f", r.meanPointsAtTank) << ',' << r.deaths;
+            << Format("%.1f", r.meanPointsAtTank) << ',' << Format("%.1f", r.meanCoins) << ','
+            << r.levelsToNextFigure << ',' << r.deaths;
         for (std::size_t c = 0; c < kCauses.size(); ++c) {
             out << ',' << Format("%.3f", r.Share(c));
         }

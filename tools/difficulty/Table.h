@@ -1,6 +1,7 @@
 #pragma once
 // The difficulty table: per profile and level, how many runs completed the level, the points
-// the figure brought into the tank, and what the deaths were.
+// the figure brought into the tank, the coins the level banked, how many levels it takes from
+// there to the next figure, and what the deaths were.
 
 #include <array>
 #include <cstdint>
@@ -24,7 +25,9 @@ struct Row {
     int32_t problems = 0;  // runs that did not (crashed, killed, no report)
     int32_t completed = 0;
     int32_t reachedTank = 0;
-    double meanPointsAtTank = 0.0;  // over the runs that reached the tank
+    double meanPointsAtTank = 0.0;   // over the runs that reached the tank
+    double meanCoins = 0.0;          // coins banked, over the runs that reported
+    int32_t levelsToNextFigure = 0;  // counting this level; 0 = none within the levels played
     int32_t deaths = 0;
     std::array<int32_t, kCauses.size()> byCause{};
     int32_t otherDeaths = 0;

@@ -1,7 +1,8 @@
 // difficulty: plays the bot's player profiles over a number of seeds on a list of levels, each
 // run its own headless game on a fresh data folder, several at a time, and reports per level
-// and profile how many runs completed, the points brought into the tank and what the deaths
-// were: as a table on the terminal, as CSV and as a PNG chart.
+// and profile how many runs completed, the points brought into the tank, the coins banked, the
+// levels to the next figure and what the deaths were: as a table on the terminal, as CSV and
+// as a PNG chart.
 
 #include <unistd.h>
 
@@ -15,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/Paths.h"
 #include "tools/difficulty/Chart.h"
+#include "tools/difficulty/Economy.h"
 #include "tools/difficulty/Runs.h"
 #include "tools/difficulty/Table.h"
 
@@ -65,6 +68,27 @@ fs::path DefaultGame() {
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::path("orvanta")
               : self.parent_path().parent_path().parent_path() / "app" / "orvanta";
+}
+
+// "casual: figures after levels 4, 8, 11 (every 3.7 levels), 3 of 6 left"
+void PrintUnlocks(const std::string& profile, const std::vector<int32_t>& unlocks,
+                  const difficulty::Economy& economy) {
+    std::string line = profile + ": ";
+    if (unlocks.empty()) {
+        line += "no figure";
+    } else {
+        line += "figures after levels";
+        for (std::size_t i = 0; i < unlocks.size(); ++i) {
+            line += (i == 0 ? " " : ", ") + std::to_string(unlocks[i]);
+        }
+        char every[48];
+        std::snprintf(every, sizeof every, " (every %.1f levels)",
+                      static_cast<double>(unlocks.back()) / static_cast<double>(unlocks.size()));
+        line += every;
+    }
+    line += ", " + std::to_string(economy.prices.size() - unlocks.size()) + " of " +
+            std::to_string(economy.prices.size()) + " left\n";
+    std::fputs(line.c_str(), stdout);
 }
 
 int Fail(const std::string& message) {
@@ -167,8 +191,23 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::vector<difficulty::Row> rows = difficulty::Summarize(results, profiles, levels);
+    std::vector<difficulty::Row> rows = difficulty::Summarize(results, profiles, levels);
+    difficulty::Economy economy;
+    std::string economyError;
+    const bool priced = difficulty::ReadEconomy(engine::Paths::AssetsDir(), economy, economyError);
+    std::vector<std::vector<int32_t>> unlocks;
+    for (const std::string& profile : profiles) {
+        unlocks.push_back(priced ? difficulty::PlanUnlocks(rows, profile, economy)
+                                 : std::vector<int32_t>{});
+    }
     difficulty::PrintTable(rows, std::cout);
+    if (!priced) {
+        std::fprintf(stderr, "difficulty: no levels to the next figure: %s\n",
+                     economyError.c_str());
+    }
+    for (std::size_t p = 0; priced && p < profiles.size(); ++p) {
+        PrintUnlocks(profiles[p], unlocks[p], economy);
+    }
     const std::string csvPath = out + ".csv";
     const std::string pngPath = out + ".png";
     std::ofstream csv(csvPath, std::ios::binary | std::ios::trunc);

@@ -1,17 +1,20 @@
 #include "game/level/run/GroundController.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
+#include "game/core/ServicesManager.h"
 #include "game/level/run/BoosterController.h"
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/PointController.h"
 #include "game/level/run/PoolManager.h"
 #include "game/level/run/TrapController.h"
 #include "game/level/run/obstacles/ObstacleController.h"
+#include "game/sound/SoundManager.h"
 
 namespace Orvanta {
 
@@ -69,6 +72,34 @@ void GroundController::AttachLabel(engine::Component& label) {
     label.Object().SetActive(true);
 }
 
+namespace {
+
+// The sound of what a tile does to the points, if it does anything.
+std::optional<PointChange> PointChangeOf(const TileContent& content) {
+    switch (content.kind) {
+        case TileContent::Kind::Points:
+            return PointChange::Gain;
+        case TileContent::Kind::Booster:
+            if (BoosterFactor(content.booster)) {
+                return PointChange::Multiply;
+            }
+            break;
+        case TileContent::Kind::Trap:
+            if (TrapDivisor(content.trap)) {
+                return PointChange::Divide;
+            }
+            if (content.trap == TrapType::REVERSE_POINT) {
+                return PointChange::Reverse;
+            }
+            break;
+        case TileContent::Kind::Nothing:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void GroundController::OnPlayerJumped() {
     if (EffectManager* effects = EffectManager::Instance()) {
         effects->CreateSquarefadeEffect(GetTransform().Position(), &GetTransform());
@@ -79,6 +110,11 @@ void GroundController::OnPlayerJumped() {
         }
     }
     StartRoutine(CRDip());
+    if (const std::optional<PointChange> change = PointChangeOf(Content())) {
+        if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
+            sound->PlayPointChange(*change);
+        }
+    }
 }
 
 TileContent GroundController::Content() const {

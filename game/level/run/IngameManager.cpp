@@ -8,6 +8,7 @@
 #include "game/core/SingleInstance.h"
 #include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
+#include "game/economy/UpgradePrices.h"
 #include "game/level/run/TankSeat.h"
 #include "game/level/tank/DataManager.h"
 #include "game/save/PlayerDataHandler.h"
@@ -76,6 +77,10 @@ void IngameManager::Start() {
     platformParamsIndex = 0;
     groundColorsIndex = engine::Random::Range(0, static_cast<int32_t>(listGroundColors.size()));
     currentLevel = testingLevel != 0 ? testingLevel : PlayerDataHandler::GetCurrentLevel();
+    if (const TankParamsConfiguration* band =
+            FindTankParamsConfiguration(listTankParamsConfiguration, currentLevel)) {
+        tankBand = PricedForLevel(*band, currentLevel);
+    }
 
     GenerateLevel();
     ReserveLevelPieces();
@@ -193,7 +198,7 @@ void IngameManager::CompletedLevel() {
 }
 
 const TankParamsConfiguration* IngameManager::GetTankParamsConfiguration() const {
-    return FindTankParamsConfiguration(listTankParamsConfiguration, currentLevel);
+    return tankBand ? &*tankBand : nullptr;
 }
 
 }  // namespace Orvanta

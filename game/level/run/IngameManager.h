@@ -6,6 +6,7 @@
 // operations that screens, character and tank call to play, pause, revive, lose and complete.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -76,7 +77,8 @@ public:
     /// The tank reached the finish: Ingame_CompleteLevel, confetti, and the saved level raised
     /// (unless a testing level is played).
     void CompletedLevel();
-    /// The tank band of the current level; the last band when none covers it (nullptr only
+    /// The tank band of the current level (the last band when none covers it) with its prices
+    /// risen for the level's place in it; set before the first frame (nullptr before, or
     /// without bands).
     const TankParamsConfiguration* GetTankParamsConfiguration() const;
     /// Counts a landing; every jumpCountToChangeColor landings the next ground colour runs
@@ -115,6 +117,7 @@ private:
     engine::Event<bool>::Token reviveAdToken = 0;
 
     int32_t currentLevel = 0;
+    std::optional<TankParamsConfiguration> tankBand;  // priced for currentLevel
     bool isRevived = false;
     Orvanta::IngameState ingameState = Orvanta::IngameState::Ingame_GameOver;
     std::vector<PlatformParams> listPlatformParams;

@@ -18,6 +18,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/core/SingleInstance.h"
+#include "game/economy/CoinManager.h"
 #include "game/level/run/CameraController.h"
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/GroundController.h"
@@ -148,6 +149,12 @@ void PlayerController::SetPlayerState(Orvanta::PlayerState state) {
 
 void PlayerController::OnIngameStateChanged(IngameState state) {
     if (state == IngameState::Ingame_CompleteLevel) {
+        // The points the figure did not spend are worth coins, banked with the level's others.
+        if (CoinManager* coins = ServicesManager::Get<CoinManager>()) {
+            if (const int32_t bonus = coins->CoinsForPoints(currentPoint); bonus > 0) {
+                coins->AddCollectedCoins(bonus, 0.0f);
+            }
+        }
         SetPlayerState(PlayerState::Player_CompletedLevel);
         TakeScreenshot();
         return;

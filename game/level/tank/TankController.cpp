@@ -17,6 +17,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "game/core/GameEvents.h"
+#include "game/core/ServicesManager.h"
 #include "game/core/SingleInstance.h"
 #include "game/level/run/EffectManager.h"
 #include "game/level/run/IngameManager.h"
@@ -25,6 +26,7 @@
 #include "game/level/tank/BulletController.h"
 #include "game/level/tank/DataManager.h"
 #include "game/level/tank/WeaponShop.h"
+#include "game/sound/SoundManager.h"
 
 namespace Orvanta {
 
@@ -197,6 +199,10 @@ void TankController::Fire() {
     const glm::vec3 pos = muzzle.Position();
     const glm::vec3 forward = muzzle.Forward();
     const glm::vec3 side = muzzle.Right() * kSideShot;
+    SoundManager* sound = ServicesManager::Get<SoundManager>();
+    if (sound && tankParams->ShotAmount() > 0) {
+        sound->PlayShot();
+    }
     switch (tankParams->ShotAmount()) {
         case 1:
             CreateBullet(pos, forward);

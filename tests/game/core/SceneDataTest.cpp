@@ -98,7 +98,7 @@ TEST(SceneDataTest, AWrongValueIsOneMessageNamingTheFieldAndTheRule) {
          "cameraController.smothTime: is not a known field"},
         {true, "/sawObstacle/maxSawMovementSpeed", 5,
          "sawObstacle.maxSawMovementSpeed: must not be below minSawMovementSpeed"},
-        {false, "/coinManager/maxRewardedCoins", 100,
+        {false, "/coinManager/maxRewardedCoins", 10,
          "coinManager.maxRewardedCoins: must be above minRewardedCoins"},
         {false, "/characterContainer/characterInforControllers", Json::array(),
          "characterContainer.characterInforControllers: must hold at least one figure"},

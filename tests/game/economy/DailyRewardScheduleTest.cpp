@@ -19,7 +19,7 @@ namespace {
 using orvanta_test::MenuGame;
 
 // The shipped cycle's coins, day 1 to day 9.
-const std::vector<int32_t> kDays{100, 150, 200, 250, 300, 400, 500, 650, 1000};
+const std::vector<int32_t> kDays{5, 10, 15, 20, 25, 30, 40, 50, 75};
 
 DailyRewardManager& Schedule() {
     return *ServicesManager::Instance()->DailyRewardManager();
@@ -34,12 +34,12 @@ TEST(DailyRewardScheduleTest, AFreshInstallPaysDayOneAtOnceAndThenWaitsADay) {
     MenuGame game("Home");
     EXPECT_EQ(Schedule().DailyRewardConfigurations().size(), kDays.size());
     EXPECT_EQ(Schedule().TimeRemainsTillNextReward(), 0);
-    EXPECT_EQ(Schedule().GetCoinAmountOfCurrentDailyReward(), 100);
+    EXPECT_EQ(Schedule().GetCoinAmountOfCurrentDailyReward(), kDays[0]);
     Schedule().HandleClaimedCurrentDailyReward();
     EXPECT_EQ(Schedule().TimeRemainsTillNextReward(), 86400);
     EXPECT_EQ(PlayerDataHandler::GetCurrentRewardIndex(), 1);
     EXPECT_EQ(PlayerDataHandler::GetTimeOfLastReward(), "2025:3:10:12:0:0");
-    EXPECT_EQ(Schedule().GetCoinAmountOfCurrentDailyReward(), 150);
+    EXPECT_EQ(Schedule().GetCoinAmountOfCurrentDailyReward(), kDays[1]);
 }
 
 TEST(DailyRewardScheduleTest, TheWaitCountsFromTheLastClaimAndNoDayIsLostByWaiting) {

@@ -34,8 +34,8 @@ using orvanta_test::MenuGame;
 // Roster places of the shipped figures.
 constexpr int kChick = 0;
 constexpr int kFox = 1;
-constexpr int kCat = 2;    // 150 coins
-constexpr int kBunny = 3;  // 250 coins
+constexpr int kCat = 2;    // 17 coins
+constexpr int kBunny = 3;  // 18 coins
 constexpr int kPig = 7;
 // Where the finger presses: the middle of the screen, over the figures and no button.
 const glm::vec2 kMiddle{360.0f, 640.0f};
@@ -223,18 +223,18 @@ TEST(CharacterScreenTest, WhileGameTimeStandsStillTheFingerMovesNothing) {
 }
 
 TEST(CharacterScreenTest, UnlockIsOfferedAtExactlyThePriceAndNotOneCoinShort) {
-    for (const int coins : {150, 149}) {
+    for (const int coins : {17, 16}) {
         SCOPED_TRACE(coins);
         Carousel c(kCat, coins);
         CharacterViewController& screen = c.Screen();
         CharacterInforController& cat = c.Copy(kCat);
         EXPECT_TRUE(screen.unlockButton->Object().ActiveSelf());
         EXPECT_FALSE(screen.selectButton->Object().ActiveSelf());
-        EXPECT_EQ(screen.charPriceText->GetText(), "150");
+        EXPECT_EQ(screen.charPriceText->GetText(), "17");
         EXPECT_EQ(cat.meshRenderer->GetMaterial()->color, cat.lockedColor);
-        EXPECT_EQ(screen.unlockButton->Interactable(), coins == 150);
+        EXPECT_EQ(screen.unlockButton->Interactable(), coins == 17);
         c.Tap(screen.unlockButton);
-        if (coins == 149) {
+        if (coins == 16) {
             EXPECT_FALSE(cat.IsUnlocked());
             continue;
         }
@@ -242,7 +242,7 @@ TEST(CharacterScreenTest, UnlockIsOfferedAtExactlyThePriceAndNotOneCoinShort) {
         EXPECT_EQ(cat.meshRenderer->GetMaterial()->color, cat.unlockedColor) << "at once";
         EXPECT_TRUE(screen.selectButton->Object().ActiveSelf());
         EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 0) << "the purchase is banked at once";
-        EXPECT_EQ(screen.totalCoinsText->GetText(), "150") << "the count starts 0.15 s later";
+        EXPECT_EQ(screen.totalCoinsText->GetText(), "17") << "the count starts 0.15 s later";
         c.game.h.StepSeconds(0.5);
         EXPECT_EQ(screen.totalCoinsText->GetText(), "0");
         EXPECT_EQ(PlayerDataHandler::GetSelectedCharacterIndex(), kCat)
@@ -251,7 +251,7 @@ TEST(CharacterScreenTest, UnlockIsOfferedAtExactlyThePriceAndNotOneCoinShort) {
 }
 
 TEST(CharacterScreenTest, ASecondUnlockDuringTheCountDownIsJudgedOnTheCoinsLeft) {
-    for (const int coins : {400, 399}) {
+    for (const int coins : {35, 34}) {
         SCOPED_TRACE(coins);
         Carousel c(kCat, coins);
         CharacterViewController& screen = c.Screen();
@@ -259,12 +259,12 @@ TEST(CharacterScreenTest, ASecondUnlockDuringTheCountDownIsJudgedOnTheCoinsLeft)
         c.Drag({100.0f, 640.0f}, 40.0f, 12);
         ASSERT_EQ(c.Current(), kBunny);
         // The total on screen still holds the cat's price while it counts down.
-        EXPECT_GT(ServicesManager::Instance()->CoinManager()->TotalCoins(), 250);
-        EXPECT_EQ(screen.unlockButton->Interactable(), coins == 400);
+        EXPECT_GT(ServicesManager::Instance()->CoinManager()->TotalCoins(), 18);
+        EXPECT_EQ(screen.unlockButton->Interactable(), coins == 35);
         c.Tap(screen.unlockButton);
         c.game.h.StepSeconds(0.8);
-        EXPECT_EQ(c.Copy(kBunny).IsUnlocked(), coins == 400);
-        EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), coins == 400 ? 0 : 249);
+        EXPECT_EQ(c.Copy(kBunny).IsUnlocked(), coins == 35);
+        EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), coins == 35 ? 0 : 17);
     }
 }
 

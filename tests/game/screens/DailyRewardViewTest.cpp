@@ -67,10 +67,10 @@ TEST(DailyRewardViewTest, ThreeDaysClaimedShowTheirMarksTheCountDownAndNoClaimBu
     DailyRewardViewController& view = Screen();
     ASSERT_EQ(view.Items().size(), 9u);
     EXPECT_EQ(view.Items()[3]->rewardDayTxt->GetText(), "4");
-    EXPECT_EQ(view.Items()[3]->rewardedCoinTxt->GetText(), "250");
+    EXPECT_EQ(view.Items()[3]->rewardedCoinTxt->GetText(), "20");
     EXPECT_EQ(Marks(), "xxx......");
-    EXPECT_EQ(view.rewardCoinText->GetText(), "250");
-    EXPECT_EQ(view.totalCoinsText->GetText(), "500");
+    EXPECT_EQ(view.rewardCoinText->GetText(), "20");
+    EXPECT_EQ(view.totalCoinsText->GetText(), "5");
     EXPECT_FALSE(Shown(view.claimButtonTrans));
     EXPECT_TRUE(Shown(view.countingPanelTrans));
     // The clock stands still in the test, so the count-down reads the whole wait.
@@ -92,12 +92,12 @@ TEST(DailyRewardViewTest, TheClaimCountsTheDaysCoinsInMarksItAndBringsTheCountDo
     ASSERT_TRUE(Shown(view.claimButtonTrans));
     game.Tap(view.claimButtonTrans);
     EXPECT_EQ(Marks(), "x........");
-    EXPECT_EQ(view.rewardCoinText->GetText(), "150") << "the next day's coins";
+    EXPECT_EQ(view.rewardCoinText->GetText(), "10") << "the next day's coins";
     EXPECT_FALSE(Shown(view.claimButtonTrans));
     EXPECT_EQ(view.nextRewardTimeText->GetText(), Utilities::SecondsToTimeFormat(86400));
     game.h.StepSeconds(0.6);
-    EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 600);
-    EXPECT_EQ(view.totalCoinsText->GetText(), "600");
+    EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 10);
+    EXPECT_EQ(view.totalCoinsText->GetText(), "10");
     EXPECT_EQ(PlayerDataHandler::GetTimeOfLastReward(), "2025:3:10:12:0:0");
 
     // Closed and opened again: the same nine items, no new ones.
@@ -114,7 +114,7 @@ TEST(DailyRewardViewTest, ANewCycleClearsTheMarksOfTheOpenScreen) {
     MenuGame game("Home", Claimed(86400 - 10, 9));
     Open(game);
     EXPECT_EQ(Marks(), "xxxxxxxxx");
-    EXPECT_EQ(Screen().rewardCoinText->GetText(), "100");
+    EXPECT_EQ(Screen().rewardCoinText->GetText(), "5");
     MenuGame::AdvanceClock(10);
     game.h.Step();
     EXPECT_EQ(Marks(), ".........");
@@ -134,13 +134,13 @@ TEST(DailyRewardViewTest, FreeCoinsAreOfferedOnlyWhileAnAdvertisementIsReadyAndO
         game.Tap(Screen().freeCoinsButtonTrans);
         EXPECT_FALSE(free.Interactable());
         ASSERT_TRUE(game.h.StepUntil([] { return engine::DesktopAdsSdk::OverlayVisible(); }, 120));
-        // Watched to its end and closed: the wallet pays 100 to 145 coins, in fives.
+        // Watched to its end and closed: the wallet pays 10 to 20 coins, in fives.
         const engine::DesktopAdsSdk& sdk = *game.h.App().FindSystem<engine::DesktopAdsSdk>();
         ASSERT_TRUE(game.h.StepUntil([&] { return sdk.CountdownSeconds() == 0; }, 60 * 60));
         game.h.Tap(sdk.CloseControlRect().Center());
         game.h.StepSeconds(1.5);
-        const int32_t paid = PlayerDataHandler::GetTotalCoin() - 500;
-        EXPECT_TRUE(paid >= 100 && paid < 150 && paid % 5 == 0) << paid;
+        const int32_t paid = PlayerDataHandler::GetTotalCoin() - 5;
+        EXPECT_TRUE(paid >= 10 && paid < 21 && paid % 5 == 0) << paid;
         EXPECT_FALSE(free.Interactable()) << "spent until the next show";
     }
 }

@@ -76,7 +76,8 @@ protected:
 };
 
 TEST_F(GlCharacterAndRewardTest, GlTheCarouselMidDragAndALockedFigureWithItsPrice) {
-    PlayerDataHandler::UpdateSelectedCharacterIndex(2);  // the cat, 150 coins, locked
+    PlayerDataHandler::UpdateSelectedCharacterIndex(2);  // the cat, 17 coins, locked
+    PlayerDataHandler::UpdateTotalCoin(20);              // enough to unlock it
     engine::SceneManager::LoadScene("Character");
     ASSERT_TRUE(TickUntil(
         [] {
@@ -94,7 +95,7 @@ TEST_F(GlCharacterAndRewardTest, GlTheCarouselMidDragAndALockedFigureWithItsPric
 
     const Frame locked = Capture("character_locked.png");
     ASSERT_GT(locked.w, 0);
-    EXPECT_EQ(screen.charPriceText->GetText(), "150");
+    EXPECT_EQ(screen.charPriceText->GetText(), "17");
     // The figure at the centre, in its dark locked tint; the unlock button, orange, enabled.
     const glm::vec3 body = cat.GetTransform().Position() + glm::vec3(0.0f, 6.0f, 0.0f);
     EXPECT_GT(

@@ -86,8 +86,7 @@ TEST(HudLayoutTest, ThePointsCounterCoversNoTileAheadAndNoWallsHealthBar) {
                 h.Step();
                 const engine::Camera& camera = *engine::Camera::Main();
                 const float z = PlayerController::Instance()->GetTransform().Position().z;
-                for (const GroundController* tile :
-                     PoolManager::Instance()->Grounds().List()) {
+                for (const GroundController* tile : PoolManager::Instance()->Grounds().List()) {
                     const float ahead = tile->GetTransform().Position().z - z;
                     if (!tile->Object().ActiveSelf() || ahead < 0.0f || ahead > kReadAhead) {
                         continue;

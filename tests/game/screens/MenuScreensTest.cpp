@@ -72,7 +72,7 @@ TEST(HomeTest, AFirstStartMakesTheRecordAndTheFigureJumpsAndFlipsOverItsDippingS
     EXPECT_TRUE(PlayerDataHandler::IsUnlockedCharacter("Fox"));
     EXPECT_FALSE(PlayerDataHandler::IsUnlockedCharacter("Cat"));
     EXPECT_EQ(PlayerDataHandler::GetSelectedCharacterIndex(), 1);
-    EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 500);
+    EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 5);
     const CharacterInforController* fox =
         ServicesManager::Instance()->CharacterContainer()->CharacterInforControllers()[1];
     engine::MeshRenderer* figure = home.Find("Character").GetComponent<engine::MeshRenderer>();
@@ -83,7 +83,7 @@ TEST(HomeTest, AFirstStartMakesTheRecordAndTheFigureJumpsAndFlipsOverItsDippingS
     HomeViewController& view = Home::View();
     EXPECT_EQ(ViewManager::Instance()->ActiveViewType(), ViewType::HOME_VIEW);
     EXPECT_EQ(view.currentLevelText->GetText(), "1");
-    EXPECT_EQ(view.totalCoinsText->GetText(), "500");
+    EXPECT_EQ(view.totalCoinsText->GetText(), "5");
     home.h.StepSeconds(1.1);
     EXPECT_NEAR(view.topPanelTrans->AnchoredPosition().y, 0.0f, 1.0f);
     EXPECT_NEAR(view.bottomPanelTrans->AnchoredPosition().y, 0.0f, 1.0f);

@@ -387,3 +387,60 @@ TEST(GameSoundsTest, FillEverySlotWithItsOwnClip) {
     Orvanta::GameSounds::AssignTo(again);
     EXPECT_EQ(again.Unlock(), sound.Unlock());
 }
+
+// The run's own sounds: a chain of gains climbs a step per gain, ÷, Reverse or a pause starts it
+// again, and a fast gun still sounds only so often.
+TEST_F(SoundManagerTest, GainsInARowClimbAndALossOrAPauseStartsTheChainAgain) {
+    SoundManager& sound = StartedServices();
+    for (int step = 0; step < SoundManager::kChainSteps; ++step) {
+        sound.gainPoint[static_cast<std::size_t>(step)] = Clip("gain" + std::to_string(step), 0.1f);
+        sound.multiplyPoint[static_cast<std::size_t>(step)] =
+            Clip("times" + std::to_string(step), 0.1f);
+    }
+    sound.dividePoint = Clip("divide", 0.1f);
+    sound.reversePoint = Clip("reverse", 0.1f);
+    using Orvanta::PointChange;
+    // One landing a second; the one-shot each landing started is the newest sounding.
+    std::vector<std::string> heard;
+    const auto land = [&](PointChange change, double wait = 1.0) {
+        sound.PlayPointChange(change);
+        heard.push_back(sound.soundSource->PlayingOneShots().back()->Name());
+        h.StepSeconds(wait);
+    };
+    for (int i = 0; i < 3; ++i) {
+        land(PointChange::Gain);
+    }
+    land(PointChange::Multiply);
+    land(PointChange::Divide);
+    land(PointChange::Gain);
+    land(PointChange::Multiply, 2.0);  // a landing that gained nothing lies between
+    land(PointChange::Gain);
+    land(PointChange::Reverse);
+    land(PointChange::Gain);
+    EXPECT_EQ(heard, (std::vector<std::string>{"gain0", "gain1", "gain2", "times3", "divide",
+                                               "gain0", "times1", "gain0", "reverse", "gain0"}));
+    for (int i = 0; i < 2 * SoundManager::kChainSteps; ++i) {
+        land(PointChange::Gain);
+    }
+    EXPECT_EQ(heard.back(), "gain" + std::to_string(SoundManager::kChainSteps - 1))
+        << "a long chain stays on the top step";
+}
+
+TEST_F(SoundManagerTest, TheShotSoundsAtMostOnceInItsGapHoweverFastTheTankFires) {
+    SoundManager& sound = StartedServices();
+    sound.PlayShot();  // no clip: nothing, and no failure
+    EXPECT_TRUE(sound.soundSource->PlayingOneShots().empty());
+    sound.tankShot = Clip("shot", 2.0f);  // still sounding at the end
+    int shots = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        for (int volley = 0; volley < 3; ++volley) {  // a rate far above the frame rate
+            sound.PlayShot();
+        }
+        h.Step();
+    }
+    for (const AudioClipRef& clip : sound.soundSource->PlayingOneShots()) {
+        shots += clip == sound.tankShot ? 1 : 0;
+    }
+    // A second of frames at 60 a second, one shot every fourth frame (0.06 s is 3.6 frames).
+    EXPECT_EQ(shots, 15);
+}
