@@ -174,6 +174,8 @@ std::string LibraryJson(const PlayerData& playerData) {
     json["UserName"] = playerData.UserName;
     json["TimeOfLastReward"] = playerData.TimeOfLastReward;
     json["ListUnlockedCharacter"] = playerData.ListUnlockedCharacter;
+    json["OnboardingSeen"] = playerData.OnboardingSeen;
+    json["BestScore"] = playerData.BestScore;
     // A user name typed on a phone keyboard is valid UTF-8, but a record must never fail to
     // save because of one bad byte: replace it with U+FFFD instead of throwing.
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -215,7 +217,10 @@ bool WritePlayerDataJson(const PlayerData& playerData, std::string& out) {
         }
         AppendString(out, playerData.ListUnlockedCharacter[i]);
     }
-    out += "]}";
+    out += ']';
+    number(",\"OnboardingSeen\":", playerData.OnboardingSeen);
+    number(",\"BestScore\":", playerData.BestScore);
+    out += '}';
     return true;
 }
 
@@ -243,7 +248,9 @@ std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string*
                ReadInt(json, "SelectedCharacterIndex", data.SelectedCharacterIndex, reason) &&
                ReadString(json, "UserName", data.UserName, reason) &&
                ReadString(json, "TimeOfLastReward", data.TimeOfLastReward, reason) &&
-               ReadStringList(json, "ListUnlockedCharacter", data.ListUnlockedCharacter, reason)) {
+               ReadStringList(json, "ListUnlockedCharacter", data.ListUnlockedCharacter, reason) &&
+               ReadInt(json, "OnboardingSeen", data.OnboardingSeen, reason) &&
+               ReadInt(json, "BestScore", data.BestScore, reason)) {
         return data;
     }
     if (error != nullptr) {
@@ -295,6 +302,9 @@ std::vector<std::string_view> ResetOutOfRangeFields(PlayerData& data, const Play
             return std::find(list.begin(), list.end(), name) != list.end();
         });
     keep(listsAFreeFigure, "ListUnlockedCharacter", data.ListUnlockedCharacter, free);
+    keep((data.OnboardingSeen & ~Onboarding::All) == 0, "OnboardingSeen", data.OnboardingSeen,
+         firstStart.OnboardingSeen);
+    keep(data.BestScore >= 0, "BestScore", data.BestScore, firstStart.BestScore);
     return reset;
 }
 
