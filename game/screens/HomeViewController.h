@@ -8,6 +8,7 @@
 #include "game/screens/BaseViewController.h"
 
 namespace engine {
+class CanvasGroup;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -45,6 +46,11 @@ public:
     engine::RectTransform* leaderboardButtonTrans = nullptr;
     engine::RectTransform* characterButtonTrans = nullptr;
     engine::RectTransform* settingButtonTrans = nullptr;
+    // Optional: the short "Thank you" that answers the rate button.
+    engine::CanvasGroup* thankYouToast = nullptr;
+
+    /// Seconds the thank-you stays up after a rating.
+    static constexpr float kToastSeconds = 1.6f;
 
     /// 1 while the fan is closed, -1 while it is open.
     int32_t SettingButtonTurn() const { return settingButtonTurn; }
@@ -70,9 +76,11 @@ public:
 
 private:
     engine::Routine CRHandleSettingButtons();
+    engine::Routine CRShowThankYou();
     void ShowSwitches();
 
     int32_t settingButtonTurn = 1;
+    uint32_t toastShows = 0;
 };
 
 }  // namespace Orvanta

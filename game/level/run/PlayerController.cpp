@@ -366,6 +366,7 @@ engine::Routine PlayerController::CRJumpIntoTank() {
         engine::Log::Error("PlayerController: the level has no tank to jump into");
         co_return;
     }
+    pointsIntoTank = currentPoint;
     BuildArc(GetTransform().Position(), tank->PlayerPosition(), kTankJumpSamples);
     const float spin = 360.0f / static_cast<float>(kTankJumpSamples + 1);
     for (const glm::vec3& point : arcPoints) {

@@ -65,6 +65,9 @@ public:
     void SetCurrentPoint(int32_t value) { currentPoint = value; }
     Orvanta::PlayerState PlayerState() const { return playerState; }
     int32_t MagnetModeActiveTime() const { return magnetModeActiveTime; }
+    /// The level's score: the points the character brought into the tank, or its points now
+    /// when it never got there (spending points on upgrades does not lower it).
+    int32_t LevelScore() const { return pointsIntoTank.value_or(currentPoint); }
     /// The obstacle the last arc came down on; none when it found no tile and fell, or before.
     std::optional<ObstacleType> LastObstacle() const { return lastObstacle; }
 
@@ -115,6 +118,7 @@ private:
 
     int32_t currentPoint = 0;
     std::optional<ObstacleType> lastObstacle;
+    std::optional<int32_t> pointsIntoTank;  // set on the jump into the tank
     Orvanta::PlayerState playerState = Orvanta::PlayerState::Player_Prepare;
     PlayerParams playerParams;
     glm::vec3 savedLastPos{0.0f};
