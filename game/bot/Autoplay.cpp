@@ -341,7 +341,14 @@ void Autoplay::PlayLevel() {
             PressTutorialButton();
             break;
         case PlayerState::Player_Living:
-            Steer();
+            if (player->WaitingForFirstTouch()) {
+                // Back on its tile after a revive, the figure waits for a touch.
+                if (const engine::Camera* camera = engine::Camera::Main()) {
+                    finger.Touch(*camera);
+                }
+            } else {
+                Steer();
+            }
             break;
         default:
             finger.Lift();

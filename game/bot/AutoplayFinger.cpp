@@ -53,6 +53,17 @@ void AutoplayFinger::Lift() {
     }
 }
 
+void AutoplayFinger::Touch(const engine::Camera& camera) {
+    if (down) {
+        Lift();
+        return;
+    }
+    const Mapping map = MappingOf(camera);
+    const glm::vec2 at{static_cast<float>(engine::Screen::Width()) * 0.5f,
+                       static_cast<float>(engine::Screen::Height()) * kFingerHeight};
+    Press(at, map.origin + map.slope * at.x);
+}
+
 void AutoplayFinger::Steer(const engine::Camera& camera, float characterX, float targetX,
                            float gain) {
     const float want = targetX - characterX;

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/core/SingleInstance.h"
@@ -41,8 +42,13 @@ constexpr int kTankJumpSamples = 40;        // samples of the arc into the tank 
 constexpr float kSeatDrop = 1.5f;           // the character sinks into the seat by this much
 constexpr double kDyingSeconds = 0.5;       // from burning, freezing or falling to death
 constexpr double kUpgradePanelDelay = 0.5;  // seated until the upgrade panel opens
-constexpr double kReviveDelay = 0.5;        // back on the last tile until the next bounce
-constexpr float kSteeringDepth = 10.0f;     // depth at which a touch is mapped into the world
+constexpr double kReviveDelay = 0.5;        // back on the last tile at least this long
+// The camera counts as settled once it moves slower than this (world units a second) for a few
+// frames; a camera that keeps moving (a long shake) holds a touched figure this long at most.
+constexpr float kSettledCameraSpeed = 0.5f;
+constexpr int kSettledFrames = 6;
+constexpr double kMaxSettleSeconds = 1.5;
+constexpr float kSteeringDepth = 10.0f;  // depth at which a touch is mapped into the world
 constexpr glm::vec3 kGroundProbeHalfExtents{0.25f, 0.5f, 0.25f};
 constexpr float kFallImpulse = 30.0f;
 constexpr float kFallAngularImpulse = 15.0f;
@@ -402,9 +408,59 @@ engine::Routine PlayerController::CRRevive() {
     ShowEffect(burnedEffect, false);
     ShowEffect(freezedEffect, false);
 
-    co_await engine::WaitSeconds{kReviveDelay};
+    // The grace of a revive: the figure waits on its tile until the player touches the screen
+    // (at least kReviveDelay, so the closing tap of the advertisement is not taken for it) and
+    // the camera has swung back, so the first bounce is one the player can steer.
+    waitingForFirstTouch = true;
+    isStopControl = true;  // a fall leaves steering on; nothing steers while the figure waits
+    double waited = 0.0;
+    double sinceTouch = 0.0;
+    bool touched = false;
+    int stillFrames = 0;
+    glm::vec3 lastCamera =
+        cameraController ? cameraController->GetTransform().Position() : t.Position();
+    for (;;) {
+        co_await engine::NextFrame{};
+        if (playerState != PlayerState::Player_Living) {
+            waitingForFirstTouch = false;
+            co_return;
+        }
+        if (LevelState() == IngameState::Ingame_Pause) {
+            continue;
+        }
+        const double dt = engine::Time::DeltaTime();
+        waited += dt;
+        const glm::vec3 camera =
+            cameraController ? cameraController->GetTransform().Position() : t.Position();
+        const bool still = glm::length(camera - lastCamera) <= kSettledCameraSpeed * dt;
+        stillFrames = still ? stillFrames + 1 : 0;
+        lastCamera = camera;
+        // A press on a button (pause) is not the touch that sets the figure going.
+        if (!touched && engine::Input::PointerDown() &&
+            engine::EventSystem::CurrentSelected() == nullptr) {
+            touched = true;
+            firstInputX = PointerWorldX();
+        }
+        if (touched) {
+            sinceTouch += dt;
+        }
+        const bool settled = stillFrames >= kSettledFrames || sinceTouch >= kMaxSettleSeconds;
+        if (touched && settled && waited >= kReviveDelay) {
+            break;
+        }
+    }
+    waitingForFirstTouch = false;
+    if (engine::Input::PointerHeld()) {
+        firstInputX = PointerWorldX();  // a held finger steers on from where it is now
+    }
     isStopControl = false;
     StartRoutine(CRBounce());
+}
+
+float PlayerController::PointerWorldX() const {
+    const engine::Camera* camera = engine::Camera::Main();
+    const glm::vec2 touch = engine::Input::PointerPosition();
+    return camera ? camera->ScreenToWorldPoint({touch.x, touch.y, kSteeringDepth}).x : firstInputX;
 }
 
 }  // namespace Orvanta

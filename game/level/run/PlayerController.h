@@ -68,6 +68,8 @@ public:
     /// The level's score: the points the character brought into the tank, or its points now
     /// when it never got there (spending points on upgrades does not lower it).
     int32_t LevelScore() const { return pointsIntoTank.value_or(currentPoint); }
+    /// True while a revived character waits on its tile for the player's first touch.
+    bool WaitingForFirstTouch() const { return waitingForFirstTouch; }
     /// The obstacle the last arc came down on; none when it found no tile and fell, or before.
     std::optional<ObstacleType> LastObstacle() const { return lastObstacle; }
 
@@ -112,7 +114,11 @@ private:
     engine::Routine CRBurnOrFreeze(SoundClip clip, glm::vec4 color, engine::ParticleSystem* effect);
     engine::Routine CRFall();
     engine::Routine CRJumpIntoTank();
+    /// Back on the last tile, then waits for the player's first touch and a settled camera
+    /// before the bounces go on.
     engine::Routine CRRevive();
+    /// World x of the pointer at the steering depth.
+    float PointerWorldX() const;
 
     static inline PlayerController* instance = nullptr;
 
@@ -125,6 +131,7 @@ private:
     glm::vec4 originalColor{1.0f};
     float firstInputX = 0.0f;
     bool isStopControl = false;
+    bool waitingForFirstTouch = false;
     // Play starts the character only at the start of the level and after a revive: a resume
     // from pause finds the arc waiting where it was and must not start a second one.
     bool waitingForPlay = true;

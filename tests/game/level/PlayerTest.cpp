@@ -12,6 +12,7 @@
 
 #include "engine/assets/ModelLibrary.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextLabel3D.h"
@@ -39,6 +40,8 @@ using orvanta_test::IngameFixture;
 using orvanta_test::PlainBand;
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Where a finger touches the screen without meeting a button.
+constexpr glm::vec2 kScreenMiddle{360.0f, 640.0f};
 
 // The world x of the first active piece in `list` standing at depth z, or NAN.
 template <typename Piece>
@@ -370,12 +373,50 @@ TEST(PlayerTest, ARevivedCharacterRestartsFromTheLastTileItLandedOn) {
         EXPECT_EQ(player.meshRenderer->GetMaterial()->color, ownColor);
         EXPECT_FALSE(player.burnedEffect->Object().ActiveSelf());
 
-        // Half a second on the tile, then the bounces go on from there.
-        h.StepSeconds(0.45);
+        // It waits on the tile, however long, until the player touches the screen; then the
+        // bounces go on from there.
+        h.StepSeconds(3.0);
         EXPECT_EQ(level.PlayerPosition().z, expected.z);
-        h.StepSeconds(0.1);
+        EXPECT_TRUE(player.WaitingForFirstTouch());
+        h.Tap(kScreenMiddle);
+        EXPECT_FALSE(player.WaitingForFirstTouch());
+        h.Step();
         EXPECT_GT(level.PlayerPosition().z, expected.z);
     }
+}
+
+TEST(PlayerTest, AfterARevivalTheFirstBounceWaitsForTheTouchAndForTheCameraToSettle) {
+    Harness h;
+    IngameFixture level(h, IngameDesign{});
+    h.Step();
+    PlayerController& player = level.Player();
+    ASSERT_TRUE(h.StepUntil([&] { return level.PlayerPosition().z > 10.5f; }));
+    level.SteerTo(50.0f);
+    ASSERT_TRUE(level.StepUntilState(PlayerState::Player_Died));
+    h.Step(3);
+    level.Ingame().SetContinueGame();
+    ASSERT_TRUE(level.StepUntilState(PlayerState::Player_Living, 5));
+
+    // A touch at once, while the camera still swings back from the fall.
+    const engine::Transform& camera = level.MainCamera().GetTransform();
+    h.PointerDown(kScreenMiddle);
+    h.Step();
+    glm::vec3 before = camera.Position();
+    float lastMove = 1.0f;
+    int frames = 0;
+    while (player.WaitingForFirstTouch() && frames < 600) {
+        h.Step();
+        lastMove = glm::length(camera.Position() - before);
+        before = camera.Position();
+        ++frames;
+    }
+    ASSERT_FALSE(player.WaitingForFirstTouch());
+    EXPECT_GE(frames, 25) << "the camera had not settled yet";
+    EXPECT_LT(lastMove, 0.5f / 60.0f + 1e-4f);
+    EXPECT_EQ(level.PlayerPosition().z, 10.0f);
+    h.Step();
+    EXPECT_GT(level.PlayerPosition().z, 10.0f);
+    h.PointerUp(kScreenMiddle);
 }
 
 TEST(PlayerTest, PauseHoldsTheCharacterInTheAirAndResumeContinuesTheSameArc) {
