@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/EasyType.h"
 #include "game/core/ServicesManager.h"
@@ -18,6 +20,8 @@
 #include "game/level/run/PlayerController.h"
 #include "game/level/tank/DataManager.h"
 #include "game/level/tank/TankController.h"
+#include "game/save/PlayerData.h"
+#include "game/save/PlayerDataHandler.h"
 #include "game/screens/BaseViewController.h"
 #include "game/sound/SoundManager.h"
 #include "localization/LocalizationManager.h"
@@ -142,6 +146,12 @@ void UpgradePanelController::Start() {
 
 void UpgradePanelController::Update() {
     SetNumber(currentPointsText, CurrentPoint());
+    if (shotCardPointerTrans && shotCardPointerTrans->Object().ActiveSelf()) {
+        pointerPhase += engine::Time::DeltaTime();
+        const float pulse =
+            std::sin(2.0f * std::numbers::pi_v<float> * pointerPhase / kPointerPulseSeconds);
+        shotCardPointerTrans->SetScale(glm::vec3(1.0f + 0.18f * pulse));
+    }
 }
 
 void UpgradePanelController::OnShow() {
@@ -154,6 +164,12 @@ void UpgradePanelController::OnShow() {
     Show(doubleShotSelectedPanel, false);
     Show(tripleShotSelectedPanel, false);
     SetInteractable(attackButton, false);
+    if (shotCardPointerTrans) {
+        pointerPhase = 0.0f;
+        Show(&shotCardPointerTrans->Object(),
+             PlayerDataHandler::HasData() &&
+                 !PlayerDataHandler::IsOnboardingSeen(Onboarding::ShotCard));
+    }
 
     // A run that leaves too few points for any shot pattern must not strand the player in
     // front of the walls: the single shot is then free, so the attack can always start.
@@ -237,6 +253,10 @@ void UpgradePanelController::BuyShot(engine::SceneObject* selectedPanel, int32_t
     Show(selectedPanel, true);
     SpendPoints(price);
     tankParams.SetShotAmount(shotAmount);
+    if (shotCardPointerTrans && shotCardPointerTrans->Object().ActiveSelf()) {
+        Show(&shotCardPointerTrans->Object(), false);
+        PlayerDataHandler::UpdateOnboardingSeen(Onboarding::ShotCard);
+    }
     // One pattern per level.
     SetInteractable(singleShotPanelButton, false);
     SetInteractable(doubleShotPanelButton, false);

@@ -9,6 +9,7 @@
 namespace engine {
 class Button;
 class Image;
+class RectTransform;
 class SceneObject;
 class Text;
 }  // namespace engine
@@ -47,6 +48,11 @@ public:
     /// The line under the attack control: the walls ahead and what the shot as bought does
     /// to the first of them (damage per second against its health).
     engine::Text* attackPreviewText = nullptr;
+    /// Optional: the pointer that pulses over the shot cards until the player's first purchase
+    /// of a shot pattern ever (kept in the saved record).
+    engine::RectTransform* shotCardPointerTrans = nullptr;
+    /// Seconds of one pulse of the pointer.
+    static constexpr float kPointerPulseSeconds = 0.8f;
 
     /// Fetches the level's tank band, resets the shot choice and lays out prices, levels and
     /// which shot patterns the points can pay. Called once per level by the HUD.
@@ -95,6 +101,7 @@ private:
     TankParamsConfiguration tankParamsConfig;
     TankParams tankParams;
     bool singleShotFree = false;  // the points could pay no shot pattern when the panel opened
+    float pointerPhase = 0.0f;
 };
 
 }  // namespace Orvanta

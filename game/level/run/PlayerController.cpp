@@ -43,8 +43,8 @@ constexpr float kSeatDrop = 1.5f;           // the character sinks into the seat
 constexpr double kDyingSeconds = 0.5;       // from burning, freezing or falling to death
 constexpr double kUpgradePanelDelay = 0.5;  // seated until the upgrade panel opens
 constexpr double kReviveDelay = 0.5;        // back on the last tile at least this long
-// The camera counts as settled once it moves slower than this (world units a second) for a few
-// frames; a camera that keeps moving (a long shake) holds a touched figure this long at most.
+// The camera counts as settled once it moves forwards or back slower than this (world units a
+// second) for a few frames; a camera that keeps moving holds a touched figure this long at most.
 constexpr float kSettledCameraSpeed = 0.5f;
 constexpr int kSettledFrames = 6;
 constexpr double kMaxSettleSeconds = 1.5;
@@ -409,10 +409,10 @@ engine::Routine PlayerController::CRRevive() {
     ShowEffect(freezedEffect, false);
 
     // The grace of a revive: the figure waits on its tile until the player touches the screen
-    // (at least kReviveDelay, so the closing tap of the advertisement is not taken for it) and
-    // the camera has swung back, so the first bounce is one the player can steer.
+    // and the camera has swung back (and at least kReviveDelay), so the first bounce is one the
+    // player can steer.
     waitingForFirstTouch = true;
-    isStopControl = true;  // a fall leaves steering on; nothing steers while the figure waits
+    isStopControl = true;  // a fall leaves steering on: a finger still down must not steer
     double waited = 0.0;
     double sinceTouch = 0.0;
     bool touched = false;
@@ -432,14 +432,20 @@ engine::Routine PlayerController::CRRevive() {
         waited += dt;
         const glm::vec3 camera =
             cameraController ? cameraController->GetTransform().Position() : t.Position();
-        const bool still = glm::length(camera - lastCamera) <= kSettledCameraSpeed * dt;
+        // Forwards only: the swing back from a fall is along the track, while sideways the
+        // camera follows the figure that the player may already be lining up.
+        const bool still = std::abs(camera.z - lastCamera.z) <= kSettledCameraSpeed * dt;
         stillFrames = still ? stillFrames + 1 : 0;
         lastCamera = camera;
         // A press on a button (pause) is not the touch that sets the figure going.
         if (!touched && engine::Input::PointerDown() &&
             engine::EventSystem::CurrentSelected() == nullptr) {
+            // From the touch on the finger steers, measured from where it came down, so the
+            // figure can be lined up on its tile while the camera comes to rest.
             touched = true;
+            waitingForFirstTouch = false;
             firstInputX = PointerWorldX();
+            isStopControl = false;
         }
         if (touched) {
             sinceTouch += dt;
@@ -449,11 +455,6 @@ engine::Routine PlayerController::CRRevive() {
             break;
         }
     }
-    waitingForFirstTouch = false;
-    if (engine::Input::PointerHeld()) {
-        firstInputX = PointerWorldX();  // a held finger steers on from where it is now
-    }
-    isStopControl = false;
     StartRoutine(CRBounce());
 }
 

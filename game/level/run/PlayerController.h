@@ -68,7 +68,8 @@ public:
     /// The level's score: the points the character brought into the tank, or its points now
     /// when it never got there (spending points on upgrades does not lower it).
     int32_t LevelScore() const { return pointsIntoTank.value_or(currentPoint); }
-    /// True while a revived character waits on its tile for the player's first touch.
+    /// True while a revived character waits on its tile for the player's first touch (it may
+    /// wait a moment longer, steerable, for the camera to settle).
     bool WaitingForFirstTouch() const { return waitingForFirstTouch; }
     /// The obstacle the last arc came down on; none when it found no tile and fell, or before.
     std::optional<ObstacleType> LastObstacle() const { return lastObstacle; }

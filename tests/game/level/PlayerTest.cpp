@@ -397,24 +397,24 @@ TEST(PlayerTest, AfterARevivalTheFirstBounceWaitsForTheTouchAndForTheCameraToSet
     level.Ingame().SetContinueGame();
     ASSERT_TRUE(level.StepUntilState(PlayerState::Player_Living, 5));
 
-    // A touch at once, while the camera still swings back from the fall.
+    // A touch at once, while the camera still swings back from the fall: the figure stays
+    // on its tile until the camera has come to rest.
     const engine::Transform& camera = level.MainCamera().GetTransform();
+    EXPECT_TRUE(player.WaitingForFirstTouch());
     h.PointerDown(kScreenMiddle);
     h.Step();
+    EXPECT_FALSE(player.WaitingForFirstTouch());
     glm::vec3 before = camera.Position();
     float lastMove = 1.0f;
     int frames = 0;
-    while (player.WaitingForFirstTouch() && frames < 600) {
-        h.Step();
-        lastMove = glm::length(camera.Position() - before);
+    while (level.PlayerPosition().z == 10.0f && frames < 600) {
+        lastMove = std::abs(camera.Position().z - before.z);
         before = camera.Position();
+        h.Step();
         ++frames;
     }
-    ASSERT_FALSE(player.WaitingForFirstTouch());
     EXPECT_GE(frames, 25) << "the camera had not settled yet";
     EXPECT_LT(lastMove, 0.5f / 60.0f + 1e-4f);
-    EXPECT_EQ(level.PlayerPosition().z, 10.0f);
-    h.Step();
     EXPECT_GT(level.PlayerPosition().z, 10.0f);
     h.PointerUp(kScreenMiddle);
 }
