@@ -12,6 +12,10 @@ namespace engine {
 namespace {
 constexpr std::size_t kReservedChars = 24;
 
+bool IsWordGap(char32_t cp) {
+    return cp == U' ' || cp == U'\t' || cp == U'\n' || cp == U'-' || cp == 0x00A0;
+}
+
 // Outline copies go round the glyph at eight compass points.
 constexpr glm::vec2 kOutlineDirections[8] = {
     {1, 0},  {0.7071f, 0.7071f},   {0, 1},  {-0.7071f, 0.7071f},
@@ -68,9 +72,20 @@ bool Text::FitInto(float size, glm::vec2 boxSize, TextLayout& out) const {
     if (out.fits || wrap || bestFitMaxLines < 2) {
         return out.fits;
     }
-    // Two short lines read better than one long line squeezed small.
+    // Two short lines read better than one long line squeezed small, but not a word cut in
+    // two: a word too long for the line makes the text smaller instead.
     f.LayoutInto(codepoints_, size, boxSize, alignment, true, lineSpacing, out);
-    return out.fits && out.lines.size() <= static_cast<std::size_t>(bestFitMaxLines);
+    if (!out.fits || out.lines.size() > static_cast<std::size_t>(bestFitMaxLines)) {
+        return false;
+    }
+    for (std::size_t i = 1; i < out.lines.size(); ++i) {
+        const std::size_t cut = out.lines[i].begin;
+        if (cut == out.lines[i - 1].end && cut > 0 && !IsWordGap(codepoints_[cut - 1]) &&
+            !IsWordGap(codepoints_[cut])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 const TextLayout& Text::LayoutFor(glm::vec2 boxSize) {

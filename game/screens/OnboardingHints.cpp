@@ -29,7 +29,7 @@ namespace Orvanta {
 
 namespace {
 
-constexpr float kCalloutLift = 2.0f;   // world units above the thing where the pointer points
+constexpr float kCalloutLift = 0.4f;   // world units above the thing where the pointer points
 constexpr int32_t kSamplePoints = 12;  // points the call-out reckons with when the player has few
 
 // The run is on and the figure bounces on the track (not in the tank, not dying).

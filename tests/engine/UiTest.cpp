@@ -551,6 +551,7 @@ TEST_F(UiTest, BestFitWrapsToTwoLinesBeforeItShrinksAndNeverGoesBelowSixtyPercen
         {"Играть", 1, 50.0f, 50.0f},                      // fits as it is
         {"Следующий уровень", 2, 40.0f, 50.0f},           // two lines before any shrinking
         {"Ежедневная награда за вход", 2, 30.0f, 49.9f},  // two lines, then a little smaller
+        {"Скорострельность", 1, 30.0f, 49.9f},            // one long word shrinks rather than break
         // Never below 60 %, even when the text then overflows.
         {"Очень длинная подпись, которой не хватит места даже на двух строках", 3, 29.99f, 30.01f},
     };

@@ -1,5 +1,6 @@
 #include "game/level/run/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Collider.h"
@@ -76,8 +77,15 @@ void ReportDeathToLevel() {
 }  // namespace
 
 bool PlayerController::IsLeftBehind(float z) {
-    return instance && instance->playerState == PlayerState::Player_Living &&
-           z < instance->GetTransform().Position().z - RecycleDistance;
+    if (!instance || instance->playerState != PlayerState::Player_Living) {
+        return false;
+    }
+    float front = instance->GetTransform().Position().z;
+    // A fall throws the figure forwards; the tile it may be revived on must stay where it was.
+    if (instance->playerRigidbody && !instance->playerRigidbody->IsKinematic()) {
+        front = std::min(front, instance->savedLastPos.z + kBounceLength);
+    }
+    return z < front - RecycleDistance;
 }
 
 glm::vec3 PlayerController::CalculateQuadraticBezierPoint(float t, const glm::vec3& p0,

@@ -397,6 +397,15 @@ TEST(PlayerTest, AfterARevivalTheFirstBounceWaitsForTheTouchAndForTheCameraToSet
     level.Ingame().SetContinueGame();
     ASSERT_TRUE(level.StepUntilState(PlayerState::Player_Living, 5));
 
+    // The tile it waits on is still there, though the fall threw the figure far forwards.
+    bool onTile = false;
+    for (const GroundController* tile : level.Pool().ListGroundController()) {
+        const glm::vec3 p = tile->GetTransform().Position();
+        onTile = onTile || (tile->Object().ActiveInHierarchy() && std::abs(p.z - 10.0f) < 0.5f &&
+                            std::abs(p.x) < 1.0f);
+    }
+    EXPECT_TRUE(onTile);
+
     // A touch at once, while the camera still swings back from the fall: the figure stays
     // on its tile until the camera has come to rest.
     const engine::Transform& camera = level.MainCamera().GetTransform();
