@@ -82,7 +82,21 @@ inline constexpr int32_t RewardEarned = 59;
 inline constexpr int32_t TapToClose = 60;
 inline constexpr int32_t ShareSubject = 61;
 inline constexpr int32_t ShareText = 62;
-inline constexpr int32_t UsernameHint = 63;  // what a name may hold, under the name field
+inline constexpr int32_t Score = 63;
+inline constexpr int32_t Best = 64;
+inline constexpr int32_t LevelNumberCompleted = 65;  // "{0}" stands for the level just won
+inline constexpr int32_t LevelNumberFailed = 66;     // "{0}" stands for the level just lost
+inline constexpr int32_t ThankYou = 67;
+inline constexpr int32_t ShareScoreText = 68;  // "{0}" stands for the score
+inline constexpr int32_t DailyNotificationTitle = 69;
+inline constexpr int32_t DailyNotificationText = 70;
+inline constexpr int32_t DailyRewardNotificationTitle = 71;
+inline constexpr int32_t DailyRewardNotificationText = 72;
+/// The figures' names, in roster order: the figure at roster index i is FirstFigureName + i.
+inline constexpr int32_t FirstFigureName = 73;
+inline constexpr int32_t FigureNameCount = 8;
+inline constexpr int32_t NewBest = 81;
+inline constexpr int32_t UsernameHint = 82;  // what a name may hold, under the name field
 /// The number of keys every language file defines.
-inline constexpr int32_t Count = 63;
+inline constexpr int32_t Count = 82;
 }  // namespace TextLine

@@ -12,6 +12,10 @@ namespace engine {
 namespace {
 constexpr std::size_t kReservedChars = 24;
 
+bool IsWordGap(char32_t cp) {
+    return cp == U' ' || cp == U'\t' || cp == U'\n' || cp == U'-' || cp == 0x00A0;
+}
+
 // Outline copies go round the glyph at eight compass points.
 constexpr glm::vec2 kOutlineDirections[8] = {
     {1, 0},  {0.7071f, 0.7071f},   {0, 1},  {-0.7071f, 0.7071f},
@@ -62,25 +66,49 @@ Font& Text::UsedFont() {
     return *font;
 }
 
+bool Text::FitInto(float size, glm::vec2 boxSize, TextLayout& out) const {
+    const Font& f = *layoutFont_;
+    f.LayoutInto(codepoints_, size, boxSize, alignment, wrap, lineSpacing, out);
+    if (out.fits || wrap || bestFitMaxLines < 2) {
+        return out.fits;
+    }
+    // Two short lines read better than one long line squeezed small, but not a word cut in
+    // two: a word too long for the line makes the text smaller instead.
+    f.LayoutInto(codepoints_, size, boxSize, alignment, true, lineSpacing, out);
+    if (!out.fits || out.lines.size() > static_cast<std::size_t>(bestFitMaxLines)) {
+        return false;
+    }
+    for (std::size_t i = 1; i < out.lines.size(); ++i) {
+        const std::size_t cut = out.lines[i].begin;
+        if (cut == out.lines[i - 1].end && cut > 0 && !IsWordGap(codepoints_[cut - 1]) &&
+            !IsWordGap(codepoints_[cut])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 const TextLayout& Text::LayoutFor(glm::vec2 boxSize) {
     Font& f = UsedFont();
     if (layoutValid_ && layoutBox_ == boxSize && layoutSize_ == fontSize &&
         layoutSpacing_ == lineSpacing && layoutAnchor_ == alignment && layoutWrap_ == wrap &&
-        layoutFont_ == &f && layoutBestFit_ == bestFit && layoutMinSize_ == bestFitMinSize) {
+        layoutFont_ == &f && layoutBestFit_ == bestFit && layoutMinSize_ == bestFitMinSize &&
+        layoutMaxLines_ == bestFitMaxLines) {
         return layout_;
     }
-    f.LayoutInto(codepoints_, fontSize, boxSize, alignment, wrap, lineSpacing, layout_);
+    layoutFont_ = &f;
     resolvedSize_ = fontSize;
-    if (bestFit && !layout_.fits && bestFitMinSize < fontSize) {
+    if (!bestFit) {
+        f.LayoutInto(codepoints_, fontSize, boxSize, alignment, wrap, lineSpacing, layout_);
+    } else if (!FitInto(fontSize, boxSize, layout_)) {
         // Largest size that fits, to within a hundredth of the range.
-        float lo = std::max(1.0f, bestFitMinSize), hi = fontSize;
-        f.LayoutInto(codepoints_, lo, boxSize, alignment, wrap, lineSpacing, fitBest_);
+        float lo = std::max({1.0f, bestFitMinSize, fontSize * kSmallestFitShare});
+        float hi = fontSize;
         float bestSize = lo;
-        if (fitBest_.fits) {
+        if (lo < hi && FitInto(lo, boxSize, fitBest_)) {
             for (int i = 0; i < 8; ++i) {
                 const float mid = (lo + hi) * 0.5f;
-                f.LayoutInto(codepoints_, mid, boxSize, alignment, wrap, lineSpacing, fitAttempt_);
-                if (fitAttempt_.fits) {
+                if (FitInto(mid, boxSize, fitAttempt_)) {
                     lo = mid;
                     std::swap(fitBest_, fitAttempt_);
                     bestSize = mid;
@@ -88,6 +116,10 @@ const TextLayout& Text::LayoutFor(glm::vec2 boxSize) {
                     hi = mid;
                 }
             }
+        } else {
+            // Nothing fits: the smallest readable size, on as few lines as it can take.
+            bestSize = std::min(lo, fontSize);
+            FitInto(bestSize, boxSize, fitBest_);
         }
         std::swap(layout_, fitBest_);
         resolvedSize_ = bestSize;
@@ -98,9 +130,9 @@ const TextLayout& Text::LayoutFor(glm::vec2 boxSize) {
     layoutSpacing_ = lineSpacing;
     layoutAnchor_ = alignment;
     layoutWrap_ = wrap;
-    layoutFont_ = &f;
     layoutBestFit_ = bestFit;
     layoutMinSize_ = bestFitMinSize;
+    layoutMaxLines_ = bestFitMaxLines;
     return layout_;
 }
 
@@ -117,6 +149,7 @@ void Text::AddToKey(UiKey& key) const {
     // A grown atlas moves the glyphs' texture coordinates.
     key.Add(std::string_view(text_)).Add(font.get()).Add(Font::AnyAtlasGeneration());
     key.Add(fontSize).Add(alignment).Add(wrap).Add(lineSpacing).Add(bestFit).Add(bestFitMinSize);
+    key.Add(bestFitMaxLines);
     key.Add(outlineColor).Add(outlineWidth).Add(showCaret).Add(caretColor).Add(caretWidth);
 }
 

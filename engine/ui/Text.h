@@ -34,9 +34,15 @@ public:
     /// Break lines at the element's width.
     bool wrap = false;
     float lineSpacing = 1.0f;
-    /// Shrink the size (down to bestFitMinSize) until the text fits the element.
+    /// Fit the text to the element: first on one line at fontSize, then (without `wrap`) broken
+    /// at spaces onto up to bestFitMaxLines lines at fontSize, and only then at the largest
+    /// smaller size that fits either way, never below bestFitMinSize nor kSmallestFitShare of
+    /// fontSize (a text that does not fit even then is drawn at that size).
     bool bestFit = false;
     float bestFitMinSize = 10.0f;
+    int bestFitMaxLines = 2;
+    /// Below this share of its size a label stops being readable at a glance.
+    static constexpr float kSmallestFitShare = 0.6f;
     /// Outline drawn around every glyph; width in canvas units (0 = none).
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     float outlineWidth = 0.0f;
@@ -60,6 +66,9 @@ protected:
 
 private:
     const TextLayout& LayoutFor(glm::vec2 boxSize);
+    /// Lays the text out at `size` into `out`, on one line or wrapped onto bestFitMaxLines;
+    /// true when it fits the box.
+    bool FitInto(float size, glm::vec2 boxSize, TextLayout& out) const;
 
     std::string text_;
     std::u32string codepoints_;
@@ -76,6 +85,7 @@ private:
     const Font* layoutFont_ = nullptr;
     bool layoutBestFit_ = false;
     float layoutMinSize_ = 0.0f;
+    int layoutMaxLines_ = 0;
     float resolvedSize_ = 0.0f;
 };
 

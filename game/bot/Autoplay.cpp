@@ -310,7 +310,12 @@ void Autoplay::PlayLevel() {
             PressTutorialButton();
             break;
         case PlayerState::Player_Living:
-            Steer();
+            if (player->WaitingForFirstTouch()) {
+                // Back on its tile after a revive, the figure waits for a touch.
+                finger.Touch();
+            } else {
+                Steer();
+            }
             break;
         default:
             finger.Lift();

@@ -52,6 +52,15 @@ void AutoplayFinger::Lift() {
     }
 }
 
+void AutoplayFinger::Touch() {
+    if (down) {
+        Lift();
+        return;
+    }
+    Press({static_cast<float>(engine::Screen::Width()) * 0.5f,
+           static_cast<float>(engine::Screen::Height()) * kFingerHeight});
+}
+
 void AutoplayFinger::Steer(const engine::Camera& camera, float characterX, float targetX,
                            float gain) {
     const float want = targetX - characterX;

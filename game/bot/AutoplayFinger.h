@@ -30,6 +30,9 @@ public:
     void Steer(const engine::Camera& camera, float characterX, float targetX, float gain);
     /// Lifts the finger if it is down.
     void Lift();
+    /// A fresh touch in the middle of the screen, below the HUD: a finger that is down is
+    /// lifted first, and presses on the next call.
+    void Touch();
     /// The farthest the character can be steered in one frame with `gain`.
     static float MaxStepPerFrame(const engine::Camera& camera, float gain);
 

@@ -10,6 +10,8 @@
 #include "game/economy/CoinManager.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/sound/SoundManager.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedText.h"
 
 namespace Orvanta {
 
@@ -37,7 +39,11 @@ void CharacterInforController::Awake() {
 
 void CharacterInforController::Start() {
     if (const auto* label = Object().GetComponentInChildren<engine::Text>(true)) {
-        characterNameTextToPlataform = label->GetText();
+        // The name in the player's language; the designer's label where the language has none.
+        const int32_t line = TextLine::FirstFigureName + SequenceNumber();
+        const bool named = SequenceNumber() >= 0 && SequenceNumber() < TextLine::FigureNameCount;
+        characterNameTextToPlataform =
+            named ? LocalizationManager::Format(line, "", label->GetText()) : label->GetText();
         return;
     }
     engine::Log::Warning("CharacterInforController: '" + Object().Name() +

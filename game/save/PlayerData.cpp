@@ -73,7 +73,11 @@ constexpr auto kFields = std::make_tuple(
                            return v.empty() || ParseRewardTime(v).has_value();
                        }},
     Field<std::vector<std::string>>{"ListUnlockedCharacter", &PlayerData::ListUnlockedCharacter,
-                                    ListsAFreeFigure});
+                                    ListsAFreeFigure},
+    Field<int32_t>{"OnboardingSeen", &PlayerData::OnboardingSeen,
+                   [](const int32_t& v, const Limits&) { return (v & ~Onboarding::All) == 0; }},
+    Field<int32_t>{"BestScore", &PlayerData::BestScore,
+                   [](const int32_t& v, const Limits&) { return v >= 0; }});
 
 template <typename Visit>
 void ForEachField(Visit&& visit) {

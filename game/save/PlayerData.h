@@ -25,9 +25,25 @@ struct PlayerData {
     std::string UserName;                // leaderboard name; empty = none chosen
     std::string TimeOfLastReward;        // reward-time text; empty = never claimed
     std::vector<std::string> ListUnlockedCharacter;  // CharacterName, in unlock order
+    int32_t OnboardingSeen = 0;  // Onboarding bits of the hints already shown; 0 = none yet
+    int32_t BestScore = 0;       // the most points a level has ended with; 0 = none yet
 
     bool operator==(const PlayerData&) const = default;
 };
+
+/// The onboarding hints a player meets once, one bit each in PlayerData::OnboardingSeen.
+namespace Onboarding {
+inline constexpr int32_t Steer = 1 << 0;       // the ghost finger that drags on the first bounces
+inline constexpr int32_t Multiplier = 1 << 1;  // the call-out of the first × tile
+inline constexpr int32_t Divider = 1 << 2;     // the first ÷ tile
+inline constexpr int32_t Reverse = 1 << 3;     // the first Reverse tile
+inline constexpr int32_t Spike = 1 << 4;       // the first of each obstacle kind
+inline constexpr int32_t Fire = 1 << 5;
+inline constexpr int32_t Ice = 1 << 6;
+inline constexpr int32_t Saw = 1 << 7;
+inline constexpr int32_t ShotCard = 1 << 8;  // the pointer at the shot cards of the upgrade panel
+inline constexpr int32_t All = (1 << 9) - 1;
+}  // namespace Onboarding
 
 /// The stored text: one compact JSON object with the fields in declaration order and nothing
 /// else. Invalid UTF-8 in a text is written as U+FFFD instead of failing.
@@ -52,7 +68,8 @@ bool ResetField(PlayerData& data, const PlayerData& firstStart, std::string_view
 /// Puts every field whose value the game cannot mean (a level below 1, negative coins, a switch
 /// other than 0 or 1, a name that fails the form, a reward time that does not read, a
 /// selected index outside the roster, a reward day outside the cycle, an unlocked list without any
-/// of the free figures, a selected figure that is not unlocked) back to the value `firstStart` has,
+/// of the free figures, a selected figure that is not unlocked, onboarding bits that name
+/// no hint, a negative best score) back to the value `firstStart` has,
 /// and answers the names of the fields it changed. The free figures are the ones unlocked in
 /// `firstStart`; `roster` holds the figures' names by index, empty when the roster is unknown. A
 /// reward index beyond `rewardCycleLength` days (0: the cycle is unknown) is out of range too; the

@@ -260,6 +260,28 @@ void PlayerDataHandler::UpdateWatchedTutorial() {
     Change([](PlayerData& data) { data.WatchedTutorial = 1; });
 }
 
+bool PlayerDataHandler::IsOnboardingSeen(int32_t hint) {
+    return (Current().OnboardingSeen & hint) == hint;
+}
+
+void PlayerDataHandler::UpdateOnboardingSeen(int32_t hint) {
+    if (IsOnboardingSeen(hint)) {
+        return;
+    }
+    Change([&](PlayerData& data) { data.OnboardingSeen |= hint & Onboarding::All; });
+}
+
+int32_t PlayerDataHandler::GetBestScore() {
+    return Current().BestScore;
+}
+
+void PlayerDataHandler::UpdateBestScore(int32_t score) {
+    if (score <= GetBestScore()) {
+        return;
+    }
+    Change([&](PlayerData& data) { data.BestScore = score; });
+}
+
 bool PlayerDataHandler::IsUnlockedCharacter(const std::string& characterName) {
     const std::vector<std::string>& list = Current().ListUnlockedCharacter;
     return std::find(list.begin(), list.end(), characterName) != list.end();

@@ -88,6 +88,13 @@ public:
     /// True only when WatchedTutorial is exactly 1.
     static bool IsWatchedTutorial();
     static void UpdateWatchedTutorial();
+    /// True when every bit of `hint` (Onboarding::...) is in OnboardingSeen.
+    static bool IsOnboardingSeen(int32_t hint);
+    /// Adds the bits of `hint` to OnboardingSeen; saves only when that changes the record.
+    static void UpdateOnboardingSeen(int32_t hint);
+    static int32_t GetBestScore();
+    /// Keeps `score` as the best when it beats the stored one; saves only then.
+    static void UpdateBestScore(int32_t score);
     /// Exact, case-sensitive match in ListUnlockedCharacter.
     static bool IsUnlockedCharacter(const std::string& characterName);
     /// Appends the name unless present; saves in either case.

@@ -121,7 +121,7 @@ void BuildFooter(SceneObject& root, DailyRewardViewController& view) {
     FittedLabel(caption, TextLine::NextRewardIn, 50.0f, kWhite);
     RectTransform& time = ui::CentredElement(counting.Object(), "Time", {0.5f, 0.0f}, {0.0f, 60.0f},
                                              {580.0f, 100.0f});
-    view.nextRewardTimeText = &ui::Label(time, "0:0:0", 86.0f, kGold, true);
+    view.nextRewardTimeText = &ui::Label(time, "00:00:00", 86.0f, kGold, true);
     view.countingPanelTrans = &counting;
 
     RectTransform& free =

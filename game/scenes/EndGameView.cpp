@@ -27,6 +27,7 @@ constexpr glm::vec4 kBackdrop{0.03f, 0.04f, 0.10f, 0.80f};
 constexpr glm::vec4 kPlate{1.0f, 1.0f, 1.0f, 0.14f};  // see-through plate on the backdrop
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kMutedInk{0.42f, 0.45f, 0.55f, 1.0f};
+constexpr glm::vec4 kMutedLight{0.80f, 0.83f, 0.92f, 1.0f};
 constexpr glm::vec4 kOutline{0.05f, 0.06f, 0.16f, 0.9f};
 constexpr glm::vec4 kGold{1.0f, 0.82f, 0.22f, 1.0f};
 constexpr glm::vec4 kCoral{1.0f, 0.42f, 0.40f, 1.0f};
@@ -70,18 +71,49 @@ engine::RectTransform& BuildSunbrust(SceneObject& parent) {
 // "Level 12", the word and the number meeting in the middle of a plate.
 void BuildLevelPlate(SceneObject& parent, EndGameViewController& view) {
     engine::RectTransform& plate =
-        ui::Element(parent, "Level", {0.5f, 1.0f}, {0.0f, -200.0f}, {560.0f, 110.0f});
+        ui::Element(parent, "Level", {0.5f, 1.0f}, {0.0f, -200.0f}, {680.0f, 110.0f});
     ui::Shape(plate, ImageShape::RoundedRectangle, kPlate).cornerRadius = 55.0f;
     engine::RectTransform& word =
-        ui::Element(plate.Object(), "Caption", {0.5f, 0.5f}, {18.0f, 0.0f}, {250.0f, 100.0f});
+        ui::Element(plate.Object(), "Caption", {0.5f, 0.5f}, {40.0f, 0.0f}, {380.0f, 100.0f});
     word.SetPivot({1.0f, 0.5f});
-    FittedLabel(word, TextLine::Level, 58.0f, kWhite, false).alignment =
-        engine::TextAnchor::MiddleRight;
+    engine::Text& caption = FittedLabel(word, TextLine::Level, 58.0f, kWhite, false);
+    caption.SetText("Level");
+    caption.alignment = engine::TextAnchor::MiddleRight;
+    view.levelCaptionText = &caption;
     engine::RectTransform& number =
-        ui::Element(plate.Object(), "Number", {0.5f, 0.5f}, {42.0f, 0.0f}, {200.0f, 100.0f});
+        ui::Element(plate.Object(), "Number", {0.5f, 0.5f}, {64.0f, 0.0f}, {200.0f, 100.0f});
     number.SetPivot({0.0f, 0.5f});
     view.currentLevelText = &ui::Label(number, "1", 70.0f, kWhite, true);
     view.currentLevelText->alignment = engine::TextAnchor::MiddleLeft;
+}
+
+// The level's score and the best one, each a caption over its number on a plate, and the mark
+// of a new best over the best one.
+void BuildScoreRow(SceneObject& parent, EndGameViewController& view) {
+    const auto plate = [&parent](const char* name, float x, int32_t line, const char* words,
+                                 glm::vec4 color) -> engine::Text& {
+        engine::RectTransform& back =
+            ui::Element(parent, name, {0.5f, 1.0f}, {x, -330.0f}, {420.0f, 150.0f});
+        ui::Shape(back, ImageShape::RoundedRectangle, kPlate).cornerRadius = 40.0f;
+        engine::RectTransform& caption =
+            ui::Element(back.Object(), "Caption", {0.5f, 1.0f}, {0.0f, -8.0f}, {380.0f, 56.0f});
+        FittedLabel(caption, line, 42.0f, kMutedLight, false).SetText(words);
+        engine::RectTransform& number =
+            ui::Element(back.Object(), "Number", {0.5f, 0.0f}, {0.0f, 8.0f}, {380.0f, 90.0f});
+        engine::Text& text = ui::Label(number, "0", 80.0f, color, true);
+        text.bestFit = true;
+        return text;
+    };
+    view.scoreText = &plate("Score", -220.0f, TextLine::Score, "Score", kWhite);
+    view.bestScoreText = &plate("BestScore", 220.0f, TextLine::Best, "Best", kGold);
+    engine::RectTransform& mark =
+        ui::CentredElement(parent, "NewBest", {0.5f, 1.0f}, {330.0f, -320.0f}, {260.0f, 64.0f});
+    mark.SetLocalEulerAngles({0.0f, 0.0f, -8.0f});
+    ui::Shape(mark, ImageShape::RoundedRectangle, kCoral).cornerRadius = 32.0f;
+    engine::RectTransform& words = ui::Fill(mark.Object(), "Caption");
+    words.Stretch({14.0f, 6.0f}, {14.0f, 6.0f});
+    FittedLabel(words, TextLine::NewBest, 40.0f, kWhite).SetText("New best!");
+    view.newBestTrans = &mark;
 }
 
 // A rounded button with a caption from the language file and an optional icon before it.
@@ -108,7 +140,7 @@ engine::RectTransform& CaptionButton(SceneObject& parent, const char* name, glm:
 // The coins of this level on a white card, the claim button and the double-coins button.
 void BuildCollectedCoins(SceneObject& parent, EndGameViewController& view) {
     engine::RectTransform& panel =
-        ui::Element(parent, "CollectedCoinsPanel", {0.5f, 1.0f}, {0.0f, -350.0f}, {880.0f, 540.0f});
+        ui::Element(parent, "CollectedCoinsPanel", {0.5f, 1.0f}, {0.0f, -500.0f}, {880.0f, 470.0f});
     ui::Shape(panel, ImageShape::RoundedRectangle, kWhite).cornerRadius = 56.0f;
     view.collectedCoinsCanvasGroup = &panel.Object().AddComponent<engine::CanvasGroup>();
     SceneObject& p = panel.Object();
@@ -118,17 +150,17 @@ void BuildCollectedCoins(SceneObject& parent, EndGameViewController& view) {
     FittedLabel(heading, TextLine::Coins, 54.0f, kMutedInk, false);
 
     engine::RectTransform& coin =
-        ui::Element(p, "CoinIcon", {0.5f, 1.0f}, {-14.0f, -200.0f}, {130.0f, 130.0f});
+        ui::Element(p, "CoinIcon", {0.5f, 1.0f}, {-14.0f, -175.0f}, {130.0f, 130.0f});
     coin.SetPivot({1.0f, 0.5f});
     ui::Icon(coin, IconKind::Coin, kGold);
     engine::RectTransform& count =
-        ui::Element(p, "CollectedCoins", {0.5f, 1.0f}, {14.0f, -200.0f}, {380.0f, 160.0f});
+        ui::Element(p, "CollectedCoins", {0.5f, 1.0f}, {14.0f, -175.0f}, {380.0f, 160.0f});
     count.SetPivot({0.0f, 0.5f});
     view.collectedCoinsText = &ui::Label(count, "0", 130.0f, ui::kInk, true);
     view.collectedCoinsText->alignment = engine::TextAnchor::MiddleLeft;
 
     engine::RectTransform& claim =
-        CaptionButton(p, "ClaimButton", {0.5f, 0.0f}, {-205.0f, 50.0f}, {390.0f, 150.0f}, kGreen,
+        CaptionButton(p, "ClaimButton", {0.5f, 0.0f}, {-205.0f, 36.0f}, {390.0f, 150.0f}, kGreen,
                       TextLine::Claim, 62.0f, nullptr);
     claim.Object().GetComponent<engine::Button>()->onClick.Subscribe(
         [&view] { view.OnClickClaimButton(); });
@@ -136,7 +168,7 @@ void BuildCollectedCoins(SceneObject& parent, EndGameViewController& view) {
 
     const IconKind play = IconKind::Play;
     engine::RectTransform& twice =
-        CaptionButton(p, "DoubleCoinButton", {0.5f, 0.0f}, {205.0f, 50.0f}, {390.0f, 150.0f},
+        CaptionButton(p, "DoubleCoinButton", {0.5f, 0.0f}, {205.0f, 36.0f}, {390.0f, 150.0f},
                       kPurple, TextLine::DoubleCoins, 52.0f, &play);
     // Two words on two lines read larger than one shrunk line.
     twice.Object().FindChild("Caption")->GetComponent<engine::Text>()->wrap = true;
@@ -153,19 +185,24 @@ void BuildResultPanel(SceneObject& root, EndGameViewController& view) {
     SceneObject& p = panel.Object();
     view.sunbrustImageTrans = &BuildSunbrust(p);
 
-    const auto caption = [&p](const char* name, int32_t line,
-                              glm::vec4 color) -> engine::RectTransform& {
+    // The screen fills in the level's number, so these take no words of their own.
+    const auto caption = [&p](const char* name, const char* words,
+                              glm::vec4 color) -> engine::Text& {
         engine::RectTransform& element =
-            ui::Element(p, name, {0.5f, 1.0f}, {0.0f, 0.0f}, {940.0f, 170.0f});
-        engine::Text& text = FittedLabel(element, line, 118.0f, color);
+            ui::Element(p, name, {0.5f, 1.0f}, {0.0f, 0.0f}, {940.0f, 190.0f});
+        engine::Text& text = ui::Label(element, words, 110.0f, color, true);
+        text.bestFit = true;
         text.outlineColor = kOutline;
         text.outlineWidth = 6.0f;
-        return element;
+        return text;
     };
-    view.levelCompletedTextTrans = &caption("LevelCompletedText", TextLine::LevelCompleted, kGold);
-    view.levelFailedTextTrans = &caption("LevelFailedText", TextLine::LevelFailed, kCoral);
+    view.levelCompletedText = &caption("LevelCompletedText", "Level Completed!", kGold);
+    view.levelFailedText = &caption("LevelFailedText", "Level Failed!", kCoral);
+    view.levelCompletedTextTrans = &engine::RectTransform::Of(view.levelCompletedText->Object());
+    view.levelFailedTextTrans = &engine::RectTransform::Of(view.levelFailedText->Object());
 
     BuildLevelPlate(p, view);
+    BuildScoreRow(p, view);
     BuildCollectedCoins(p, view);
 }
 

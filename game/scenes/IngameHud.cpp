@@ -9,6 +9,7 @@
 #include "game/scenes/UiBuilder.h"
 #include "game/scenes/UiPalette.h"
 #include "game/screens/IngameViewController.h"
+#include "game/screens/OnboardingHints.h"
 #include "localization/LocalizedText.h"
 
 namespace Orvanta {
@@ -171,6 +172,53 @@ void BuildMagnetBar(SceneObject& root, IngameViewController& view) {
     view.magnetModePanelTrans = &panel;
 }
 
+// The wordless hints of a new player: a ghost finger low on the screen that drags to and fro,
+// and the call-out bubble that points down at a tile or obstacle seen for the first time.
+void BuildOnboardingHints(SceneObject& root) {
+    engine::RectTransform& area = ui::Fill(root, "OnboardingHints");
+    auto& hints = area.Object().AddComponent<OnboardingHints>();
+    hints.area = &area;
+
+    engine::RectTransform& finger = ui::CentredElement(area.Object(), "GhostFinger", {0.5f, 0.0f},
+                                                       {0.0f, 430.0f}, {180.0f, 180.0f});
+    ui::Shape(finger, ImageShape::Circle, {1.0f, 1.0f, 1.0f, 0.28f}).raycastTarget = false;
+    engine::RectTransform& tip =
+        ui::CentredElement(finger.Object(), "Tip", {0.5f, 0.5f}, {0.0f, 0.0f}, {96.0f, 96.0f});
+    ui::Shape(tip, ImageShape::Circle, {1.0f, 1.0f, 1.0f, 0.75f}).raycastTarget = false;
+    for (const float side : {-1.0f, 1.0f}) {
+        engine::RectTransform& arrow =
+            ui::CentredElement(finger.Object(), side < 0.0f ? "Left" : "Right", {0.5f, 0.5f},
+                               {side * 135.0f, 0.0f}, {70.0f, 70.0f});
+        arrow.SetLocalEulerAngles({0.0f, 0.0f, side < 0.0f ? 180.0f : 0.0f});
+        ui::Icon(arrow, IconKind::Arrow, {1.0f, 1.0f, 1.0f, 0.7f});
+    }
+    hints.ghostFingerTrans = &finger;
+
+    engine::RectTransform& callout =
+        ui::Element(area.Object(), "Callout", {0.0f, 0.0f}, {0.0f, 0.0f}, {470.0f, 190.0f});
+    callout.SetPivot({0.5f, 0.0f});  // the tip of the pointer
+    engine::RectTransform& bubble =
+        ui::Element(callout.Object(), "Bubble", {0.5f, 1.0f}, {0.0f, 0.0f}, {470.0f, 140.0f});
+    ui::Shape(bubble, ImageShape::RoundedRectangle, {0.05f, 0.07f, 0.15f, 0.88f}).cornerRadius =
+        45.0f;
+    engine::RectTransform& pointer = ui::CentredElement(callout.Object(), "Pointer", {0.5f, 0.0f},
+                                                        {0.0f, 28.0f}, {60.0f, 60.0f});
+    pointer.SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
+    ui::Icon(pointer, IconKind::Arrow, kAccent);
+    engine::RectTransform& words = ui::Fill(bubble.Object(), "Sum");
+    words.Stretch({24.0f, 12.0f}, {24.0f, 12.0f});
+    hints.calloutText = &ui::Label(words, "", 72.0f, kWhite, true);
+    hints.calloutText->bestFit = true;
+    hints.calloutText->ReserveText(48);
+    engine::RectTransform& warning = ui::CentredElement(bubble.Object(), "Warning", {0.5f, 0.5f},
+                                                        {0.0f, 0.0f}, {110.0f, 110.0f});
+    ui::Icon(warning, IconKind::Warning, {1.0f, 0.3f, 0.25f, 1.0f});
+    hints.calloutWarning = &warning;
+    hints.calloutTrans = &callout;
+    callout.Object().SetActive(false);
+    finger.Object().SetActive(false);
+}
+
 }  // namespace
 
 engine::TemplateRef IngameHudTemplate() {
@@ -183,6 +231,7 @@ engine::TemplateRef IngameHudTemplate() {
         BuildMagnetBar(root, view);
         BuildTutorial(root, view);
         BuildFeedback(root, view);
+        BuildOnboardingHints(root);
         // Under the pause buttons, so the resume button in the corner still takes its press.
         BuildPauseOverlay(root, view);
         BuildPauseButtons(root, view);

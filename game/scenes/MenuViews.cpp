@@ -31,6 +31,7 @@ const glm::vec4 kButton{0.22f, 0.50f, 0.95f, 1.0f};
 const glm::vec4 kWarning{1.0f, 0.25f, 0.25f, 1.0f};
 const glm::vec4 kCoinGold{1.0f, 0.80f, 0.20f, 1.0f};
 const glm::vec4 kSelect{0.18f, 0.76f, 0.36f, 1.0f};
+const glm::vec4 kToast{0.05f, 0.07f, 0.15f, 0.85f};
 
 // A round button with an icon; `onClick` runs on every click.
 engine::Button& RoundButton(RectTransform& element, IconKind icon, glm::vec4 color,
@@ -123,12 +124,30 @@ void BuildBottomPanel(SceneObject& root, HomeViewController& view) {
     view.settingButtonTrans =
         &button("SettingButton", 375.0f, IconKind::Gear, [&view] { view.OnClickSettingButton(); });
 
-    // The mark that a reward waits, on the reward button's corner (and gone with it).
-    RectTransform& warning = ui::CentredElement(reward.Object(), "WarningSign", {1.0f, 1.0f},
-                                                {-4.0f, -40.0f}, {80.0f, 80.0f});
-    ui::Icon(warning, IconKind::Warning, kWarning);
+    // The mark that a reward waits: a round dot on the reward button's right shoulder (and
+    // gone with it), low enough to stay clear of the play button's caption above the row.
+    RectTransform& warning = ui::CentredElement(reward.Object(), "WarningSign", {1.0f, 0.5f},
+                                                {-14.0f, 40.0f}, {54.0f, 54.0f});
+    ui::Shape(warning, ImageShape::Circle, kWhite).raycastTarget = false;
+    RectTransform& dot =
+        ui::CentredElement(warning.Object(), "Dot", {0.5f, 0.5f}, {0.0f, 0.0f}, {42.0f, 42.0f});
+    ui::Shape(dot, ImageShape::Circle, kWarning).raycastTarget = false;
     view.warningSignTrans = &warning;
     view.bottomPanelTrans = &bottom;
+}
+
+// The short thanks for a rating, over the middle of the screen.
+void BuildThankYouToast(SceneObject& root, HomeViewController& view) {
+    RectTransform& toast =
+        ui::CentredElement(root, "ThankYouToast", {0.5f, 0.5f}, {0.0f, -260.0f}, {640.0f, 150.0f});
+    ui::Shape(toast, ImageShape::RoundedRectangle, kToast).cornerRadius = 75.0f;
+    RectTransform& words = ui::Fill(toast.Object(), "Caption");
+    words.Stretch({30.0f, 15.0f}, {30.0f, 15.0f});
+    engine::Text& text = ui::LocalizedLabel(words, TextLine::ThankYou, 70.0f, kWhite, true);
+    text.SetText("Thank you!");
+    text.bestFit = true;
+    view.thankYouToast = &toast.Object().AddComponent<engine::CanvasGroup>();
+    toast.Object().SetActive(false);
 }
 
 // The settings fan: sound and music slide in from the left edge, share and rate from the right.
@@ -205,8 +224,10 @@ void BuildCharacterBottomPanel(SceneObject& root, CharacterViewController& view)
                                                       {60.0f, 0.0f}, {380.0f, 120.0f});
     engine::Text& selectWords =
         ui::LocalizedLabel(selectCaption, TextLine::Select, 80.0f, kWhite, true);
+    selectWords.SetText("Select");
     selectWords.bestFit = true;
     selectWords.bestFitMinSize = 36.0f;
+    view.selectCaptionText = &selectWords;
     view.selectButton = select.Object().GetComponent<engine::Button>();
     view.selectButton->onClick.Subscribe([&view] { view.OnClickSelectButton(); });
 
@@ -240,6 +261,7 @@ engine::TemplateRef HomeViewTemplate() {
         BuildTitleAndPlay(root, view);
         BuildFan(root, view);
         BuildBottomPanel(root, view);
+        BuildThankYouToast(root, view);
     });
 }
 

@@ -165,6 +165,14 @@ UpgradePanelController& BuildUpgradePanel(engine::RectTransform& parent) {
         engine::Text& price = Price(b, {0, -82}, 52);
         panel.Card(static_cast<ShotPattern>(shot.bullets - 1)) = {&mark.Object(), &button, &price};
     }
+    // Over the single shot, which every run can pay: the pointer a new player follows to the
+    // first purchase.
+    engine::RectTransform& pointer =
+        ui::CentredElement(c, "ShotCardPointer", top, {-310, -205}, {120, 120});
+    pointer.SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
+    ui::Icon(pointer, engine::IconKind::Arrow, kGoldColor);
+    panel.shotCardPointerTrans = &pointer;
+    pointer.Object().SetActive(false);
 
     const UpgradeRow upgrades[] = {
         {"FireRate", "Fire Rate", TextLine::FireRate, -660,

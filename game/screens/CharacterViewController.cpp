@@ -9,6 +9,7 @@
 #include "game/economy/CharacterInforController.h"
 #include "game/economy/CoinManager.h"
 #include "game/save/PlayerDataHandler.h"
+#include "localization/LocalizedText.h"
 
 namespace Orvanta {
 
@@ -49,6 +50,8 @@ void CharacterViewController::UpdateCharacterInfor(CharacterInforController& cha
     if (characterInfor.IsUnlocked()) {
         unlockButton->Object().SetActive(false);
         selectButton->Object().SetActive(true);
+        ShowSelectCaption(characterInfor.SequenceNumber() ==
+                          PlayerDataHandler::GetSelectedCharacterIndex());
         return;
     }
     selectButton->Object().SetActive(false);
@@ -59,6 +62,17 @@ void CharacterViewController::UpdateCharacterInfor(CharacterInforController& cha
     const CoinManager* coins = Coins();
     unlockButton->SetInteractable(coins && coins->TotalCoinsAfterCounts() >=
                                                characterInfor.CharacterPrice());
+}
+
+void CharacterViewController::ShowSelectCaption(bool inUse) {
+    if (!selectCaptionText) {
+        return;
+    }
+    selectCaptionText->SetText(inUse ? "Selected" : "Select");
+    if (auto* localized = selectCaptionText->Object().GetComponent<LocalizedText>()) {
+        localized->lineNumber = inUse ? TextLine::Selected : TextLine::Select;
+        localized->UpdateText();
+    }
 }
 
 void CharacterViewController::OnClickUnlockButton() {

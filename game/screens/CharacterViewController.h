@@ -33,6 +33,8 @@ public:
     engine::Button* unlockButton = nullptr;
     engine::Text* totalCoinsText = nullptr;
     engine::Text* charPriceText = nullptr;
+    // Optional: the select button's caption, which reads "Selected" on the figure in use.
+    engine::Text* selectCaptionText = nullptr;
     engine::RectTransform* closeButtonTrans = nullptr;  // for a bot to find the button
 
     /// The figure now at the centre of the carousel; nullptr until the carousel reports one.
@@ -57,6 +59,9 @@ public:
     void OnClickCloseButton();
 
 private:
+    /// "Selected" on the figure in use, "Select" on any other unlocked one.
+    void ShowSelectCaption(bool inUse);
+
     CharacterInforController* currentCharacterInforController = nullptr;
 };
 

@@ -10,7 +10,6 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
-#include "game/core/Utilities.h"
 #include "game/economy/CoinManager.h"
 #include "game/economy/DailyRewardManager.h"
 #include "game/screens/DailyRewardItemController.h"
@@ -73,6 +72,22 @@ void DailyRewardViewController::OnClose() {
     Object().SetActive(false);
 }
 
+std::string DailyRewardViewController::CountdownText(int32_t seconds) {
+    const int32_t s = std::max(seconds, 0);
+    const int32_t parts[3] = {s / 3600, (s % 3600) / 60, s % 60};
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            text += ':';
+        }
+        if (parts[i] < 10) {
+            text += '0';
+        }
+        text += std::to_string(parts[i]);
+    }
+    return text;
+}
+
 void DailyRewardViewController::Update() {
     DailyRewardManager* schedule = Schedule();
     const int32_t remaining = schedule ? schedule->TimeRemainsTillNextReward() : 1;
@@ -82,7 +97,7 @@ void DailyRewardViewController::Update() {
     } else {
         claimButtonTrans->Object().SetActive(false);
         countingPanelTrans->Object().SetActive(true);
-        nextRewardTimeText->SetText(Utilities::SecondsToTimeFormat(remaining));
+        nextRewardTimeText->SetText(CountdownText(remaining));
     }
     const CoinManager* coins = ServicesManager::Get<CoinManager>();
     totalCoinsText->SetNumber(coins ? coins->TotalCoins() : 0);

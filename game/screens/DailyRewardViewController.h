@@ -4,6 +4,8 @@
 // the coins of the reward that is due, the coin total, and a free-coins button paid out
 // through a rewarded advertisement.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -55,6 +57,9 @@ public:
     void OnClose() override;
     /// The count-down or the claim button, and the coin total, every frame.
     void Update() override;
+    /// The countdown as the screen shows it: hours, minutes and seconds of two digits each,
+    /// 11106 → "03:05:06" (hours past 99 take more digits).
+    static std::string CountdownText(int32_t seconds);
 
     /// Refreshes the claimed mark of every day item.
     void UpdateClaimedPanelOfAllItems();

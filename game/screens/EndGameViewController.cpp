@@ -1,5 +1,6 @@
 #include "game/screens/EndGameViewController.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -14,10 +15,13 @@
 #include "game/core/ServicesManager.h"
 #include "game/economy/CoinManager.h"
 #include "game/level/run/IngameManager.h"
+#include "game/level/run/PlayerController.h"
 #include "game/save/PlayerDataHandler.h"
 #include "game/services/AdManager.h"
 #include "game/services/ShareManager.h"
 #include "game/sound/SoundManager.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedText.h"
 
 namespace Orvanta {
 
@@ -72,6 +76,7 @@ void EndGameViewController::OnShow() {
     SetActive(*nextLevelButtonTrans, completed);
     SetActive(*levelFailedTextTrans, !completed);
     SetActive(*replayLevelButtonTrans, !completed);
+    ShowCaptions(completed);
 
     const CoinManager* coins = Coins();
     if (coins && coins->CollectedCoins() >= 1) {
@@ -86,6 +91,49 @@ void EndGameViewController::OnShow() {
     }
 
     currentLevelText->SetNumber(PlayerDataHandler::GetCurrentLevel());
+    ShowScore();
+}
+
+void EndGameViewController::ShowCaptions(bool completed) {
+    // The level just played, which after a win is no longer the saved one.
+    const IngameManager* level = IngameManager::Instance();
+    const std::string played =
+        std::to_string(level ? level->CurrentLevel() : PlayerDataHandler::GetCurrentLevel());
+    if (levelCompletedText) {
+        levelCompletedText->SetText(LocalizationManager::Format(TextLine::LevelNumberCompleted,
+                                                                played, "Level {0} Completed!"));
+    }
+    if (levelFailedText) {
+        levelFailedText->SetText(
+            LocalizationManager::Format(TextLine::LevelNumberFailed, played, "Level {0} Failed!"));
+    }
+    if (levelCaptionText) {
+        // The plate shows the saved level: the next one after a win, the same one after a loss.
+        levelCaptionText->SetText(completed ? "Next Level" : "Level");
+        if (auto* localized = levelCaptionText->Object().GetComponent<LocalizedText>()) {
+            localized->lineNumber = completed ? TextLine::NextLevel : TextLine::Level;
+            localized->UpdateText();
+        }
+    }
+}
+
+void EndGameViewController::ShowScore() {
+    const PlayerController* player = PlayerController::Instance();
+    const int32_t score = player ? std::max(player->LevelScore(), 0) : 0;
+    const int32_t earlierBest = PlayerDataHandler::GetBestScore();
+    PlayerDataHandler::UpdateBestScore(score);
+    if (scoreText) {
+        scoreText->SetNumber(score);
+    }
+    if (bestScoreText) {
+        bestScoreText->SetNumber(std::max(score, earlierBest));
+    }
+    if (newBestTrans) {
+        SetActive(*newBestTrans, score > earlierBest);
+    }
+    if (ShareManager* share = ServicesManager::Get<ShareManager>()) {
+        share->SetScore(score);
+    }
 }
 
 void EndGameViewController::OnClose() {

@@ -47,10 +47,20 @@ public:
     engine::RectTransform* homeButtonTrans = nullptr;       // in the bottom panel
     engine::RectTransform* characterButtonTrans = nullptr;  // in the bottom panel
     engine::RectTransform* shareButtonTrans = nullptr;      // in the bottom panel
+    // Optional: the captions' texts, which name the level just played; the word on the level
+    // plate ("Next Level" after a win, "Level" after a loss); the level's score, the best
+    // score and the mark of a new best.
+    engine::Text* levelCompletedText = nullptr;
+    engine::Text* levelFailedText = nullptr;
+    engine::Text* levelCaptionText = nullptr;
+    engine::Text* scoreText = nullptr;
+    engine::Text* bestScoreText = nullptr;
+    engine::RectTransform* newBestTrans = nullptr;
 
     /// Fades the view in, slides and grows its panels into place, turns the sunburst, picks
     /// the caption and play button of the result, offers the collected coins when there are
-    /// any, and shows the saved level.
+    /// any, shows the saved level, and shows the level's score beside the best one (which it
+    /// keeps in the saved record when the score beats it).
     void OnShow() override;
     /// Transparent, panels back where they wait, main buttons at no size; the view is hidden
     /// and every routine of it stops.
@@ -71,6 +81,8 @@ public:
     void OnClickCharacterButton();
 
 private:
+    void ShowCaptions(bool completed);
+    void ShowScore();
     /// Turns the sunburst for as long as the view is shown; two of these turn it twice as fast.
     engine::Routine CRRotateSunbrustImage();
 };

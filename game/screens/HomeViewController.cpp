@@ -5,6 +5,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameEvents.h"
@@ -74,6 +75,9 @@ void HomeViewController::OnClose() {
     soundButtonsTrans->SetAnchoredPosition(AtX(soundButtonsTrans, kFanLeftHiddenX));
     musicButtonsTrans->SetAnchoredPosition(AtX(musicButtonsTrans, kFanLeftHiddenX));
     rateAppButtonTrans->SetAnchoredPosition(AtX(rateAppButtonTrans, kFanRightHiddenX));
+    if (thankYouToast) {
+        thankYouToast->Object().SetActive(false);
+    }
     Object().SetActive(false);
 }
 
@@ -137,6 +141,9 @@ void HomeViewController::OnClickShareButton() {
 
 void HomeViewController::OnClickRateAppButton() {
     PlayButtonSound();
+    if (thankYouToast) {
+        StartRoutine(CRShowThankYou());
+    }
     const ShareManager* share = ServicesManager::Get<ShareManager>();
     const std::optional<std::string> url = share ? share->AppUrl() : std::nullopt;
     if (url) {
@@ -147,6 +154,18 @@ void HomeViewController::OnClickRateAppButton() {
     if (!told) {
         told = true;
         engine::Log::Info("HomeViewController: this build has no store page; rating does nothing");
+    }
+}
+
+engine::Routine HomeViewController::CRShowThankYou() {
+    // A second press while it shows starts it over; the earlier routine sees a newer one.
+    const uint32_t mine = ++toastShows;
+    thankYouToast->Object().SetActive(true);
+    thankYouToast->SetAlpha(0.0f);
+    FadeInCanvasGroup(thankYouToast, 0.2f, 0.0f);
+    co_await engine::WaitSeconds{kToastSeconds};
+    if (mine == toastShows) {
+        thankYouToast->Object().SetActive(false);
     }
 }
 

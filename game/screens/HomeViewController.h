@@ -8,6 +8,7 @@
 #include "game/screens/BaseViewController.h"
 
 namespace engine {
+class CanvasGroup;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -46,6 +47,11 @@ public:
     engine::RectTransform* leaderboardButtonTrans = nullptr;
     engine::RectTransform* characterButtonTrans = nullptr;
     engine::RectTransform* settingButtonTrans = nullptr;
+    // Optional: the short "Thank you" that answers the rate button.
+    engine::CanvasGroup* thankYouToast = nullptr;
+
+    /// Seconds the thank-you stays up after a rating.
+    static constexpr float kToastSeconds = 1.6f;
 
     /// 1 while the fan is closed, -1 while it is open.
     int32_t SettingButtonTurn() const { return settingButtonTurn; }
@@ -78,11 +84,13 @@ public:
 
 private:
     engine::Routine CRHandleSettingButtons();
+    engine::Routine CRShowThankYou();
     void ShowSwitches();
 
     int32_t settingButtonTurn = 1;
     bool hasDailyRewardScreen = false;
     bool hasLeaderboardScreen = false;
+    uint32_t toastShows = 0;
 };
 
 }  // namespace Orvanta

@@ -8,6 +8,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Text.h"
 #include "game/services/LeaderboardManager.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedText.h"
 
 namespace Orvanta {
 
@@ -27,7 +29,8 @@ constexpr std::array<glm::vec4, 5> kRankColors{{
 void LeaderboardItemController::OnSetup(int32_t indexRank, const LeaderboardParams& data) {
     GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
     usernameText->SetText("#" + std::to_string(indexRank) + ". " + data.Username());
-    levelText->SetText("Level: " + std::to_string(data.Level()));
+    levelText->SetText(LocalizationManager::Format(TextLine::LevelNumber,
+                                                   std::to_string(data.Level()), "Level: {0}"));
     if (indexRank >= 1 && indexRank <= static_cast<int32_t>(kRankColors.size())) {
         const glm::vec4 color = kRankColors[static_cast<size_t>(indexRank - 1)];
         usernameText->color = color;

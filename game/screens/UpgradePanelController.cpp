@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/EasyType.h"
 #include "game/core/ServicesManager.h"
@@ -19,6 +21,8 @@
 #include "game/level/run/PlayerController.h"
 #include "game/level/tank/DataManager.h"
 #include "game/level/tank/TankController.h"
+#include "game/save/PlayerData.h"
+#include "game/save/PlayerDataHandler.h"
 #include "game/screens/BaseViewController.h"
 #include "game/sound/SoundManager.h"
 #include "localization/LocalizationManager.h"
@@ -95,6 +99,12 @@ void UpgradePanelController::Start() {
 
 void UpgradePanelController::Update() {
     SetNumber(currentPointsText, CurrentPoint());
+    if (shotCardPointerTrans && shotCardPointerTrans->Object().ActiveSelf()) {
+        pointerPhase += engine::Time::DeltaTime();
+        const float pulse =
+            std::sin(2.0f * std::numbers::pi_v<float> * pointerPhase / kPointerPulseSeconds);
+        shotCardPointerTrans->SetScale(glm::vec3(1.0f + 0.18f * pulse));
+    }
 }
 
 void UpgradePanelController::OnShow() {
@@ -107,6 +117,12 @@ void UpgradePanelController::OnShow() {
         Show(card.selectedPanel, false);
     }
     SetInteractable(attackButton, false);
+    if (shotCardPointerTrans) {
+        pointerPhase = 0.0f;
+        Show(&shotCardPointerTrans->Object(),
+             PlayerDataHandler::HasData() &&
+                 !PlayerDataHandler::IsOnboardingSeen(Onboarding::ShotCard));
+    }
 
     for (ShotPattern pattern : kAllShotPatterns) {
         const ShotCard& card = Card(pattern);
@@ -180,6 +196,10 @@ void UpgradePanelController::BuyShot(ShotPattern pattern) {
     }
     Show(Card(pattern).selectedPanel, true);
     tankParams.SetShotAmount(WeaponShop::BulletsPerVolley(pattern));
+    if (shotCardPointerTrans && shotCardPointerTrans->Object().ActiveSelf()) {
+        Show(&shotCardPointerTrans->Object(), false);
+        PlayerDataHandler::UpdateOnboardingSeen(Onboarding::ShotCard);
+    }
     // One pattern per level.
     for (const ShotCard& card : shotCards) {
         SetInteractable(card.button, false);

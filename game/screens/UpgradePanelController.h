@@ -14,6 +14,7 @@
 namespace engine {
 class Button;
 class Image;
+class RectTransform;
 class SceneObject;
 class Text;
 }  // namespace engine
@@ -47,6 +48,11 @@ public:
     /// The line under the attack control: the walls ahead and what the shot as bought does
     /// to the first of them (damage per second against its health).
     engine::Text* attackPreviewText = nullptr;
+    /// Optional: the pointer that pulses over the shot cards until the player's first purchase
+    /// of a shot pattern ever (kept in the saved record).
+    engine::RectTransform* shotCardPointerTrans = nullptr;
+    /// Seconds of one pulse of the pointer.
+    static constexpr float kPointerPulseSeconds = 0.8f;
 
     ShotCard& Card(ShotPattern pattern) { return shotCards[static_cast<std::size_t>(pattern)]; }
     const ShotCard& Card(ShotPattern pattern) const {
@@ -102,6 +108,7 @@ private:
 
     WeaponShop shop;
     TankParams tankParams;
+    float pointerPhase = 0.0f;
 };
 
 }  // namespace Orvanta

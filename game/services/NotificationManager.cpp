@@ -7,6 +7,8 @@
 #include "engine/platform/Log.h"
 #include "game/core/ServicesManager.h"
 #include "game/economy/DailyRewardManager.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedText.h"
 
 namespace Orvanta {
 
@@ -22,10 +24,12 @@ void CancelEverything() {
     LocalNotifications::CancelAllScheduled();
 }
 
-void ScheduleIn(const std::string& channel, const std::string& title, const std::string& text,
-                int64_t seconds) {
-    LocalNotifications::Schedule(
-        {channel, title, text, kIcon, kIcon, engine::Device::Now().AddSeconds(seconds)});
+// The reminder in the player's language; the designer's texts stand where the language has none.
+void ScheduleIn(const std::string& channel, int32_t titleLine, const std::string& title,
+                int32_t textLine, const std::string& text, int64_t seconds) {
+    LocalNotifications::Schedule({channel, LocalizationManager::Format(titleLine, "", title),
+                                  LocalizationManager::Format(textLine, "", text), kIcon, kIcon,
+                                  engine::Device::Now().AddSeconds(seconds)});
 }
 
 }  // namespace
@@ -45,7 +49,8 @@ void NotificationManager::OnApplicationPause(bool paused) {
         return;
     }
     CancelEverything();
-    ScheduleIn(dailyNotificationChanelID, dailyNotificationTitle, dailyNotificationText, fireTime);
+    ScheduleIn(dailyNotificationChanelID, TextLine::DailyNotificationTitle, dailyNotificationTitle,
+               TextLine::DailyNotificationText, dailyNotificationText, fireTime);
 
     DailyRewardManager* reward = ServicesManager::Get<DailyRewardManager>();
     if (!reward) {
@@ -56,7 +61,8 @@ void NotificationManager::OnApplicationPause(bool paused) {
     // further off than the countdown's one day.
     const int64_t remaining =
         std::max<int64_t>(reward->SecondsTillRewardIsDue(), kMinRewardReminderDelay);
-    ScheduleIn(dailyRewardNotificationChanelID, dailyRewardNotificationTitle,
+    ScheduleIn(dailyRewardNotificationChanelID, TextLine::DailyRewardNotificationTitle,
+               dailyRewardNotificationTitle, TextLine::DailyRewardNotificationText,
                dailyRewardNotificationText, remaining);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/render/ScreenCapture.h"
+#include "game/save/PlayerDataHandler.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizedText.h"
 
@@ -40,8 +41,19 @@ void ShareManager::NativeShare() {
     // In the player's language; the designer's texts stand when the language has none.
     const std::string subject =
         LocalizationManager::Format(TextLine::ShareSubject, "", shareSubject);
-    const std::string text = LocalizationManager::Format(TextLine::ShareText, "", shareText);
-    engine::ShareSheet::Share({ScreenshotFilePath(), subject, text + " " + AppUrl().value_or("")});
+    engine::ShareSheet::Share(
+        {ScreenshotFilePath(), subject, ShareText() + " " + AppUrl().value_or("")});
+}
+
+std::string ShareManager::ShareText() const {
+    const int32_t score = lastScore > 0                  ? lastScore
+                          : PlayerDataHandler::HasData() ? PlayerDataHandler::GetBestScore()
+                                                         : 0;
+    if (score <= 0) {
+        return LocalizationManager::Format(TextLine::ShareText, "", shareText);
+    }
+    return LocalizationManager::Format(TextLine::ShareScoreText, std::to_string(score),
+                                       "I scored {0} points! " + shareText);
 }
 
 void ShareManager::CreateScreenshot() {

@@ -3,6 +3,7 @@
 // kept as one PNG file in the cache folder, shared with a short text and the store link through
 // the platform's share sheet.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,9 +27,14 @@ public:
     /// Once the current frame has been drawn, writes it to ScreenshotFilePath as PNG,
     /// replacing the file there. Headless there is no frame, and nothing is written.
     void CreateScreenshot();
-    /// Opens the share sheet with the screenshot, shareSubject, and shareText + " " + AppUrl
-    /// (just the space where there is no store page).
+    /// Opens the share sheet with the screenshot, shareSubject, and the share text + " " +
+    /// AppUrl (just the space where there is no store page). The text carries the score of the
+    /// last level played (the saved best before any) when there is one.
     void NativeShare();
+    /// The score of the level just ended, which the share text then names.
+    void SetScore(int32_t score) { lastScore = score; }
+    /// The text NativeShare shares, before the store link.
+    std::string ShareText() const;
 
     void Awake() override;
 
@@ -36,6 +42,7 @@ private:
     engine::Routine CRTakeScreenshot();
 
     std::string screenshotPath;  // ScreenshotFilePath(), found once
+    int32_t lastScore = 0;       // of the last level played; 0 = none yet
 };
 
 }  // namespace Orvanta

@@ -520,9 +520,9 @@ TEST_F(UiTest, TextAlignsInItsBoxAndBestFitShrinks) {
     text.SetText("A caption far too long for its box");
     EXPECT_FALSE(text.Layout().fits);
     text.bestFit = true;
-    const float size = text.ResolvedFontSize();
-    EXPECT_LT(size, 40.0f);
-    EXPECT_GE(size, text.bestFitMinSize);
+    // Two lines fit the box at full size, so nothing shrinks.
+    EXPECT_EQ(text.ResolvedFontSize(), 40.0f);
+    EXPECT_EQ(text.Layout().lines.size(), 2u);
     EXPECT_TRUE(text.Layout().fits);
     EXPECT_LE(text.Layout().blockSize.x, 400.0f);
 
@@ -534,6 +534,40 @@ TEST_F(UiTest, TextAlignsInItsBoxAndBestFitShrinks) {
     const UiRect extent = Extent(batch);
     EXPECT_GE(extent.min.x, 338.0f);
     EXPECT_LE(extent.Max().x, 742.0f);
+}
+
+TEST_F(UiTest, BestFitWrapsToTwoLinesBeforeItShrinksAndNeverGoesBelowSixtyPercent) {
+    SceneObject& canvas = MakeCanvas();
+    Text& text = Element(canvas, "label", {420, 120}).Object().AddComponent<Text>();
+    text.fontSize = 50.0f;
+    text.bestFit = true;
+    text.bestFitMinSize = 10.0f;  // asked lower than the floor
+    const struct {
+        const char* text;
+        std::size_t lines;
+        float minSize;
+        float maxSize;
+    } cases[] = {
+        {"Играть", 1, 50.0f, 50.0f},                      // fits as it is
+        {"Следующий уровень", 2, 40.0f, 50.0f},           // two lines before any shrinking
+        {"Ежедневная награда за вход", 2, 30.0f, 49.9f},  // two lines, then a little smaller
+        {"Скорострельность", 1, 30.0f, 49.9f},            // one long word shrinks rather than break
+        // Never below 60 %, even when the text then overflows.
+        {"Очень длинная подпись, которой не хватит места даже на двух строках", 3, 29.99f, 30.01f},
+    };
+    for (const auto& c : cases) {
+        text.SetText(c.text);
+        const float size = text.ResolvedFontSize();
+        EXPECT_GE(size, c.minSize) << c.text;
+        EXPECT_LE(size, c.maxSize) << c.text;
+        EXPECT_EQ(text.Layout().lines.size(), c.lines) << c.text;
+    }
+    // A label that may not wrap shrinks on one line, still not below 60 %.
+    text.bestFitMaxLines = 1;
+    text.SetText("Следующий уровень");
+    EXPECT_LT(text.ResolvedFontSize(), 50.0f);
+    EXPECT_GE(text.ResolvedFontSize(), 30.0f);
+    EXPECT_EQ(text.Layout().lines.size(), 1u);
 }
 
 TEST_F(UiTest, TextLabel3DBuildsGlyphQuadsAroundItsOrigin) {

@@ -1,6 +1,7 @@
 #include "game/level/run/PlayerController.h"
 #include "game/core/MustExist.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Collider.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/GameEvents.h"
 #include "game/core/ServicesManager.h"
 #include "game/core/SingleInstance.h"
@@ -43,8 +45,13 @@ constexpr int kTankJumpSamples = 40;        // samples of the arc into the tank 
 constexpr float kSeatDrop = 1.5f;           // the character sinks into the seat by this much
 constexpr double kDyingSeconds = 0.5;       // from burning, freezing or falling to death
 constexpr double kUpgradePanelDelay = 0.5;  // seated until the upgrade panel opens
-constexpr double kReviveDelay = 0.5;        // back on the last tile until the next bounce
-constexpr float kSteeringDepth = 10.0f;     // depth at which a touch is mapped into the world
+constexpr double kReviveDelay = 0.5;        // back on the last tile at least this long
+// The camera counts as settled once it moves forwards or back slower than this (world units a
+// second) for a few frames; a camera that keeps moving holds a touched figure this long at most.
+constexpr float kSettledCameraSpeed = 0.5f;
+constexpr int kSettledFrames = 6;
+constexpr double kMaxSettleSeconds = 1.5;
+constexpr float kSteeringDepth = 10.0f;  // depth at which a touch is mapped into the world
 constexpr glm::vec3 kGroundProbeHalfExtents{0.25f, 0.5f, 0.25f};
 constexpr float kFallImpulse = 30.0f;
 constexpr float kFallAngularImpulse = 15.0f;
@@ -70,8 +77,15 @@ void ReportDeathToLevel() {
 }  // namespace
 
 bool PlayerController::IsLeftBehind(float z) {
-    return instance && instance->playerState == PlayerState::Player_Living &&
-           z < instance->GetTransform().Position().z - RecycleDistance;
+    if (!instance || instance->playerState != PlayerState::Player_Living) {
+        return false;
+    }
+    float front = instance->GetTransform().Position().z;
+    // A fall throws the figure forwards; the tile it may be revived on must stay where it was.
+    if (instance->playerRigidbody && !instance->playerRigidbody->IsKinematic()) {
+        front = std::min(front, instance->savedLastPos.z + kBounceLength);
+    }
+    return z < front - RecycleDistance;
 }
 
 glm::vec3 PlayerController::CalculateQuadraticBezierPoint(float t, const glm::vec3& p0,
@@ -413,6 +427,7 @@ engine::Routine PlayerController::CRJumpIntoTank() {
         engine::Log::Error("PlayerController: the level has no tank to jump into");
         co_return;
     }
+    pointsIntoTank = currentPoint;
     BuildArc(GetTransform().Position(), tank->PlayerPosition(), kTankJumpSamples);
     const float spin = 360.0f / static_cast<float>(kTankJumpSamples + 1);
     for (const glm::vec3& point : arcPoints) {
@@ -448,9 +463,60 @@ engine::Routine PlayerController::CRRevive() {
     ShowEffect(burnedEffect, false);
     ShowEffect(freezedEffect, false);
 
-    co_await engine::WaitSeconds{kReviveDelay};
-    isStopControl = false;
+    // The grace of a revive: the figure waits on its tile until the player touches the screen
+    // and the camera has swung back (and at least kReviveDelay), so the first bounce is one the
+    // player can steer.
+    waitingForFirstTouch = true;
+    isStopControl = true;  // a fall leaves steering on: a finger still down must not steer
+    double waited = 0.0;
+    double sinceTouch = 0.0;
+    bool touched = false;
+    int stillFrames = 0;
+    glm::vec3 lastCamera =
+        cameraController ? cameraController->GetTransform().Position() : t.Position();
+    for (;;) {
+        co_await engine::NextFrame{};
+        if (playerState != PlayerState::Player_Living) {
+            waitingForFirstTouch = false;
+            co_return;
+        }
+        if (LevelState() == IngameState::Ingame_Pause) {
+            continue;
+        }
+        const double dt = engine::Time::DeltaTime();
+        waited += dt;
+        const glm::vec3 camera =
+            cameraController ? cameraController->GetTransform().Position() : t.Position();
+        // Forwards only: the swing back from a fall is along the track, while sideways the
+        // camera follows the figure that the player may already be lining up.
+        const bool still = std::abs(camera.z - lastCamera.z) <= kSettledCameraSpeed * dt;
+        stillFrames = still ? stillFrames + 1 : 0;
+        lastCamera = camera;
+        // A press on a button (pause) is not the touch that sets the figure going.
+        if (!touched && engine::Input::PointerDown() &&
+            engine::EventSystem::CurrentSelected() == nullptr) {
+            // From the touch on the finger steers, measured from where it came down, so the
+            // figure can be lined up on its tile while the camera comes to rest.
+            touched = true;
+            waitingForFirstTouch = false;
+            firstInputX = PointerWorldX();
+            isStopControl = false;
+        }
+        if (touched) {
+            sinceTouch += dt;
+        }
+        const bool settled = stillFrames >= kSettledFrames || sinceTouch >= kMaxSettleSeconds;
+        if (touched && settled && waited >= kReviveDelay) {
+            break;
+        }
+    }
     StartRoutine(CRBounce());
+}
+
+float PlayerController::PointerWorldX() const {
+    const engine::Camera* camera = engine::Camera::Main();
+    const glm::vec2 touch = engine::Input::PointerPosition();
+    return camera ? camera->ScreenToWorldPoint({touch.x, touch.y, kSteeringDepth}).x : firstInputX;
 }
 
 }  // namespace Orvanta

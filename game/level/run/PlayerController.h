@@ -74,6 +74,12 @@ public:
     bool SpendPoints(int32_t price);
     Orvanta::PlayerState PlayerState() const { return playerState; }
     int32_t MagnetModeActiveTime() const { return magnetModeActiveTime; }
+    /// The level's score: the points the character brought into the tank, or its points now
+    /// when it never got there (spending points on upgrades does not lower it).
+    int32_t LevelScore() const { return pointsIntoTank.value_or(currentPoint); }
+    /// True while a revived character waits on its tile for the player's first touch (it may
+    /// wait a moment longer, steerable, for the camera to settle).
+    bool WaitingForFirstTouch() const { return waitingForFirstTouch; }
     /// The obstacle the last arc came down on; none when it found no tile and fell, or before.
     std::optional<ObstacleType> LastObstacle() const { return lastObstacle; }
 
@@ -124,12 +130,17 @@ private:
     engine::Routine CRBurnOrFreeze(SoundClip clip, glm::vec4 color, engine::ParticleSystem* effect);
     engine::Routine CRFall();
     engine::Routine CRJumpIntoTank();
+    /// Back on the last tile, then waits for the player's first touch and a settled camera
+    /// before the bounces go on.
     engine::Routine CRRevive();
+    /// World x of the pointer at the steering depth.
+    float PointerWorldX() const;
 
     static inline PlayerController* instance = nullptr;
 
     int32_t currentPoint = 0;
     std::optional<ObstacleType> lastObstacle;
+    std::optional<int32_t> pointsIntoTank;  // set on the jump into the tank
     Orvanta::PlayerState playerState = Orvanta::PlayerState::Player_Prepare;
     PlayerParams playerParams;
     glm::vec3 savedLastPos{0.0f};
@@ -139,6 +150,7 @@ private:
     bool isStopControl = false;
     bool inArc = false;      // a bounce is in the air
     glm::vec3 arcEnd{0.0f};  // where the bounce in the air ends
+    bool waitingForFirstTouch = false;
     // Play starts the character only at the start of the level and after a revive: a resume
     // from pause finds the arc waiting where it was and must not start a second one.
     bool waitingForPlay = true;

@@ -41,6 +41,8 @@ using orvanta_test::IngameFixture;
 using orvanta_test::PlainBand;
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Where a finger touches the screen without meeting a button.
+constexpr glm::vec2 kScreenMiddle{360.0f, 640.0f};
 
 // The world x of the first active piece in `list` standing at depth z, or NAN.
 template <typename Piece>
@@ -412,12 +414,59 @@ TEST(PlayerTest, ARevivedCharacterRestartsFromTheLastTileItLandedOn) {
         EXPECT_EQ(player.meshRenderer->GetMaterial()->color, ownColor);
         EXPECT_FALSE(player.burnedEffect->Object().ActiveSelf());
 
-        // Half a second on the tile, then the bounces go on from there.
-        h.StepSeconds(0.45);
+        // It waits on the tile, however long, until the player touches the screen; then the
+        // bounces go on from there.
+        h.StepSeconds(3.0);
         EXPECT_EQ(level.PlayerPosition().z, expected.z);
-        h.StepSeconds(0.1);
+        EXPECT_TRUE(player.WaitingForFirstTouch());
+        h.Tap(kScreenMiddle);
+        EXPECT_FALSE(player.WaitingForFirstTouch());
+        h.Step();
         EXPECT_GT(level.PlayerPosition().z, expected.z);
     }
+}
+
+TEST(PlayerTest, AfterARevivalTheFirstBounceWaitsForTheTouchAndForTheCameraToSettle) {
+    Harness h;
+    IngameFixture level(h, IngameDesign{});
+    h.Step();
+    PlayerController& player = level.Player();
+    ASSERT_TRUE(h.StepUntil([&] { return level.PlayerPosition().z > 10.5f; }));
+    level.SteerTo(50.0f);
+    ASSERT_TRUE(level.StepUntilState(PlayerState::Player_Died));
+    h.Step(3);
+    level.Ingame().SetContinueGame();
+    ASSERT_TRUE(level.StepUntilState(PlayerState::Player_Living, 5));
+
+    // The tile it waits on is still there, though the fall threw the figure far forwards.
+    bool onTile = false;
+    for (const GroundController* tile : level.Pool().Grounds().List()) {
+        const glm::vec3 p = tile->GetTransform().Position();
+        onTile = onTile || (tile->Object().ActiveInHierarchy() && std::abs(p.z - 10.0f) < 0.5f &&
+                            std::abs(p.x) < 1.0f);
+    }
+    EXPECT_TRUE(onTile);
+
+    // A touch at once, while the camera still swings back from the fall: the figure stays
+    // on its tile until the camera has come to rest.
+    const engine::Transform& camera = level.MainCamera().GetTransform();
+    EXPECT_TRUE(player.WaitingForFirstTouch());
+    h.PointerDown(kScreenMiddle);
+    h.Step();
+    EXPECT_FALSE(player.WaitingForFirstTouch());
+    glm::vec3 before = camera.Position();
+    float lastMove = 1.0f;
+    int frames = 0;
+    while (level.PlayerPosition().z == 10.0f && frames < 600) {
+        lastMove = std::abs(camera.Position().z - before.z);
+        before = camera.Position();
+        h.Step();
+        ++frames;
+    }
+    EXPECT_GE(frames, 25) << "the camera had not settled yet";
+    EXPECT_LT(lastMove, 0.5f / 60.0f + 1e-4f);
+    EXPECT_GT(level.PlayerPosition().z, 10.0f);
+    h.PointerUp(kScreenMiddle);
 }
 
 TEST(PlayerTest, PauseHoldsTheCharacterInTheAirAndResumeContinuesTheSameArc) {

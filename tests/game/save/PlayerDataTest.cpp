@@ -28,7 +28,7 @@ using ::testing::HasSubstr;
 constexpr const char* kNewRecord =
     R"({"SoundState":1,"MusicState":1,"CurrentLevel":1,"TotalCoins":500,"WatchedTutorial":0,)"
     R"("CurrentRewardIndex":0,"SelectedCharacterIndex":0,"UserName":"","TimeOfLastReward":"",)"
-    R"("ListUnlockedCharacter":[]})";
+    R"("ListUnlockedCharacter":[],"OnboardingSeen":0,"BestScore":0})";
 
 // --- the record and its text -----------------------------------------------------------------
 
@@ -48,6 +48,8 @@ TEST(PlayerDataTest, EveryFieldRoundTripsIncludingNonAsciiText) {
     data.UserName = "Zoë 🐼 \"quoted\" \\ ÷";
     data.TimeOfLastReward = "2024:3:7:9:5:30";
     data.ListUnlockedCharacter = {"Cat", "Ünicorn", "Cat2"};
+    data.OnboardingSeen = Onboarding::Steer | Onboarding::Saw;
+    data.BestScore = 4321;
     const std::string text = PlayerDataToJson(data);
     EXPECT_THAT(text, HasSubstr("\"UserName\":\"Zoë 🐼 \\\"quoted\\\" \\\\ ÷\""));  // raw UTF-8
     EXPECT_EQ(PlayerDataFromJson(text), data);
@@ -94,7 +96,9 @@ TEST(PlayerDataTest, TheWrittenTextIsTheJsonLibrarysForEveryKindOfCharacter) {
                                        {"SelectedCharacterIndex", 0},
                                        {"UserName", c.text},
                                        {"TimeOfLastReward", ""},
-                                       {"ListUnlockedCharacter", {"Cat", c.text}}};
+                                       {"ListUnlockedCharacter", {"Cat", c.text}},
+                                       {"OnboardingSeen", 0},
+                                       {"BestScore", 0}};
         std::string text = "left over from the last save, and longer than the record is";
         EXPECT_EQ(WritePlayerDataJson(data, text), c.wellFormed) << c.text;
         EXPECT_EQ(text, json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
@@ -230,7 +234,7 @@ TEST_F(PlayerDataHandlerTest, FirstStartUnlocksTheFreeCharactersAndSelectsTheLas
     const std::string expected =
         R"({"SoundState":1,"MusicState":1,"CurrentLevel":1,"TotalCoins":300,"WatchedTutorial":0,)"
         R"("CurrentRewardIndex":0,"SelectedCharacterIndex":2,"UserName":"","TimeOfLastReward":"",)"
-        R"("ListUnlockedCharacter":["Cat","Fox"]})";
+        R"("ListUnlockedCharacter":["Cat","Fox"],"OnboardingSeen":0,"BestScore":0})";
     EXPECT_EQ(Stored(), expected);
     EXPECT_EQ(PlayerDataToJson(first), expected);
     EXPECT_TRUE(errors_.empty()) << "a first start is not an error";
@@ -261,11 +265,13 @@ TEST_F(PlayerDataHandlerTest, EachGetterReadsItsFieldAndEachUpdaterChangesOnlyTh
     PlayerDataHandler::UpdateWatchedTutorial();
     PlayerDataHandler::UpdateTotalCoin(1234);
     PlayerDataHandler::UpdateCurrentRewardIndex(2);
-    EXPECT_EQ(
-        Stored(),
-        R"({"SoundState":1,"MusicState":1,"CurrentLevel":5,"TotalCoins":1234,)"
-        R"("WatchedTutorial":1,"CurrentRewardIndex":2,"SelectedCharacterIndex":3,)"
-        R"("UserName":"Zoë","TimeOfLastReward":"2025:1:1:0:0:5","ListUnlockedCharacter":[]})");
+    PlayerDataHandler::UpdateOnboardingSeen(Onboarding::Fire);
+    PlayerDataHandler::UpdateBestScore(77);
+    EXPECT_EQ(Stored(),
+              R"({"SoundState":1,"MusicState":1,"CurrentLevel":5,"TotalCoins":1234,)"
+              R"("WatchedTutorial":1,"CurrentRewardIndex":2,"SelectedCharacterIndex":3,)"
+              R"("UserName":"Zoë","TimeOfLastReward":"2025:1:1:0:0:5","ListUnlockedCharacter":[],)"
+              R"("OnboardingSeen":32,"BestScore":77})");
     EXPECT_EQ(PlayerDataHandler::GetCurrentLevel(), 5);
     EXPECT_EQ(PlayerDataHandler::GetUserName(), "Zoë");
     EXPECT_EQ(PlayerDataHandler::GetSelectedCharacterIndex(), 3);
@@ -273,6 +279,47 @@ TEST_F(PlayerDataHandlerTest, EachGetterReadsItsFieldAndEachUpdaterChangesOnlyTh
     EXPECT_TRUE(PlayerDataHandler::IsWatchedTutorial());
     EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 1234);
     EXPECT_EQ(PlayerDataHandler::GetCurrentRewardIndex(), 2);
+    EXPECT_TRUE(PlayerDataHandler::IsOnboardingSeen(Onboarding::Fire));
+    EXPECT_EQ(PlayerDataHandler::GetBestScore(), 77);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(PlayerDataHandlerTest, OnboardingHintsAreSeenOnceAndTheBestScoreOnlyRises) {
+    PlayerDataHandler::SaveData(PlayerData{});
+    EXPECT_FALSE(PlayerDataHandler::IsOnboardingSeen(Onboarding::Steer));
+    PlayerDataHandler::UpdateOnboardingSeen(Onboarding::Steer);
+    PlayerDataHandler::UpdateOnboardingSeen(Onboarding::ShotCard);
+    const uint64_t revision = Store().Revision();
+    PlayerDataHandler::UpdateOnboardingSeen(Onboarding::Steer);  // seen already: no write
+    EXPECT_EQ(Store().Revision(), revision);
+    EXPECT_TRUE(PlayerDataHandler::IsOnboardingSeen(Onboarding::Steer | Onboarding::ShotCard));
+    EXPECT_FALSE(PlayerDataHandler::IsOnboardingSeen(Onboarding::Steer | Onboarding::Ice));
+
+    for (const auto& [score, best] : {std::pair{40, 40}, {12, 40}, {41, 41}, {-5, 41}}) {
+        PlayerDataHandler::UpdateBestScore(score);
+        EXPECT_EQ(PlayerDataHandler::GetBestScore(), best) << score;
+    }
+    // Both are on disk.
+    ASSERT_TRUE(engine::Preferences::Reopen(DbPath()));
+    PlayerDataHandler::ResetCachesForTesting();
+    EXPECT_EQ(StoredRecord().BestScore, 41);
+    EXPECT_EQ(StoredRecord().OnboardingSeen, Onboarding::Steer | Onboarding::ShotCard);
+}
+
+TEST_F(PlayerDataHandlerTest, ARecordFromBeforeOnboardingAndScoresReadsThemAsNotSeenAndZero) {
+    const std::string older =
+        R"({"SoundState":0,"MusicState":1,"CurrentLevel":14,"TotalCoins":880,"WatchedTutorial":1,)"
+        R"("CurrentRewardIndex":3,"SelectedCharacterIndex":1,"UserName":"Ann",)"
+        R"("TimeOfLastReward":"2025:1:1:0:0:5","ListUnlockedCharacter":["Cat","Dog"]})";
+    Write(older);
+    ASSERT_TRUE(PlayerDataHandler::HasData());
+    EXPECT_FALSE(PlayerDataHandler::IsOnboardingSeen(Onboarding::Steer));
+    EXPECT_EQ(PlayerDataHandler::GetBestScore(), 0);
+    // The next save keeps every older field as it was and adds the two new ones.
+    PlayerDataHandler::UpdateBestScore(9);
+    EXPECT_EQ(Stored(),
+              older.substr(0, older.size() - 1) + R"(,"OnboardingSeen":0,"BestScore":9})");
+    EXPECT_TRUE(warnings_.empty());
     EXPECT_TRUE(errors_.empty());
 }
 
@@ -379,7 +426,8 @@ TEST_F(PlayerDataHandlerTest, ARecordWithMissingFieldsReadsThemAsDefaultsAndKeep
     PlayerDataHandler::UpdateUserName("Ann");
     EXPECT_EQ(Stored(), R"({"SoundState":1,"MusicState":1,"CurrentLevel":7,"TotalCoins":80,)"
                         R"("WatchedTutorial":0,"CurrentRewardIndex":0,"SelectedCharacterIndex":0,)"
-                        R"("UserName":"Ann","TimeOfLastReward":"","ListUnlockedCharacter":[]})");
+                        R"("UserName":"Ann","TimeOfLastReward":"","ListUnlockedCharacter":[],)"
+                        R"("OnboardingSeen":0,"BestScore":0})");
     EXPECT_TRUE(errors_.empty());
 }
 
@@ -482,6 +530,11 @@ TEST_F(PlayerDataHandlerTest,
         {"UserName", "1abc", "UserName"},
         {"TimeOfLastReward", "yesterday", "TimeOfLastReward"},
         {"ListUnlockedCharacter", {"Dog"}, "ListUnlockedCharacter"},
+        {"OnboardingSeen", 1 << 9, "OnboardingSeen"},
+        {"OnboardingSeen", -1, "OnboardingSeen"},
+        {"BestScore", -1, "BestScore"},
+        {"OnboardingSeen", 511, ""},
+        {"BestScore", 2147483647, ""},
         {"TotalCoins", 500.0, ""},
         {"CurrentRewardIndex", 9, ""},  // a finished cycle
         {"UserName", "Ann Lee", ""},

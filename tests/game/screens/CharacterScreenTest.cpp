@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/Input.h"
+#include "engine/platform/Preferences.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/SceneManager.h"
@@ -24,6 +25,7 @@
 #include "game/save/PlayerDataHandler.h"
 #include "game/screens/CharacterViewController.h"
 #include "game/screens/ViewManager.h"
+#include "localization/LocalizationManager.h"
 #include "tests/support/MenuGame.h"
 
 namespace Orvanta {
@@ -112,6 +114,32 @@ TEST(CharacterScreenTest, TheRowStandsAroundTheSavedFigureWhichIsLargerAndNamed)
     Carousel beyond(42);
     EXPECT_EQ(beyond.Current(), kFox);
     EXPECT_EQ(beyond.Depths()[kFox], 0.0f);
+}
+
+TEST(CharacterScreenTest, TheFigureInUseReadsSelectedAndAnyOtherUnlockedOneSelect) {
+    Carousel c(kFox);
+    const engine::Text& caption = *Carousel::Screen().selectCaptionText;
+    EXPECT_TRUE(Carousel::Screen().selectButton->Object().ActiveSelf());
+    EXPECT_EQ(caption.GetText(), "Selected");
+    c.Drag({600.0f, 640.0f}, -40.0f, 12);  // back to the chick, unlocked and not in use
+    c.game.h.StepSeconds(0.4);
+    ASSERT_EQ(c.Current(), kChick);
+    EXPECT_EQ(caption.GetText(), "Select");
+    c.SwipeToNext();
+    ASSERT_EQ(c.Current(), kFox);
+    EXPECT_EQ(caption.GetText(), "Selected");
+}
+
+TEST(CharacterScreenTest, FigureNamesAndCaptionsComeFromTheLanguageFile) {
+    Carousel c(kFox, 500);
+    engine::Preferences::Instance().SetString(LocalizationManager::kSelectedLanguageKey, "ru");
+    LocalizationManager::Instance()->SetLanguage("ru");
+    engine::SceneManager::LoadScene("Character");
+    c.game.h.StepSeconds(1.0);
+    EXPECT_EQ(c.Manager().textAnimal->GetText(), "Лиса");
+    EXPECT_EQ(Carousel::Screen().selectCaptionText->GetText(), "Выбран");
+    c.SwipeToNext();
+    EXPECT_EQ(c.Manager().textAnimal->GetText(), "Кошка");
 }
 
 TEST(CharacterScreenTest, TheRowFollowsTheFingerOnlyPastTheThresholdAndSnapsBack) {

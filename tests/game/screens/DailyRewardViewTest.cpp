@@ -77,7 +77,9 @@ TEST(DailyRewardViewTest, ThreeDaysClaimedShowTheirMarksTheCountDownAndNoClaimBu
     const int32_t remaining =
         ServicesManager::Instance()->DailyRewardManager()->TimeRemainsTillNextReward();
     EXPECT_EQ(remaining, left);
-    EXPECT_EQ(view.nextRewardTimeText->GetText(), Utilities::SecondsToTimeFormat(11107));
+    // The time helper still reads 3:5:7; the screen pads each part to two digits.
+    EXPECT_EQ(Utilities::SecondsToTimeFormat(11107), "3:5:7");
+    EXPECT_EQ(view.nextRewardTimeText->GetText(), "03:05:07");
     MenuGame::AdvanceClock(left);
     game.h.Step();
     EXPECT_TRUE(Shown(view.claimButtonTrans)) << "due now: the count-down gives way";
@@ -94,7 +96,7 @@ TEST(DailyRewardViewTest, TheClaimCountsTheDaysCoinsInMarksItAndBringsTheCountDo
     EXPECT_EQ(Marks(), "x........");
     EXPECT_EQ(view.rewardCoinText->GetText(), "10") << "the next day's coins";
     EXPECT_FALSE(Shown(view.claimButtonTrans));
-    EXPECT_EQ(view.nextRewardTimeText->GetText(), Utilities::SecondsToTimeFormat(86400));
+    EXPECT_EQ(view.nextRewardTimeText->GetText(), "24:00:00");
     game.h.StepSeconds(0.6);
     EXPECT_EQ(PlayerDataHandler::GetTotalCoin(), 10);
     EXPECT_EQ(view.totalCoinsText->GetText(), "10");
@@ -108,6 +110,17 @@ TEST(DailyRewardViewTest, TheClaimCountsTheDaysCoinsInMarksItAndBringsTheCountDo
     EXPECT_EQ(view.Items().size(), 9u);
     EXPECT_EQ(view.dailyrewardItemsPanelTrans->GetTransform().ChildCount(), children);
     EXPECT_EQ(Marks(), "x........");
+}
+
+TEST(DailyRewardViewTest, TheCountDownShowsTwoDigitsForEachPart) {
+    for (const auto& [seconds, shown] : {std::pair{11106, "03:05:06"},
+                                         {0, "00:00:00"},
+                                         {59, "00:00:59"},
+                                         {86399, "23:59:59"},
+                                         {360000, "100:00:00"},
+                                         {-4, "00:00:00"}}) {
+        EXPECT_EQ(DailyRewardViewController::CountdownText(seconds), shown) << seconds;
+    }
 }
 
 TEST(DailyRewardViewTest, ANewCycleClearsTheMarksOfTheOpenScreen) {

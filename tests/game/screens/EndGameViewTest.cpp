@@ -33,6 +33,7 @@
 #include "game/screens/EndGameViewController.h"
 #include "game/screens/LoadingManager.h"
 #include "game/screens/ViewManager.h"
+#include "game/services/ShareManager.h"
 #include "game/sound/SoundManager.h"
 #include "localization/LocalizationManager.h"
 #include "tests/game/services/AdsTestSupport.h"
@@ -142,14 +143,21 @@ TEST(EndGameViewTest, WonOrLostWithOrWithoutCoinsToBank) {
         int32_t level;  // saved level 1, raised by a win
         bool doubleCoins;
         float turn;
+        int32_t points;      // the level's score
+        int32_t storedBest;  // the best before the level
+        int32_t best;        // shown and saved afterwards
     } cases[] = {
-        {"won, coins, advertisement", true, 12, true, "Level Completed!", 2, true, 150.0f},
-        {"won, coins, no advertisement", true, 12, false, "Level Completed!", 2, false, 150.0f},
-        {"lost, no coins", false, 0, false, "Level Failed!", 1, false, 75.0f},
+        {"won, coins, advertisement", true, 12, true, "Level 1 Completed!", 2, true, 150.0f, 45, 0,
+         45},
+        {"won, coins, no advertisement", true, 12, false, "Level 1 Completed!", 2, false, 150.0f,
+         30, 80, 80},
+        {"lost, no coins", false, 0, false, "Level 1 Failed!", 1, false, 75.0f, 12, 5, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EndLevel level(c.adReady);
+        PlayerDataHandler::UpdateBestScore(c.storedBest);
+        PlayerController::Instance()->SetCurrentPoint(c.points);
         const double shownAt = level.End(c.completed, c.coins);
         EndGameViewController& view = EndLevel::View();
 
@@ -166,7 +174,15 @@ TEST(EndGameViewTest, WonOrLostWithOrWithoutCoinsToBank) {
                                            .FindChild("Caption")
                                            ->GetComponent<engine::RectTransform>()),
                   c.completed ? "Next Level" : "Replay");
+        // The plate names the saved level: the next one after a win.
+        EXPECT_EQ(view.levelCaptionText->GetText(), c.completed ? "Next Level" : "Level");
         EXPECT_EQ(view.currentLevelText->GetText(), std::to_string(c.level));
+        EXPECT_EQ(view.scoreText->GetText(), std::to_string(c.points));
+        EXPECT_EQ(view.bestScoreText->GetText(), std::to_string(c.best));
+        EXPECT_EQ(On(view.newBestTrans), c.points > c.storedBest);
+        EXPECT_EQ(PlayerDataHandler::GetBestScore(), c.best);
+        EXPECT_EQ(ServicesManager::Instance()->ShareManager()->ShareText(),
+                  "I scored " + std::to_string(c.points) + " points! Can you beat my score!!!");
         const bool panel = c.coins > 0;
         EXPECT_EQ(view.collectedCoinsCanvasGroup->Object().ActiveSelf(), panel);
         if (panel) {

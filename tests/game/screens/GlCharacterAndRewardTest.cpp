@@ -168,7 +168,7 @@ TEST_F(GlCharacterAndRewardTest, GlTheDailyRewardScreenWithThreeDaysClaimedAndTh
     ASSERT_TRUE(screen.Object().ActiveSelf());
     const Frame frame = Capture("daily_reward_three_claimed.png");
     ASSERT_GT(frame.w, 0);
-    EXPECT_EQ(screen.nextRewardTimeText->GetText(), "3:5:7");
+    EXPECT_EQ(screen.nextRewardTimeText->GetText(), "03:05:07");
     EXPECT_FALSE(screen.claimButtonTrans->Object().ActiveSelf());
     ASSERT_EQ(screen.Items().size(), 9u);
     // Days 1-3 under the green mark, the others white cards.

@@ -14,6 +14,7 @@
 #include "engine/scene/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -179,6 +180,49 @@ TEST(HomeTest, TheWarningSignShowsARewardWaitingAndScreensNotInTheGameHaveNoButt
         EXPECT_TRUE(Home::View().leaderboardButtonTrans->Object().ActiveSelf());
         EXPECT_TRUE(Home::View().rewardButtonTrans->Object().ActiveSelf());
     }
+}
+
+TEST(HomeTest, TheRewardMarkIsARoundDotClearOfEveryLabel) {
+    Home home(1.0);
+    home.h.StepSeconds(1.5);  // the panels and the play button are in place
+    HomeViewController& view = Home::View();
+    ViewManager::Instance()->OnShowView(ViewType::HOME_VIEW);
+    home.h.StepSeconds(1.5);
+    ASSERT_TRUE(view.warningSignTrans->Object().ActiveInHierarchy());
+    const engine::Image* dot = view.warningSignTrans->Object().GetComponent<engine::Image>();
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->shape, engine::ImageShape::Circle);
+    const engine::UiRect mark = view.warningSignTrans->ScreenRect();
+    int labels = 0;
+    for (engine::Text* text : view.Object().GetComponentsInChildren<engine::Text>()) {
+        if (text->GetText().empty()) {
+            continue;
+        }
+        ++labels;
+        const engine::UiRect r = engine::RectTransform::Of(text->Object()).ScreenRect();
+        const bool apart = r.Max().x <= mark.min.x || mark.Max().x <= r.min.x ||
+                           r.Max().y <= mark.min.y || mark.Max().y <= r.min.y;
+        EXPECT_TRUE(apart) << "'" << text->GetText() << "' under the mark";
+    }
+    EXPECT_GE(labels, 3);  // the level, the coins and "Play" at least
+}
+
+TEST(HomeTest, RatingSaysThankYouForAMoment) {
+    Home home;
+    home.h.StepSeconds(1.0);
+    HomeViewController& view = Home::View();
+    view.OnClickSettingButton();
+    home.h.StepSeconds(1.0);
+    ASSERT_FALSE(view.thankYouToast->Object().ActiveSelf());
+    view.OnClickRateAppButton();
+    home.h.Step();
+    EXPECT_TRUE(view.thankYouToast->Object().ActiveSelf());
+    EXPECT_EQ(view.thankYouToast->Object().GetComponentInChildren<engine::Text>()->GetText(),
+              "Thank you!");
+    home.h.StepSeconds(HomeViewController::kToastSeconds - 0.2);
+    EXPECT_TRUE(view.thankYouToast->Object().ActiveSelf());
+    home.h.StepSeconds(0.3);
+    EXPECT_FALSE(view.thankYouToast->Object().ActiveSelf());
 }
 
 TEST(LoadingTest, ThePercentageReadsTheBarToTwoDecimals) {

@@ -226,8 +226,13 @@ TEST(ReviveViewTest, AWatchedAdvertisementRevivesTheCharacterOnItsLastTile) {
     EXPECT_FALSE(revive.Shown());
     EXPECT_EQ(revive.HudShows(), 2);
 
-    // The character bounces on from there, and the old revive time ends nothing.
+    // It waits there for the player's touch, then bounces on; the old revive time ends
+    // nothing.
     h.StepSeconds(1.0);
+    EXPECT_EQ(level.PlayerPosition().z, 10.0f);
+    EXPECT_TRUE(level.Player().WaitingForFirstTouch());
+    h.Tap({360.0f, 640.0f});
+    h.StepSeconds(0.2);
     EXPECT_GT(level.PlayerPosition().z, 10.0f);
     h.StepSeconds(6.0);
     EXPECT_EQ(revive.EndScreens(), 0);

@@ -20,6 +20,8 @@
 #include "game/level/run/PlayerController.h"
 #include "game/level/tank/DataManager.h"
 #include "game/level/tank/TankController.h"
+#include "game/save/PlayerData.h"
+#include "game/save/PlayerDataHandler.h"
 #include "game/screens/UpgradePanelController.h"
 #include "game/sound/SoundManager.h"
 #include "tests/support/IngameFixture.h"
@@ -52,6 +54,29 @@ public:
     Harness h;
     IngameFixture level;
 };
+
+TEST(UpgradePanelTest, APointerPulsesOverTheShotCardsUntilTheFirstPurchaseEver) {
+    Panel panel(20);
+    UpgradePanelController& p = panel.P();
+    ASSERT_NE(p.shotCardPointerTrans, nullptr);
+    EXPECT_TRUE(p.shotCardPointerTrans->Object().ActiveSelf());
+    float smallest = 10.0f;
+    float largest = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        panel.h.Step();
+        smallest = std::min(smallest, p.shotCardPointerTrans->Scale().x);
+        largest = std::max(largest, p.shotCardPointerTrans->Scale().x);
+    }
+    EXPECT_LT(smallest, 0.9f);
+    EXPECT_GT(largest, 1.1f);
+
+    panel.Press(p.Card(ShotPattern::Single).button);
+    EXPECT_FALSE(p.shotCardPointerTrans->Object().ActiveSelf());
+    EXPECT_TRUE(PlayerDataHandler::IsOnboardingSeen(Onboarding::ShotCard));
+    // The next level's panel shows no pointer.
+    p.OnShow();
+    EXPECT_FALSE(p.shotCardPointerTrans->Object().ActiveSelf());
+}
 
 TEST(UpgradePanelTest, TwentyPointsBuyADoubleShotAndOneFireRateUpgrade) {
     Panel panel(20);

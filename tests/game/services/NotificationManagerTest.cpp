@@ -10,6 +10,7 @@
 #include "engine/platform/LocalNotifications.h"
 #include "game/economy/DailyRewardManager.h"
 #include "game/save/PlayerDataHandler.h"
+#include "localization/LocalizationManager.h"
 #include "tests/support/MenuGame.h"
 
 namespace Orvanta {
@@ -96,6 +97,18 @@ TEST(NotificationManagerTest, EveryPauseLeavesExactlyTheTwoRemindersAndResumingC
         EXPECT_EQ(LocalNotifications::Scheduled()[reward].text,
                   "Your reward is ready. Claim it now !!!");
     }
+}
+
+TEST(NotificationManagerTest, TheRemindersSpeakThePlayersLanguage) {
+    MenuGame game("Home", LastClaim(19 * 3600));
+    game.h.Step(2);
+    LocalizationManager::Instance()->SetLanguage("de");
+    game.h.App().SetApplicationPaused(true);
+    const std::vector<engine::ScheduledNotification> list = LocalNotifications::Scheduled();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].title, "Hey, was geht?");
+    EXPECT_EQ(list[0].text, "Deine Belohnung ist bereit. Hol sie dir jetzt!");
+    EXPECT_EQ(list[1].text, "Komm zurück. Es gibt neue Level!");
 }
 
 TEST(NotificationManagerTest, LeavingTheGameSchedulesThemAsAPauseDoes) {
