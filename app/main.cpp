@@ -26,26 +26,25 @@
 #include "game/scenes/PersistentObjects.h"
 #include "game/sound/GameSounds.h"
 
-namespace {
-
-// The front door, which makes the first saved record.
-constexpr const char* kFirstScene = "Home";
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     engine::AppOptions options;
     std::string error;
     switch (engine::ParseCommandLine(args, options, error)) {
         case engine::ParseResult::Help:
-            std::fputs(engine::CommandLineHelp("orvanta").c_str(), stdout);
+            std::fputs(engine::CommandLineHelp("orvanta", Orvanta::GameSceneNames()).c_str(),
+                       stdout);
             return 0;
         case engine::ParseResult::Error:
             std::fprintf(stderr, "orvanta: %s\n", error.c_str());
             return 2;
         case engine::ParseResult::Run:
             break;
+    }
+    if (error = engine::UnknownSceneError(options.scene, Orvanta::GameSceneNames());
+        !error.empty()) {
+        std::fprintf(stderr, "orvanta: %s\n", error.c_str());
+        return 2;
     }
 
     if (options.listNotifications) {
@@ -108,14 +107,11 @@ int main(int argc, char** argv) {
         app.AddSystem(std::make_unique<engine::StatsOverlay>(app));
     }
     Orvanta::RegisterGameScenes();
-    const std::string first = options.scene.empty() ? kFirstScene : options.scene;
-    if (!engine::SceneManager::IsRegistered(first)) {
-        std::fprintf(stderr, "orvanta: unknown scene '%s'\n", first.c_str());
-        return 2;
-    }
+    const std::string& frontDoor = Orvanta::GameSceneNames().front();
+    const std::string first = options.scene.empty() ? frontDoor : options.scene;
     // The home scene makes the first saved record; a game started in another scene makes it the
     // same way, so a fresh data folder plays like a first start.
-    if (first != kFirstScene) {
+    if (first != frontDoor) {
         if (const std::string error = Orvanta::CreatePlayerRecordIfMissing(); !error.empty()) {
             std::fprintf(stderr, "orvanta: %s\n", error.c_str());
             return 1;

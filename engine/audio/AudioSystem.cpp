@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#define ORVANTA_QUIET_ALSA 1
+#endif
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Limiter.h"
 #include "engine/platform/Log.h"
@@ -28,6 +33,31 @@ AudioSystem& Detached() {
 
 // The audio system the running App steps; cleared when it is destroyed.
 AudioSystem* gCurrent = nullptr;
+
+#ifdef ORVANTA_QUIET_ALSA
+// ALSA's library prints a dozen lines of its own to the terminal when a machine has no sound
+// card, before we can say the one line that matters. SDL loads the library by name at run time,
+// so we load the same copy first and give it a handler that keeps quiet; our own warning, with
+// SDL's reason, still says what went wrong.
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {
+}
+
+void QuietAlsaMessages() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (!alsa) {
+        return;
+    }
+    // Kept open for the life of the process, so the handler stays in place.
+    if (auto setHandler =
+            reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        setHandler(IgnoreAlsaMessage);
+    }
+}
+#else
+void QuietAlsaMessages() {
+}
+#endif
 
 }  // namespace
 
@@ -60,6 +90,7 @@ AudioSystem::AudioSystem(bool headless) : voices_(kChannels) {
     if (headless) {
         return;
     }
+    QuietAlsaMessages();
     std::string error;
     if (OpenDevice(error)) {
         return;

@@ -1,5 +1,6 @@
 #include "engine/platform/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace engine {
@@ -129,7 +130,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& o
     return ParseResult::Run;
 }
 
-std::string CommandLineHelp(const std::string& program) {
+namespace {
+
+// "A, B or C", the first marked as the default.
+std::string SceneList(const std::vector<std::string>& scenes) {
+    std::string list;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        list += i == 0 ? "" : (i + 1 == scenes.size() ? " or " : ", ");
+        list += scenes[i] + (i == 0 ? " (the default)" : "");
+    }
+    return list;
+}
+
+}  // namespace
+
+std::string UnknownSceneError(const std::string& scene, const std::vector<std::string>& scenes) {
+    if (scene.empty() || std::find(scenes.begin(), scenes.end(), scene) != scenes.end()) {
+        return "";
+    }
+    return "unknown scene '" + scene + "'; --scene takes " + SceneList(scenes);
+}
+
+std::string CommandLineHelp(const std::string& program, const std::vector<std::string>& scenes) {
     return "usage: " + program +
            " [options]\n"
            "  --headless         run without window, GL or sound at a fixed 1/60 s per frame\n"
@@ -140,7 +162,9 @@ std::string CommandLineHelp(const std::string& program) {
            "  --stats            show frame times (update, physics, draw)\n"
            "  --screenshot FILE  write the last drawn frame to FILE as PNG (use with --frames)\n"
            "  --seed N           fix the random seed so a run can be replayed\n"
-           "  --scene NAME       start in the named scene\n"
+           "  --scene NAME       start in the named scene: " +
+           SceneList(scenes) +
+           "\n"
            "  --autoplay         the bot plays the level through the pointer, then the game ends\n"
            "  --level N          play level N as a testing level (the saved level stays as it is)\n"
            "  --levels N         with --autoplay: play N levels in a row (default 1)\n"

@@ -37,7 +37,10 @@ enum class ParseResult { Run, Help, Error };
 ParseResult ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
                              std::string& error);
 
-/// The --help text.
-std::string CommandLineHelp(const std::string& program);
+/// The --help text; `scenes` are the names `--scene` accepts, the default first.
+std::string CommandLineHelp(const std::string& program, const std::vector<std::string>& scenes);
+
+/// Empty when `scene` is one of `scenes`, else one line that names the known ones.
+std::string UnknownSceneError(const std::string& scene, const std::vector<std::string>& scenes);
 
 }  // namespace engine

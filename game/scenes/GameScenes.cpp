@@ -23,17 +23,37 @@ void BuildOrQuit(const std::string& error) {
     }
 }
 
+struct SceneEntry {
+    const char* name;
+    std::string (*build)(engine::Scene&);
+};
+
+// The front door first: it makes the first saved record.
+constexpr SceneEntry kScenes[] = {
+    {"Home", BuildHomeScene},
+    {"Loading", BuildLoadingScene},
+    {"Ingame", BuildIngameScene},
+    {"Character", BuildCharacterScene},
+};
+
 }  // namespace
 
 void RegisterGameScenes() {
-    engine::SceneManager::Register(
-        "Home", [](engine::Scene& scene) { BuildOrQuit(BuildHomeScene(scene)); });
-    engine::SceneManager::Register(
-        "Loading", [](engine::Scene& scene) { BuildOrQuit(BuildLoadingScene(scene)); });
-    engine::SceneManager::Register(
-        "Ingame", [](engine::Scene& scene) { BuildOrQuit(BuildIngameScene(scene)); });
-    engine::SceneManager::Register(
-        "Character", [](engine::Scene& scene) { BuildOrQuit(BuildCharacterScene(scene)); });
+    for (const SceneEntry& entry : kScenes) {
+        engine::SceneManager::Register(
+            entry.name, [build = entry.build](engine::Scene& scene) { BuildOrQuit(build(scene)); });
+    }
+}
+
+const std::vector<std::string>& GameSceneNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const SceneEntry& entry : kScenes) {
+            list.emplace_back(entry.name);
+        }
+        return list;
+    }();
+    return names;
 }
 
 }  // namespace Orvanta

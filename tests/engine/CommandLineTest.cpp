@@ -68,8 +68,15 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnesWithOneLine) {
     }
     AppOptions h;
     EXPECT_EQ(engine::ParseCommandLine({"--help"}, h, error), ParseResult::Help);
-    for (const char* option : {"--headless", "--autoplay", "--level N", "--levels N", "--report",
-                               "--bot NAME", "--player-name NAME"}) {
-        EXPECT_NE(engine::CommandLineHelp("orvanta").find(option), std::string::npos) << option;
+    const std::vector<std::string> scenes = {"Home", "Ingame", "Character"};
+    const std::string help = engine::CommandLineHelp("orvanta", scenes);
+    for (const char* option :
+         {"--headless", "--autoplay", "--level N", "--levels N", "--report", "--bot NAME",
+          "--player-name NAME", "Home (the default), Ingame or Character"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+    EXPECT_EQ(engine::UnknownSceneError("", scenes), "");
+    EXPECT_EQ(engine::UnknownSceneError("Ingame", scenes), "");
+    EXPECT_EQ(engine::UnknownSceneError("Shop", scenes),
+              "unknown scene 'Shop'; --scene takes Home (the default), Ingame or Character");
 }

@@ -4,6 +4,7 @@
 // levels to the next figure and what the deaths were: as a table on the terminal, as CSV and
 // as a PNG chart.
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,7 +37,7 @@ constexpr const char* kUsage =
     "  --seeds N           seeds per profile and level (default 20); level L plays\n"
     "                      the seeds L*1000+1 .. L*1000+N\n"
     "  --first-seed S      start at L*1000+S instead (default 1)\n"
-    "  --jobs N            games at a time (default: the number of cores)\n"
+    "  --jobs N            games at a time (default: the cores this process may use)\n"
     "  --out PREFIX        write PREFIX.csv and PREFIX.png (default difficulty)\n"
     "  --title TEXT        the chart's title\n"
     "  --game PATH         the game to play (default: the one built beside this tool)\n"
@@ -96,6 +97,17 @@ int Fail(const std::string& message) {
     return 2;
 }
 
+// The cores this process may run on (its affinity, as `taskset` or a container sets it), not
+// the machine's: more games at once than that only queue for the same cores.
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +119,7 @@ int main(int argc, char** argv) {
     std::string title;
     difficulty::RunOptions options;
     options.game = DefaultGame();
-    options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    options.jobs = UsableCores();
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
