@@ -1,4 +1,5 @@
 #include "game/economy/CharacterInforController.h"
+#include "game/core/MustExist.h"
 
 #include "engine/platform/Log.h"
 #include "engine/render/MeshRenderer.h"
@@ -28,7 +29,7 @@ bool CharacterInforController::IsUnlocked() const {
 }
 
 void CharacterInforController::Awake() {
-    if (meshRenderer) {
+    if (MustExist(meshRenderer, "meshRenderer")) {
         meshRenderer->GetMaterial()->color = IsUnlocked() ? unlockedColor : lockedColor;
     }
 }
@@ -51,7 +52,7 @@ void CharacterInforController::Unlock() {
     if (CoinManager* coins = ServicesManager::Get<CoinManager>()) {
         coins->RemoveTotalCoins(characterPrice, kUnlockChargeDelay);
     }
-    if (meshRenderer) {
+    if (MustExist(meshRenderer, "meshRenderer")) {
         meshRenderer->GetMaterial()->color = unlockedColor;
     }
 }
