@@ -8,15 +8,14 @@
 
 namespace Orvanta {
 
-void ReportMissing(const char* what, const std::source_location& at) {
+void ReportMissing(const char* what, const char* file, int line, const char* function) {
     // Once per place: a missing piece of something that runs every frame would drown the log.
-    static std::set<std::pair<std::string, unsigned>> reported;
-    if (!reported.emplace(at.file_name(), static_cast<unsigned>(at.line())).second) {
+    static std::set<std::pair<std::string, int>> reported;
+    if (!reported.emplace(file, line).second) {
         return;
     }
-    engine::Log::Error(std::string(what) + " is missing at " + at.file_name() + ":" +
-                       std::to_string(at.line()) + " (" + at.function_name() +
-                       "); the scene was built without it");
+    engine::Log::Error(std::string(what) + " is missing at " + file + ":" + std::to_string(line) +
+                       " (" + function + "); the scene was built without it");
 }
 
 }  // namespace Orvanta

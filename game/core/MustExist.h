@@ -5,24 +5,26 @@
 // crash; a debug build also reports the first miss at each place, so the bug is seen instead of
 // passing in silence.
 
-#include <source_location>
-
 namespace Orvanta {
 
-/// Reports `what` missing at `at` as an error, once per place (debug builds only).
-void ReportMissing(const char* what, const std::source_location& at);
+/// Reports `what` missing at `file`:`line` (in `function`) as an error, once per place.
+void ReportMissing(const char* what, const char* file, int line, const char* function);
 
-/// True when `piece` is there; false when it is missing, which a debug build reports once.
+/// True when `piece` is there; false when it is missing, which a debug build reports once. The
+/// place is the caller's (the compiler's builtins stand in for std::source_location, which the
+/// browser build's library lacks).
 template <typename T>
-bool MustExist(const T* piece, const char* what,
-               const std::source_location& at = std::source_location::current()) {
+bool MustExist(const T* piece, const char* what, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE(), const char* function = __builtin_FUNCTION()) {
 #ifndef NDEBUG
     if (!piece) {
-        ReportMissing(what, at);
+        ReportMissing(what, file, line, function);
     }
 #else
     (void)what;
-    (void)at;
+    (void)file;
+    (void)line;
+    (void)function;
 #endif
     return piece != nullptr;
 }
