@@ -8,9 +8,9 @@
 
 namespace Orvanta {
 
-void ReportMissing(const char* what, const char* file, unsigned line, const char* function) {
+void ReportMissing(const char* what, const char* file, int line, const char* function) {
     // Once per place: a missing piece of something that runs every frame would drown the log.
-    static std::set<std::pair<std::string, unsigned>> reported;
+    static std::set<std::pair<std::string, int>> reported;
     if (!reported.emplace(file, line).second) {
         return;
     }

@@ -7,15 +7,15 @@
 
 namespace Orvanta {
 
-/// Reports `what` missing at a place of the code as an error, once per place (debug builds only).
-void ReportMissing(const char* what, const char* file, unsigned line, const char* function);
+/// Reports `what` missing at `file`:`line` (in `function`) as an error, once per place.
+void ReportMissing(const char* what, const char* file, int line, const char* function);
 
 /// True when `piece` is there; false when it is missing, which a debug build reports once. The
-/// place is the caller's (the compiler's builtins, which std::source_location is made of; the
-/// browser's C++ library has no std::source_location yet).
+/// place is the caller's (the compiler's builtins stand in for std::source_location, which the
+/// browser build's library lacks).
 template <typename T>
 bool MustExist(const T* piece, const char* what, const char* file = __builtin_FILE(),
-               unsigned line = __builtin_LINE(), const char* function = __builtin_FUNCTION()) {
+               int line = __builtin_LINE(), const char* function = __builtin_FUNCTION()) {
 #ifndef NDEBUG
     if (!piece) {
         ReportMissing(what, file, line, function);

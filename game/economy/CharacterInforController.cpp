@@ -1,4 +1,5 @@
 #include "game/economy/CharacterInforController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ bool CharacterInforController::IsUnlocked() const {
 }
 
 void CharacterInforController::Awake() {
-    if (meshRenderer) {
+    if (MustExist(meshRenderer, "meshRenderer")) {
         meshRenderer->GetMaterial()->color = IsUnlocked() ? unlockedColor : lockedColor;
     }
 }
@@ -66,7 +67,7 @@ void CharacterInforController::Unlock() {
     if (SoundManager* sound = ServicesManager::Get<SoundManager>()) {
         sound->PlaySound(sound->Unlock());
     }
-    if (meshRenderer) {
+    if (MustExist(meshRenderer, "meshRenderer")) {
         meshRenderer->GetMaterial()->color = unlockedColor;
     }
 }

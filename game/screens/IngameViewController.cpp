@@ -41,14 +41,14 @@ void SetActive(engine::Component* component, bool active) {
 }  // namespace
 
 void IngameViewController::OnShow() {
-    if (levelTextTrans) {
+    if (MustExist(levelTextTrans, "levelTextTrans")) {
         const glm::vec2 from = levelTextTrans->AnchoredPosition();
         MoveRectTransform(levelTextTrans, from, {from.x, kLevelTextShownY}, kLevelTextSlideTime);
     }
     SetActive(upgradePanelController, false);
     SetActive(tutorialPanelTrans, !PlayerDataHandler::IsWatchedTutorial());
     const IngameManager* ingame = IngameManager::Instance();
-    if (levelText) {
+    if (MustExist(levelText, "levelText")) {
         levelText->SetNumber(ingame ? ingame->CurrentLevel() : 0);
     }
     // After a revive a magnet countdown may still be running; its bar stays as it was.
@@ -61,13 +61,13 @@ void IngameViewController::OnShow() {
     SetActive(feedbackTrans, false);
     feedbackLeft_ = flashLeft_ = 0.0f;
     leaving_ = false;
-    if (pointsText) {
+    if (MustExist(pointsText, "pointsText")) {
         pointsText->color = pointsColor_;
     }
 }
 
 void IngameViewController::OnClose() {
-    if (levelTextTrans) {
+    if (MustExist(levelTextTrans, "levelTextTrans")) {
         levelTextTrans->SetAnchoredPosition(
             {levelTextTrans->AnchoredPosition().x, kLevelTextHiddenY});
     }
@@ -77,7 +77,7 @@ void IngameViewController::OnClose() {
 
 void IngameViewController::Update() {
     if (const PlayerController* player = PlayerController::Instance()) {
-        if (pointsText) {
+        if (MustExist(pointsText, "pointsText")) {
             pointsText->SetNumber(player->CurrentPoint());
         }
     }
@@ -120,7 +120,7 @@ void IngameViewController::StepFeedback(float dt) {
     if (feedbackLeft_ > 0.0f) {
         feedbackLeft_ = std::max(0.0f, feedbackLeft_ - dt);
         const float t = 1.0f - feedbackLeft_ / kFeedbackSeconds;
-        if (feedbackTrans) {
+        if (MustExist(feedbackTrans, "feedbackTrans")) {
             feedbackTrans->SetAnchoredPosition(feedbackFrom_ + glm::vec2(0.0f, kFeedbackRise * t));
             const float grow = 1.0f + 0.35f * std::min(1.0f, t * 4.0f);  // pops, then floats
             feedbackTrans->SetScale({grow, grow, 1.0f});
@@ -128,7 +128,7 @@ void IngameViewController::StepFeedback(float dt) {
                 feedbackTrans->Object().SetActive(false);
             }
         }
-        if (feedbackText) {
+        if (MustExist(feedbackText, "feedbackText")) {
             feedbackText->color.a = 1.0f - t * t;  // fades late, so it is read first
         }
     }
@@ -148,14 +148,14 @@ void IngameViewController::UpdateMagnetModeActiveTime(float maxActiveTime,
     if (magnetModePanelTrans && !magnetModePanelTrans->Object().ActiveInHierarchy()) {
         SetMagnetModePanelActive(true);
     }
-    if (magnetModeSlider) {
+    if (MustExist(magnetModeSlider, "magnetModeSlider")) {
         magnetModeSlider->SetFillAmount(currentActiveTime / maxActiveTime);
     }
 }
 
 void IngameViewController::DisableMagnetModePanel() {
     SetMagnetModePanelActive(false);
-    if (magnetModeSlider) {
+    if (MustExist(magnetModeSlider, "magnetModeSlider")) {
         magnetModeSlider->SetFillAmount(1.0f);
     }
 }

@@ -1,4 +1,5 @@
 #include "game/level/run/GroundController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 #include <optional>
@@ -155,7 +156,7 @@ const char* GroundController::ChangeText(const TileContent& content) const {
 }
 
 void GroundController::SetMaterial(const engine::MaterialRef& material) {
-    if (meshRenderer) {
+    if (MustExist(meshRenderer, "meshRenderer")) {
         meshRenderer->SetSharedMaterial(material);
     }
 }

@@ -1,4 +1,5 @@
 #include "game/level/run/IngameManager.h"
+#include "game/core/MustExist.h"
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Random.h"
@@ -68,7 +69,7 @@ void IngameManager::Start() {
     ShowView(ViewType::INGAME_VIEW, 0.0);
 
     isRevived = false;
-    if (finishPlatformTrans) {
+    if (MustExist(finishPlatformTrans, "finishPlatformTrans")) {
         finishPlatformTrans->SetActive(false);
     }
     if (tankController) {

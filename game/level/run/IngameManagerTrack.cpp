@@ -288,7 +288,7 @@ void IngameManager::PlaceEndSection() {
         }
         nextPlatformPos += kWorldForward * kWallPitch;
     }
-    if (finishPlatformTrans) {
+    if (MustExist(finishPlatformTrans, "finishPlatformTrans")) {
         engine::Transform& t = finishPlatformTrans->GetTransform();
         t.SetPosition(nextPlatformPos - kWorldForward * kFinishAfterWalls);
         t.SetRotation(kFacingForward);

@@ -136,12 +136,12 @@ void PlayerController::OnDisable() {
 void PlayerController::Start() {
     SetPlayerState(PlayerState::Player_Prepare);
     isStopControl = true;
-    if (playerRigidbody) {
+    if (MustExist(playerRigidbody, "playerRigidbody")) {
         playerRigidbody->SetKinematic(true);
     }
     ShowEffect(burnedEffect, false);
     ShowEffect(freezedEffect, false);
-    if (meshRenderer) {
+    if (MustExist(meshRenderer, "meshRenderer")) {
         originalColor = meshRenderer->GetMaterial()->color;
     }
 }
@@ -197,7 +197,7 @@ void PlayerController::PlayerDied() {
 void PlayerController::PlayerCrashed() {
     engine::Transform& t = GetTransform();
     t.SetParent(nullptr, true);
-    if (playerRigidbody) {
+    if (MustExist(playerRigidbody, "playerRigidbody")) {
         playerRigidbody->SetKinematic(false);
         const glm::vec3 push = glm::normalize(kWorldUp * 4.0f + t.Forward()) * kCrashImpulse;
         playerRigidbody->AddForceAtPosition(push, t.Position(), engine::ForceMode::Impulse);
@@ -404,7 +404,7 @@ engine::Routine PlayerController::CRBurnOrFreeze(SoundClip clip, glm::vec4 color
 engine::Routine PlayerController::CRFall() {
     co_await engine::WaitPhysicsStep{};
     PlaySound(&SoundManager::PlayerFalled);
-    if (playerRigidbody) {
+    if (MustExist(playerRigidbody, "playerRigidbody")) {
         playerRigidbody->SetKinematic(false);
         const glm::vec3 push =
             glm::normalize(kWorldForward - kWorldUp * 2.0f) * kFallImpulse;  // (0, −26.8, 13.4)
@@ -454,7 +454,7 @@ engine::Routine PlayerController::CRRevive() {
     figure.SetLocalPosition(glm::vec3(0.0f));
     figure.SetLocalRotation(kNoRotation);
     meshRenderer->GetMaterial()->color = originalColor;
-    if (playerRigidbody) {
+    if (MustExist(playerRigidbody, "playerRigidbody")) {
         playerRigidbody->SetKinematic(true);
     }
     engine::Transform& t = GetTransform();

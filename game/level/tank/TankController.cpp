@@ -172,10 +172,10 @@ bool TankController::Touches(uint32_t layerMask) {
 
 void TankController::Crash() {
     isMoving = false;
-    if (meshRenderer) {
+    if (MustExist(meshRenderer, "meshRenderer")) {
         meshRenderer->SetEnabled(false);
     }
-    if (meshCollider) {
+    if (MustExist(meshCollider, "meshCollider")) {
         meshCollider->SetEnabled(false);
     }
     // The character dies and is thrown out of the tank.

@@ -1,4 +1,5 @@
 #include "game/level/tank/WallController.h"
+#include "game/core/MustExist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,10 +42,10 @@ void PlaySound(SoundClip clip) {
 }  // namespace
 
 void WallController::ShowWall(bool show) {
-    if (wallCollider) {
+    if (MustExist(wallCollider, "wallCollider")) {
         wallCollider->SetEnabled(show);
     }
-    if (canvasTrans) {
+    if (MustExist(canvasTrans, "canvasTrans")) {
         canvasTrans->SetActive(show);
     }
     for (engine::Rigidbody* brick : brickRigidbodies) {
@@ -60,7 +61,7 @@ void WallController::OnSetup(const WallParams& wallParams) {
     }
     ShowWall(true);
     currentHealth = maxHealth = wallParams.WallHealthAmount();
-    if (healthSlider) {
+    if (MustExist(healthSlider, "healthSlider")) {
         healthSlider->SetFillAmount(1.0f);
     }
 
@@ -106,7 +107,7 @@ void WallController::TakeDamage(int32_t damage) {
     // Widened, so no damage value can overflow; a negative damage never heals.
     const int64_t left = static_cast<int64_t>(currentHealth) - damage;
     currentHealth = static_cast<int32_t>(std::clamp<int64_t>(left, 0, currentHealth));
-    if (healthSlider) {
+    if (MustExist(healthSlider, "healthSlider")) {
         healthSlider->SetFillAmount(static_cast<float>(currentHealth) /
                                     static_cast<float>(maxHealth));
     }
@@ -115,10 +116,10 @@ void WallController::TakeDamage(int32_t damage) {
         return;
     }
     PlaySound(&SoundManager::WallExplode);
-    if (canvasTrans) {
+    if (MustExist(canvasTrans, "canvasTrans")) {
         canvasTrans->SetActive(false);
     }
-    if (wallCollider) {
+    if (MustExist(wallCollider, "wallCollider")) {
         wallCollider->SetEnabled(false);  // the tank may pass now
     }
     StartRoutine(CRBurst());
