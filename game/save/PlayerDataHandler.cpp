@@ -30,6 +30,23 @@ void KeepBackup(engine::Preferences& preferences, const std::string& damaged) {
     preferences.SetString(newest, damaged);
 }
 
+// A stored text is judged again when the first-start values or the reward cycle become known
+// after it was read; what was said of it then is not said twice.
+void WarnOnce(const std::string& text, std::string_view field, const char* problem) {
+    static std::string judgedText;
+    static std::vector<std::string> said;
+    if (text != judgedText) {
+        judgedText = text;
+        said.clear();
+    }
+    std::string line = std::string(field) + problem;
+    if (std::find(said.begin(), said.end(), line) != said.end()) {
+        return;
+    }
+    engine::Log::Warning("saved player record: " + line);
+    said.push_back(std::move(line));
+}
+
 }  // namespace
 
 const PlayerData* PlayerDataHandler::ReadStored() {
@@ -59,13 +76,11 @@ const PlayerData* PlayerDataHandler::ReadStored() {
     if (data) {
         for (std::string_view field : wrongType) {
             ResetField(*data, firstStart, field);
-            engine::Log::Warning("saved player record: " + std::string(field) +
-                                 " is of the wrong type; reading it as on a first start");
+            WarnOnce(*text, field, " is of the wrong type; reading it as on a first start");
         }
         for (std::string_view field :
              ResetOutOfRangeFields(*data, firstStart, rosterSize, rewardCycleLength)) {
-            engine::Log::Warning("saved player record: " + std::string(field) +
-                                 " is out of range; reading it as on a first start");
+            WarnOnce(*text, field, " is out of range; reading it as on a first start");
         }
     }
     recordStored = data.has_value();

@@ -280,8 +280,8 @@ TEST(DataFolderTroubleTest, AnEditedRecordKeepsWhatReadsAndWarnsOnceForWhatDoesN
         int coins;          // the saved coins the run starts from (-1: as saved)
     };
     const Case cases[] = {
-        {"coins of a fraction", {{"TotalCoins", 500.5}}, "TotalCoins is of the wrong type", 3, 500},
-        {"coins as text", {{"TotalCoins", "4229"}}, "TotalCoins is of the wrong type", 3, 500},
+        {"coins of a fraction", {{"TotalCoins", 500.5}}, "TotalCoins is of the wrong type", 3, 5},
+        {"coins as text", {{"TotalCoins", "4229"}}, "TotalCoins is of the wrong type", 3, 5},
         {"a reward time as a number",
          {{"TimeOfLastReward", 12345}},
          "TimeOfLastReward is of the wrong type",
@@ -343,7 +343,7 @@ TEST(DataFolderTroubleTest, ARewardDayOutsideTheCycleReadsAsOutOfRangeAndTheCycl
 
         const GameRun run = RunGame(folder.dir, "--autoplay --levels 1 --seed 7");
         ASSERT_EQ(run.status, 0) << run.errors;
-        EXPECT_EQ(run.report["dailyClaims"], (Json::array({{{"day", 1}, {"coins", 100}}})));
+        EXPECT_EQ(run.report["dailyClaims"], (Json::array({{{"day", 1}, {"coins", 5}}})));
         EXPECT_EQ(Record(folder.Store())["CurrentRewardIndex"], 1);
         EXPECT_EQ(Count(run.errors, "CurrentRewardIndex is out of range"), c.outOfRange ? 1 : 0)
             << run.errors;

@@ -25,6 +25,8 @@
 #include "game/level/run/PointController.h"
 #include "game/level/run/PoolManager.h"
 #include "game/level/run/TrapController.h"
+#include "game/save/PlayerData.h"
+#include "game/save/PlayerDataHandler.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/PersistentObjects.h"
 #include "tests/support/GlGameTest.h"
@@ -50,7 +52,7 @@ class GlLandingTest : public orvanta_test::GlGameTest,
                       public ::testing::WithParamInterface<WindowSize> {
 protected:
     void SetUp() override {
-        OpenGame(GetParam().width, GetParam().height, "orvanta-gl-landing", 3);
+        OpenGame(GetParam().width, GetParam().height, "orvanta-gl-landing", 2);
     }
     std::string Picture(const char* what) const {
         return std::string("landing_") + what + "_" + GetParam().name + ".png";
@@ -58,6 +60,8 @@ protected:
 
     void StartBotLevel() {
         ASSERT_EQ(CreatePlayerRecordIfMissing(), "");
+        // A player past the first hints: their call-outs would stand over the rims looked at.
+        PlayerDataHandler::UpdateOnboardingSeen(Onboarding::All);
         RegisterGameScenes();
         {
             engine::Scene::BuildScope build(app_->GetScene());
@@ -76,6 +80,20 @@ glm::vec2 NearBarOf(const engine::Camera& camera, const engine::Transform& tile)
     return {s.x, s.y};
 }
 
+// A multiplier or a trap stands on a platform a few ahead of `z`, where the rims are looked at.
+bool MultiplierOrTrapAhead(float z) {
+    const PoolManager& pool = *PoolManager::Instance();
+    const auto ahead = [z](const engine::Component& label) {
+        const engine::Transform* tile = label.GetTransform().Parent();
+        return tile && label.Object().ActiveInHierarchy() && tile->Position().z > z + 12.0f &&
+               tile->Position().z < z + 30.0f;
+    };
+    return std::any_of(pool.Boosters().List().begin(), pool.Boosters().List().end(),
+                       [&](const BoosterController* b) { return ahead(*b); }) ||
+           std::any_of(pool.Traps().List().begin(), pool.Traps().List().end(),
+                       [&](const TrapController* t) { return ahead(*t); });
+}
+
 TEST_P(GlLandingTest, GlTheGlowTheRimsAndAShakeOnAFall) {
     StartBotLevel();
     // Mid-air, a few platforms along, heading for a tile.
@@ -86,9 +104,10 @@ TEST_P(GlLandingTest, GlTheGlowTheRimsAndAShakeOnAFall) {
             guide = app_->GetScene().FindObjectOfType<LandingGuide>();
             return p && guide && guide->HighlightedTile() &&
                    p->GetTransform().Position().z > 35.0f &&
-                   std::fmod(p->GetTransform().Position().z, 10.0f) > 4.0f;
+                   std::fmod(p->GetTransform().Position().z, 10.0f) > 4.0f &&
+                   MultiplierOrTrapAhead(p->GetTransform().Position().z);
         },
-        1200));
+        2400));
     const Frame mid = Capture(Picture("glow"));
     ASSERT_GT(mid.w, 0);
     const engine::Camera& camera = *engine::Camera::Main();

@@ -209,7 +209,10 @@ TEST(EndGameViewTest, WonOrLostWithOrWithoutCoinsToBank) {
         } else {
             EXPECT_LT(firstSeen, 0.0);
         }
-        EXPECT_EQ(view.collectedCoinsText->GetText(), std::to_string(c.coins));
+        // A won level's leftover points are worth coins too, banked with those the tank took.
+        const CoinManager& wallet = *ServicesManager::Get<CoinManager>();
+        const int32_t banked = c.coins + (c.completed ? wallet.CoinsForPoints(c.points) : 0);
+        EXPECT_EQ(view.collectedCoinsText->GetText(), std::to_string(banked));
         EXPECT_EQ(view.totalCoinsText->GetText(), std::to_string(level.startTotal));
 
         EXPECT_NEAR(SunbrustTurn(level.h, *view.sunbrustImageTrans), c.turn, 0.5f);
