@@ -253,8 +253,8 @@ def test_hidden_tab(server):
 def game_fields(report):
     """The report without what measures this machine (start-up time, frame costs, heap)."""
     return {k: v for k, v in report.items()
-            if k not in ("startupMs", "frameCpuUs", "frameWallMs",
-                         "heapAllocationsPerFrameAfterWarmup")}
+            if k not in ("startupMs", "frameCpuUs", "frameWorkUs", "frameWallMs", "worstFrameMs",
+                         "heapAllocationsPerFrameAfterWarmup", "heapAllocationsAfterWarmup")}
 
 
 def wait_home(browser, frames=30):
