@@ -222,6 +222,9 @@ void LeaderboardManager::SetPlayerLeaderboardData() {
     if (username.empty()) {
         return;  // nothing to post under
     }
+    if (!HasBoard()) {
+        return;
+    }
     const int32_t level = PlayerDataHandler::GetCurrentLevel();
     const std::string url = SetLeaderboardDataUrl() + "/add-pipe/" +
                             engine::HttpClient::EscapePathSegment(username) + "/" +
@@ -248,8 +251,25 @@ void LeaderboardManager::SetPlayerLeaderboardData() {
     });
 }
 
+bool LeaderboardManager::HasBoard() {
+    if (!dreamloBaseAddress.empty()) {
+        return true;
+    }
+    if (!saidNoBoard) {
+        saidNoBoard = true;
+        engine::Log::Warning(
+            "leaderboard: no board is set (LEADERBOARD_URL); the board shows as unavailable");
+    }
+    return false;
+}
+
 void LeaderboardManager::RequestList(
     std::function<void(bool succeeded, const std::string& body)> onDone) {
+    if (!HasBoard()) {
+        // Answered as a failed read, a frame later like any answer, with no request sent.
+        Invoke([onDone = std::move(onDone)] { onDone(false, std::string()); }, 0.0f);
+        return;
+    }
     engine::HttpClient* http = Http();
     if (!http) {
         engine::Log::Error("leaderboard: no frame loop to run the request on");

@@ -110,6 +110,9 @@ private:
     /// The list request the three board operations share: `onDone` gets whether it succeeded
     /// (a 2xx answer) and the body.
     void RequestList(std::function<void(bool succeeded, const std::string& body)> onDone);
+    /// False, said once in the log, when no board is set: nothing is sent anywhere then.
+    bool HasBoard();
+    bool saidNoBoard = false;
 
     // Answers that arrive after the manager is gone are dropped.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -313,9 +313,11 @@ TEST(LeaderboardViewTest, ABoardThatCannotBeReadShowsTheUnavailablePanelOrNoRows
     struct Case {
         const char* what;
         std::optional<ScriptedServer::Reply> reply;  // none: nothing listens
-        bool listPanel;  // connected: the list panel, empty; else the unavailable panel
+        bool listPanel;        // connected: the list panel, empty; else the unavailable panel
+        bool noBoard = false;  // no board set at all: nothing is sent anywhere
     };
     const Case cases[] = {
+        {"no board set", std::nullopt, false, true},
         {"unreachable", std::nullopt, false},
         {"a server error", ScriptedServer::Reply{500, "Al|3\n"}, false},
         {"garbage", ScriptedServer::Reply{200, "\x01\x02garbage\n<html>\n"}, true},
@@ -326,8 +328,9 @@ TEST(LeaderboardViewTest, ABoardThatCannotBeReadShowsTheUnavailablePanelOrNoRows
         if (c.reply) {
             server.emplace(*c.reply);
         }
-        const std::string address =
-            server ? server->BaseAddress() : orvanta_test::UnreachableBaseAddress();
+        const std::string address = c.noBoard ? std::string()
+                                    : server  ? server->BaseAddress()
+                                              : orvanta_test::UnreachableBaseAddress();
         {
             // With a saved name, at show.
             BoardHome home(address, "Al");
