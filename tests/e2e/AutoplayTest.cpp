@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -360,9 +361,13 @@ TEST(AutoplayTest, ASecondCopyOnOneDataFolderRefusesUntilTheFirstIsGone) {
     const std::string env = "ORVANTA_DATA_DIR='" + dir.string() + "' ";
     // The first copy runs until it is killed. Its environment is made before the fork: the
     // child only calls exec.
+    // A data folder the caller's environment names gives way to the test's own (the first of
+    // two names is the one a program reads).
     std::vector<std::string> variables;
     for (char** v = environ; *v; ++v) {
-        variables.emplace_back(*v);
+        if (std::string_view(*v).rfind("ORVANTA_DATA_DIR=", 0) != 0) {
+            variables.emplace_back(*v);
+        }
     }
     variables.push_back("ORVANTA_DATA_DIR=" + dir.string());
     std::vector<char*> envp;
@@ -377,6 +382,16 @@ TEST(AutoplayTest, ASecondCopyOnOneDataFolderRefusesUntilTheFirstIsGone) {
                envp.data());
         _exit(127);
     }
+    // However the test ends, the first copy does not outlive it (it would hold the test's
+    // output open, and the test runner would wait for it).
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0 && kill(pid, SIGKILL) == 0) {
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{first};
     for (int i = 0; i < 200 && !FolderLocked(dir); ++i) {
         usleep(50'000);
     }
@@ -391,6 +406,7 @@ TEST(AutoplayTest, ASecondCopyOnOneDataFolderRefusesUntilTheFirstIsGone) {
     // A copy that dies, however it dies, leaves the folder free.
     kill(first, SIGKILL);
     waitpid(first, nullptr, 0);
+    reaper.pid = 0;
     raw = std::system(second.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << Read(dir / "err.txt");
     std::error_code ec;

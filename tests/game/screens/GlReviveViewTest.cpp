@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -47,11 +48,13 @@ TEST_F(GlReviveViewTest, GlReviveScreenAndTheAdvertisementOverIt) {
     view.OnClose();
     object.SetActive(true);
     view.OnShow();
-    // A window runs on real frame times, so the fade's last step can land a hair short of 1.
-    for (int i = 0; i < 600 && view.canvasGroup->Alpha() < 0.99f; ++i) {
+    // A window runs on real frame times, so the fade's last frame may run past its end; the
+    // fade still ends exactly at full.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (view.canvasGroup->Alpha() < 1.0f && std::chrono::steady_clock::now() < giveUp) {
         app_->Tick();
     }
-    ASSERT_GE(view.canvasGroup->Alpha(), 0.99f);
+    ASSERT_EQ(view.canvasGroup->Alpha(), 1.0f);
     // Outside a level nothing drains the bar; show it part-way, as two seconds in.
     view.reviveSlider->SetFillAmount(0.6f);
     view.countDownText->SetText("3");
