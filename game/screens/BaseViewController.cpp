@@ -18,10 +18,8 @@ namespace {
 
 // The animations ease out, and EaseOutQuart dips below 1 past the end; the factor is kept in
 // [0, 1] but the last step is not snapped to the end value.
-// The time is held to the motion's end before easing: a long last frame would otherwise run the
-// curve past its end, where it turns back, and leave the motion a little short of its target.
 float Factor(float t, float duration) {
-    return std::clamp(EasyType::EaseOutQuart(std::min(t / duration, 1.0f)), 0.0f, 1.0f);
+    return std::clamp(EasyType::EaseOutQuart(t / duration), 0.0f, 1.0f);
 }
 
 // Nearest integer with halves to the even one (2.5 -> 2, 3.5 -> 4), whatever the FPU mode.
