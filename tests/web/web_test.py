@@ -290,7 +290,7 @@ def test_first_load(server):
         browser.navigate(server.url("?seed=3"))
         browser.wait_for("performance.getEntriesByName('first-contentful-paint').length", 30,
                          "the loading screen's first paint")
-        browser.wait_for("document.getElementById('loading').classList.contains('failed')", 30,
+        browser.wait_for("document.getElementById('loading')?.classList.contains('failed')", 30,
                          "the failure message")
         drawn = browser.evaluate(
             "[document.querySelector('#loading img').naturalWidth,"
@@ -486,7 +486,7 @@ def test_cut_fetch(folder):
     browser = Browser(*PHONE, mobile=True)
     try:
         browser.navigate(server.url("?seed=3"))
-        browser.wait_for("document.getElementById('loading').classList.contains('failed')", 60,
+        browser.wait_for("document.getElementById('loading')?.classList.contains('failed')", 60,
                          "the failure message")
         text = browser.evaluate("document.getElementById('failure').innerText")
         check("try again" in text.lower(), f"a cut fetch shows the message and retry ({text!r})")
