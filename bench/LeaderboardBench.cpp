@@ -65,6 +65,17 @@ private:
     int port_ = 0;
 };
 
+// One frame of `app`, its milliseconds of work returned; then a pause, paced like a real 60 fps
+// loop, so requests live through many frames.
+double PacedTickMs(engine::App& app) {
+    const auto start = std::chrono::steady_clock::now();
+    app.Tick();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ms;
+}
+
 void BM_FramesWhileTheBoardStalls(benchmark::State& state) {
     OrvantaBench::CleanStart();
     const bool stalling = state.range(0) != 0;
@@ -78,14 +89,7 @@ void BM_FramesWhileTheBoardStalls(benchmark::State& state) {
         if (stalling && frame++ % 60 == 0) {
             http.Get(board.Url(), nullptr);
         }
-        const auto start = std::chrono::steady_clock::now();
-        app.Tick();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        worstMs = std::max(worstMs, ms);
-        // Paced like a real 60 fps loop, so requests live through many frames.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        worstMs = std::max(worstMs, PacedTickMs(app));
     }
     state.counters["in_flight"] = http.Pending();
     state.counters["worst_frame_ms"] = worstMs;
@@ -153,14 +157,8 @@ void BM_FramesWhileAHugeReplyIsRead(benchmark::State& state) {
         manager->GetPlayerLeaderboardData(
             [&done](const std::vector<Orvanta::LeaderboardParams>&) { done = true; });
         while (!done) {
-            const auto start = std::chrono::steady_clock::now();
-            app.Tick();
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
-            worstMs = std::max(worstMs, ms);
+            worstMs = std::max(worstMs, PacedTickMs(app));
             ++frames;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     state.counters["reply_bytes"] = static_cast<double>(body.size());
